@@ -1,0 +1,151 @@
+// Routines: long work written as C++20 coroutines that hand back one wait
+// instruction per step, in the style of a generator.
+//
+//     engine::Routine CountDown(int n) {
+//         while (n-- > 0) co_yield engine::WaitForSeconds{1.0f};
+//     }
+//
+// A routine does nothing until a runner steps it. Stepping (`Step`) runs the
+// body up to its next `co_yield` or to its end; the runner then looks at the
+// value handed back (`Yielded`) to decide when to step again. Runners are the
+// engine's routine runner (RoutineRunner) and any higher-level scheduler; the
+// routine itself knows nothing about frames or clocks.
+//
+// Handing back another Routine asks the runner to run that routine to its end
+// before this one continues. Handing back a custom YieldObject lets a
+// scheduler define instructions of its own (the engine runner treats unknown
+// objects as "wait one frame").
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+// An operation that completes over frames (web request, asset load, ...).
+// Runners poll IsDone once per frame; implementations advance themselves.
+class AsyncOperation {
+public:
+    virtual ~AsyncOperation() = default;
+    virtual bool IsDone() const = 0;
+    // 0..1; operations that cannot tell report 0 until done, then 1.
+    virtual float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+};
+
+// Base of values that only a particular scheduler understands.
+class YieldObject {
+public:
+    virtual ~YieldObject() = default;
+};
+
+struct NextFrame {};
+struct WaitForEndOfFrame {};
+struct WaitForSeconds {
+    float seconds = 0;  // scaled time
+};
+struct WaitForSecondsRealtime {
+    float seconds = 0;  // unscaled real time
+};
+struct WaitUntil {
+    std::function<bool()> condition;
+};
+
+class Routine;
+
+namespace detail {
+struct RoutinePromise;
+}
+
+// Move-only owner of one coroutine frame.
+class Routine {
+public:
+    using promise_type = detail::RoutinePromise;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle handle) : handle_(handle) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { Reset(); }
+
+    // True when the routine holds a coroutine (a default one holds none).
+    bool Valid() const { return static_cast<bool>(handle_); }
+    explicit operator bool() const { return Valid(); }
+
+    // True once the body has returned or thrown; an empty routine is done.
+    bool Done() const;
+
+    // Runs the body to its next co_yield or its end. Returns true while the
+    // routine has more steps. An exception escaping the body is rethrown here
+    // (once); the routine is then done.
+    bool Step();
+
+    // The value handed back by the last step; monostate after the end.
+    // Taking it moves it out (a nested Routine must be moved to be run).
+    // (Declared with a deduced type because YieldValue needs Routine complete.)
+    auto& Yielded();
+
+    void Reset() {
+        if (handle_) {
+            handle_.destroy();
+            handle_ = {};
+        }
+    }
+
+private:
+    Handle handle_;
+};
+
+// What a step may hand back. monostate means "nothing" (wait one frame).
+using YieldValue = std::variant<std::monostate, NextFrame, WaitForEndOfFrame, WaitForSeconds,
+                                WaitForSecondsRealtime, WaitUntil, std::shared_ptr<AsyncOperation>, Routine,
+                                std::shared_ptr<YieldObject>>;
+
+namespace detail {
+struct RoutinePromise {
+    YieldValue yielded;
+    std::exception_ptr error;
+
+    Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    template <typename T>
+    std::suspend_always yield_value(T&& value) {
+        yielded = YieldValue(std::forward<T>(value));
+        return {};
+    }
+};
+}  // namespace detail
+
+inline bool Routine::Done() const { return !handle_ || handle_.done(); }
+
+inline bool Routine::Step() {
+    if (Done()) return false;
+    auto& promise = handle_.promise();
+    promise.yielded = std::monostate{};
+    handle_.resume();
+    if (promise.error) {
+        auto error = std::exchange(promise.error, nullptr);
+        std::rethrow_exception(error);
+    }
+    return !handle_.done();
+}
+
+inline auto& Routine::Yielded() { return handle_.promise().yielded; }
+
+}  // namespace engine
