@@ -1,0 +1,17 @@
+// The orvtool subcommands, one registration function per content area.
+// Each lives in its own file so that areas can grow independently.
+#pragma once
+
+namespace CLI {
+class App;
+}
+
+namespace orvtool {
+
+void RegisterPackCommands(CLI::App& app);     // pack, unpack, compress, decompress, list
+void RegisterScriptCommands(CLI::App& app);   // encrypt-scripts, decrypt-script
+void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample characters
+void RegisterBundleCommands(CLI::App& app);   // asset bundles
+void RegisterListCommands(CLI::App& app);     // resource lists with digests
+
+}  // namespace orvtool
