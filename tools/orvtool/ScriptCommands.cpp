@@ -1,10 +1,93 @@
+// encrypt-scripts / decrypt-script: the script files of the update server are
+// stored encrypted with the build's key and vector.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+#include "boot/CryptUtils.h"
+#include "boot/ProjectSetting.h"
 #include "orvtool/Commands.h"
 
 namespace orvtool {
 
-// No script commands yet.
-void RegisterScriptCommands(CLI::App& /*app*/) {}
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    const fs::path temp = path.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
+    }
+    fs::rename(temp, path);
+}
+
+struct KeyOptions {
+    std::string key, iv;
+    std::vector<std::uint8_t> Key() const {
+        return key.empty() ? orv::ProjectSetting::Project_EnCrypt_Key() : std::vector<std::uint8_t>(key.begin(), key.end());
+    }
+    std::vector<std::uint8_t> IV() const {
+        return iv.empty() ? orv::ProjectSetting::Project_EnCrypt_IV() : std::vector<std::uint8_t>(iv.begin(), iv.end());
+    }
+};
+
+void AddKeyOptions(CLI::App* cmd, KeyOptions& keys) {
+    cmd->add_option("--key", keys.key, "16-character key text (default: this build's key)");
+    cmd->add_option("--iv", keys.iv, "16-character vector text (default: this build's vector)");
+}
+
+int EncryptFolder(const fs::path& source, const fs::path& output, const KeyOptions& keys) {
+    if (!fs::is_directory(source)) throw std::runtime_error(source.string() + " is not a folder");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(source))
+        if (entry.is_regular_file() && entry.path().extension() == ".lua") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    const auto key = keys.Key(), iv = keys.IV();
+    std::size_t done = 0;
+    for (const fs::path& file : files) {
+        const fs::path relative = fs::relative(file, source);
+        WriteAll(output / relative, orv::CryptUtils::EnCrypt(ReadAll(file), key, iv));
+        std::cout << "[" << ++done << "/" << files.size() << "] " << relative.generic_string() << "\n";
+    }
+    std::cout << "encrypted " << files.size() << " scripts into " << output.string() << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void RegisterScriptCommands(CLI::App& app) {
+    static fs::path source, output, file;
+    static KeyOptions keys;
+
+    CLI::App* encrypt = app.add_subcommand("encrypt-scripts",
+                                           "Encrypt every .lua file below a folder into the layout the client reads");
+    encrypt->add_option("source", source, "folder of plain .lua sources")->required();
+    encrypt->add_option("output", output, "output folder (the data folder's \"Lua\" folder)")->required();
+    AddKeyOptions(encrypt, keys);
+    encrypt->callback([] { EncryptFolder(source, output, keys); });
+
+    CLI::App* decrypt = app.add_subcommand("decrypt-script", "Decrypt one script file and print its text");
+    decrypt->add_option("file", file, "encrypted script file")->required();
+    AddKeyOptions(decrypt, keys);
+    decrypt->callback([] {
+        const auto plain = orv::CryptUtils::DeCrypt(ReadAll(file), keys.Key(), keys.IV());
+        std::cout.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+    });
+}
 
 }  // namespace orvtool
