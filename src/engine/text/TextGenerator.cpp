@@ -126,7 +126,7 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
             if (!space && !mark && x + p.advance > maxWidth + kFitSlack) {
                 const int breakAt = lastBreak > lineBegin ? lastBreak : i;
                 CloseLine(font, lineBegin, breakAt, baseSize_);
-                const float shift = placed_[static_cast<std::size_t>(breakAt)].x;
+                const float shift = breakAt == i ? x : placed_[static_cast<std::size_t>(breakAt)].x;
                 for (int j = breakAt; j < i; ++j) placed_[static_cast<std::size_t>(j)].x -= shift;
                 x -= shift;
                 lineBegin = breakAt;
