@@ -54,8 +54,16 @@ std::uint64_t Font::PackKey(const GlyphKey& key) {
 }
 
 bool Font::TryGetGlyph(const GlyphKey& key, Glyph& out) const {
-    const auto it = glyphs_.find(PackKey(key));
+    const std::uint64_t packed = PackKey(key);
+    RecentSlot& slot = recent_[KeyHash()(packed) & (kRecentSlots - 1)];
+    if (slot.key == packed) {
+        out = slot.glyph;
+        return true;
+    }
+    const auto it = glyphs_.find(packed);
     if (it == glyphs_.end()) return false;
+    slot.key = packed;
+    slot.glyph = it->second;
     out = it->second;
     return true;
 }
@@ -97,6 +105,7 @@ void Font::RequestGlyphs(std::span<const GlyphKey> keys) {
             // Full at the largest size: start over with only this batch's glyphs.
             rebuilt = true;
             glyphs_.clear();
+            std::fill(recent_.begin(), recent_.end(), RecentSlot{});
             atlas_.Clear();
             ++generation_;
             i = static_cast<std::size_t>(-1);  // the loop's ++ restarts at the first key

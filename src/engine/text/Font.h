@@ -105,9 +105,18 @@ private:
         }
     };
 
+    // Direct-mapped cache in front of the map: the layout's warm path is one
+    // look-up per character, and map nodes are scattered in memory.
+    struct RecentSlot {
+        std::uint64_t key = 0;  // 0 = empty: a packed key always has a size
+        Glyph glyph;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+
     FontFaces faces_;
     FontAtlas atlas_;
     std::unordered_map<std::uint64_t, Glyph, KeyHash> glyphs_;
+    mutable std::vector<RecentSlot> recent_ = std::vector<RecentSlot>(kRecentSlots);
     std::unordered_map<int, FontLineMetrics> metrics_;
     std::uint64_t generation_ = 1;
     std::vector<std::pair<int, RebuiltListener>> listeners_;

@@ -256,7 +256,8 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
             if (!IsBlank(elements_[static_cast<std::size_t>(j)])) ++quadCount;
         }
     }
-    verts_.reserve(quadCount * 4);
+    verts_.resize(quadCount * 4);
+    UIVertex* out = verts_.data();
 
     int nextChar = 0;
     for (std::size_t k = 0; k < visible; ++k) {
@@ -299,10 +300,11 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
                 v0 = static_cast<float>(g.region.y) * ih;
                 v1 = static_cast<float>(g.region.y + g.region.height) * ih;
             }
-            verts_.push_back({{x0, y1, 0}, e.color, {u0, v1}});
-            verts_.push_back({{x1, y1, 0}, e.color, {u1, v1}});
-            verts_.push_back({{x1, y0, 0}, e.color, {u1, v0}});
-            verts_.push_back({{x0, y0, 0}, e.color, {u0, v0}});
+            out[0] = {{x0, y1, 0}, e.color, {u0, v1}};
+            out[1] = {{x1, y1, 0}, e.color, {u1, v1}};
+            out[2] = {{x1, y0, 0}, e.color, {u1, v0}};
+            out[3] = {{x0, y0, 0}, e.color, {u0, v0}};
+            out += 4;
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {
