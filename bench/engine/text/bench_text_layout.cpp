@@ -1,0 +1,143 @@
+// A frame's text layout: 500 texts of 20 characters with a warm atlas,
+// against the floor of the same work without layout: looking each character
+// up in a plain precomputed glyph array and writing its 4 vertices.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/text/TextGenerator.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kTexts = 500;
+
+std::vector<std::string> MakeTexts(bool rich) {
+    static const char* words[] = {"sword", "of", "the", "north", "gold", "x12", "quest", "done", "hp", "mana"};
+    std::vector<std::string> texts;
+    unsigned seed = 7;
+    for (int t = 0; t < kTexts; ++t) {
+        std::string s;
+        while (s.size() < 20) {
+            seed = seed * 1103515245u + 12345u;
+            if (!s.empty()) s += ' ';
+            s += words[(seed >> 16) % 10];
+        }
+        s.resize(20);
+        texts.push_back(rich ? "<color=#ffcc00>" + s.substr(0, 10) + "</color>" + s.substr(10) : s);
+    }
+    return texts;
+}
+
+Font& SharedFont() {
+    static std::unique_ptr<Font> font = Font::Load(FontOptions::Defaults());
+    return *font;
+}
+
+TextGenerationSettings Settings() {
+    TextGenerationSettings s;
+    s.font = &SharedFont();
+    s.fontSize = 20;
+    s.generationExtents = {300, 40};
+    s.textAnchor = TextAnchor::MiddleLeft;
+    return s;
+}
+
+void LayoutFrame(benchmark::State& state, bool rich) {
+    const auto texts = MakeTexts(rich);
+    const auto settings = Settings();
+    std::vector<TextGenerator> generators(kTexts);
+    for (int t = 0; t < kTexts; ++t) generators[t].Populate(texts[t], settings);  // warm atlas and buffers
+    for (auto _ : state) {
+        for (int t = 0; t < kTexts; ++t) {
+            generators[t].Populate(texts[t], settings);
+            benchmark::DoNotOptimize(generators[t].verts().data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts * 20);
+}
+
+void BM_TextGeneratorFrame(benchmark::State& state) { LayoutFrame(state, false); }
+void BM_TextGeneratorRichFrame(benchmark::State& state) { LayoutFrame(state, true); }
+
+// The floor: per character one array look-up and four vertex writes.
+void BM_GlyphArrayFloorFrame(benchmark::State& state) {
+    const auto texts = MakeTexts(false);
+    struct Entry {
+        float minX, maxX, minY, maxY, advance;
+        Vector2 uv0, uv1;
+    };
+    std::array<Entry, 128> table{};
+    for (int c = 32; c < 128; ++c) {
+        CharacterInfo info;
+        SharedFont().GetCharacterInfo(static_cast<char32_t>(c), info, 20);
+        table[c] = {float(info.minX), float(info.maxX), float(info.minY), float(info.maxY), float(info.advance),
+                    info.uvBottomLeft, info.uvTopRight};
+    }
+    std::vector<std::vector<UIVertex>> meshes(kTexts);
+    for (auto& m : meshes) m.reserve(80);
+    const Color32 color(255, 255, 255, 255);
+    for (auto _ : state) {
+        for (int t = 0; t < kTexts; ++t) {
+            auto& mesh = meshes[t];
+            mesh.clear();
+            float x = 0;
+            for (unsigned char ch : texts[t]) {
+                const Entry& g = table[ch & 127];
+                if (ch != ' ') {
+                    mesh.push_back({{x + g.minX, g.maxY, 0}, color, {g.uv0.x, g.uv1.y}});
+                    mesh.push_back({{x + g.maxX, g.maxY, 0}, color, g.uv1});
+                    mesh.push_back({{x + g.maxX, g.minY, 0}, color, {g.uv1.x, g.uv0.y}});
+                    mesh.push_back({{x + g.minX, g.minY, 0}, color, g.uv0});
+                }
+                x += g.advance;
+            }
+            benchmark::DoNotOptimize(mesh.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kTexts * 20);
+}
+
+BENCHMARK(BM_GlyphArrayFloorFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextGeneratorFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextGeneratorRichFrame)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration to print the ratio last.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> perIteration;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.iterations > 0) perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto floor = reporter.perIteration.find("BM_GlyphArrayFloorFrame");
+    const auto layout = reporter.perIteration.find("BM_TextGeneratorFrame");
+    const auto rich = reporter.perIteration.find("BM_TextGeneratorRichFrame");
+    if (floor != reporter.perIteration.end() && floor->second > 0) {
+        if (rich != reporter.perIteration.end()) {
+            std::printf("rich-text layout / glyph-array floor: %.2fx\n", rich->second / floor->second);
+        }
+        if (layout != reporter.perIteration.end()) {
+            std::printf("layout / glyph-array floor: %.2fx\n", layout->second / floor->second);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+// A dynamic font: FreeType faces with a fallback chain, rasterising glyphs on
+// request into one Alpha8 atlas texture that grows, and is rebuilt when full.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/text/FontAtlas.h"
+#include "engine/text/FontFaces.h"
+#include "engine/text/FontStyle.h"
+
+namespace engine {
+
+struct FontOptions {
+    std::vector<FontFaceFiles> faces;  // primary first, then the fallbacks in order
+    int atlasInitialSize = 256;
+    int atlasMaxSize = 2048;
+
+    // The default chain: DejaVu Sans, a Thai face, a CJK face (Debian paths).
+    // Callers (the engine settings) replace or extend the list.
+    static FontOptions Defaults();
+};
+
+// Main thread only. Texts keep a plain pointer to their font; the font must
+// outlive them (listeners are removed by id).
+class Font {
+public:
+    static constexpr int kMinSize = 1;
+    static constexpr int kMaxSize = 512;  // larger sizes are clamped: they only cost atlas room
+
+    using RebuiltListener = std::function<void(Font&)>;
+
+    struct GlyphKey {
+        char32_t ch = 0;
+        int size = 0;
+        FontStyle style = FontStyle::Normal;
+    };
+    // Atlas placement and metrics of one glyph, as the layout consumes them.
+    struct Glyph {
+        int advance = 0;
+        int minX = 0, maxX = 0, minY = 0, maxY = 0;
+        FontAtlas::Region region;
+    };
+
+    // Null when not one face of the chain can be opened.
+    static std::unique_ptr<Font> Load(const FontOptions& options);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    // Puts every character of the UTF-8 text into the atlas at that size and
+    // style. Growing or rebuilding the atlas notifies the rebuilt listeners
+    // once, after the request.
+    void RequestCharactersInTexture(std::string_view text, int size, FontStyle style = FontStyle::Normal);
+    // Fills info for ch, requesting it first when missing. Characters no face
+    // of the chain has get the primary face's missing-glyph box. False only
+    // when the glyph cannot be had (rendering failed, or larger than the atlas).
+    bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style = FontStyle::Normal);
+    // Whether some face of the chain maps the code point.
+    bool HasCharacter(char32_t ch) const;
+    FontLineMetrics GetLineMetrics(int size);
+
+    // Fast look-up for the layout: no rasterising, false when not in the atlas.
+    bool TryGetGlyph(const GlyphKey& key, Glyph& out) const;
+    // Batch request with the rebuild rule: when the atlas is full at its
+    // largest size it is cleared and this batch is rasterised again, so the
+    // batch's glyphs are all present afterwards (as far as they fit).
+    void RequestGlyphs(std::span<const GlyphKey> keys);
+
+    const FontAtlas& texture() const { return atlas_; }
+    // Bumped when the atlas grew or was rebuilt: every UV handed out before is stale.
+    std::uint64_t generation() const { return generation_; }
+    std::size_t glyphCount() const { return glyphs_.size(); }
+    std::size_t faceCount() const { return faces_.entryCount(); }
+
+    int AddTextureRebuiltListener(RebuiltListener listener);
+    void RemoveTextureRebuiltListener(int id);
+    // The engine-wide notification (any font), as a text checker listens to it.
+    static int AddGlobalTextureRebuiltListener(RebuiltListener listener);
+    static void RemoveGlobalTextureRebuiltListener(int id);
+    static void ResetGlobalListeners();  // for test fixtures
+
+    static int ClampSize(int size) { return size < kMinSize ? kMinSize : (size > kMaxSize ? kMaxSize : size); }
+
+private:
+    explicit Font(const FontOptions& options);
+
+    static std::uint64_t PackKey(const GlyphKey& key);
+    enum class AddResult { Added, Full, Failed };
+    AddResult AddGlyph(const GlyphKey& key);
+    void NotifyRebuilt();
+
+    struct KeyHash {
+        std::size_t operator()(std::uint64_t k) const {
+            k ^= k >> 33;
+            k *= 0xff51afd7ed558ccdULL;
+            k ^= k >> 33;
+            return static_cast<std::size_t>(k);
+        }
+    };
+
+    // Direct-mapped cache in front of the map: the layout's warm path is one
+    // look-up per character, and map nodes are scattered in memory.
+    struct RecentSlot {
+        std::uint64_t key = 0;  // 0 = empty: a packed key always has a size
+        Glyph glyph;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+
+    FontFaces faces_;
+    FontAtlas atlas_;
+    std::unordered_map<std::uint64_t, Glyph, KeyHash> glyphs_;
+    mutable std::vector<RecentSlot> recent_ = std::vector<RecentSlot>(kRecentSlots);
+    std::unordered_map<int, FontLineMetrics> metrics_;
+    std::uint64_t generation_ = 1;
+    std::vector<std::pair<int, RebuiltListener>> listeners_;
+    int nextListenerId_ = 1;
+};
+
+}  // namespace engine

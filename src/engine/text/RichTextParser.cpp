@@ -1,0 +1,215 @@
+#include "engine/text/RichTextParser.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+#include "engine/text/Font.h"
+#include "engine/text/Utf8.h"
+
+namespace engine {
+namespace {
+
+struct NamedColor {
+    std::string_view name;
+    std::uint32_t rgba;
+};
+
+constexpr std::array<NamedColor, 24> kNamedColors{{
+    {"aqua", 0x00ffffff},   {"black", 0x000000ff},   {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},   {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},  {"green", 0x008000ff},
+    {"grey", 0x808080ff},   {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff}, {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff}, {"purple", 0x800080ff},  {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"teal", 0x008080ff},   {"white", 0xffffffff},   {"yellow", 0xffff00ff},    {"pink", 0xffc0cbff},
+}};
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+// A positive decimal number ("24", "24.5"); a trailing suffix such as "%" is
+// tolerated only when allowSuffix.
+std::optional<float> ParseNumber(std::string_view v, bool allowSuffix) {
+    v = Unquote(v);
+    float value = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::fixed);
+    if (ec != std::errc() || !std::isfinite(value) || value < 0) return std::nullopt;
+    if (!allowSuffix && end != v.data() + v.size()) return std::nullopt;
+    return value;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// Size and uv attributes of <quad ...>; other attributes belong to whoever
+// draws the picture and are skipped here.
+void ParseQuadAttributes(std::string_view attrs, int defaultSize, TextElement& e) {
+    e.size = defaultSize;
+    std::size_t i = 0;
+    while (i < attrs.size()) {
+        while (i < attrs.size() && (attrs[i] == ' ' || attrs[i] == '\t' || attrs[i] == '/')) ++i;
+        const std::size_t start = i;
+        while (i < attrs.size() && attrs[i] != ' ' && attrs[i] != '\t') ++i;
+        const std::string_view token = attrs.substr(start, i - start);
+        const std::size_t eq = token.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view name = token.substr(0, eq), value = token.substr(eq + 1);
+        const std::optional<float> n = ParseNumber(value, true);
+        if (!n) continue;
+        if (name == "size") {
+            e.size = Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f))));
+        } else if (name == "x") {
+            e.quadUv.x = *n;
+        } else if (name == "y") {
+            e.quadUv.y = *n;
+        } else if (name == "width") {
+            e.quadUv.width = *n;
+        } else if (name == "height") {
+            e.quadUv.height = *n;
+        }
+    }
+}
+
+int CountCodePoints(std::string_view s) {
+    int n = 0;
+    for (std::size_t pos = 0; pos < s.size(); ++n) utf8::Next(s, pos);
+    return n;
+}
+
+}  // namespace
+
+bool IsBlankCharacter(char32_t ch) {
+    return ch < 0x20 || ch == ' ' || ch == 0x7F || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F ||
+           ch == 0x3000 || ch == 0xFEFF;
+}
+
+bool IsBreakingSpace(char32_t ch) {
+    return ch == ' ' || ch == '\t' || (ch >= 0x2000 && ch <= 0x200B && ch != 0x2007) || ch == 0x3000;
+}
+
+bool IsWideBreakable(char32_t ch) {
+    return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+           (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);
+}
+
+std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
+    value = Unquote(value);
+    if (!value.empty() && value[0] == '#') {
+        const std::string_view hex = value.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
+        std::uint8_t c[4] = {0, 0, 0, 255};
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+            const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            c[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+        }
+        return Color32(c[0], c[1], c[2], c[3]);
+    }
+    for (const NamedColor& n : kNamedColors) {
+        if (EqualsIgnoreCase(value, n.name)) {
+            return Color32(static_cast<std::uint8_t>(n.rgba >> 24), static_cast<std::uint8_t>(n.rgba >> 16),
+                           static_cast<std::uint8_t>(n.rgba >> 8), static_cast<std::uint8_t>(n.rgba));
+        }
+    }
+    return std::nullopt;
+}
+
+int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBase& base,
+                          std::vector<TextElement>& out) {
+    out.clear();
+    std::vector<Color32> colors;
+    std::vector<int> sizes;
+    int bold = 0, italic = 0;
+    int charIndex = 0;
+
+    const auto current = [&](TextElement& e) {
+        e.color = colors.empty() ? base.color : colors.back();
+        e.size = sizes.empty() ? base.size : sizes.back();
+        FontStyle s = base.style;
+        if (bold > 0) s = CombineStyles(s, FontStyle::Bold);
+        if (italic > 0) s = CombineStyles(s, FontStyle::Italic);
+        e.style = s;
+    };
+
+    // Handles the tag at text[pos] == '<'; true when it was markup.
+    const auto tryTag = [&](std::size_t pos, std::size_t& next) {
+        const std::size_t limit = std::min(text.size(), pos + kMaxTagLength);
+        const std::size_t gt = text.substr(0, limit).find('>', pos + 1);
+        if (gt == std::string_view::npos) return false;
+        const std::string_view inner = text.substr(pos + 1, gt - pos - 1);
+        bool ok = true;
+        if (inner == "b") {
+            ++bold;
+        } else if (inner == "/b") {
+            bold = std::max(0, bold - 1);
+        } else if (inner == "i") {
+            ++italic;
+        } else if (inner == "/i") {
+            italic = std::max(0, italic - 1);
+        } else if (inner == "/color") {
+            if (!colors.empty()) colors.pop_back();
+        } else if (inner == "/size") {
+            if (!sizes.empty()) sizes.pop_back();
+        } else if (StartsWith(inner, "color=")) {
+            const std::optional<Color32> c = ParseColor(inner.substr(6));
+            ok = c.has_value();
+            if (ok) colors.push_back(*c);
+        } else if (StartsWith(inner, "size=")) {
+            const std::optional<float> n = ParseNumber(inner.substr(5), false);
+            ok = n.has_value() && *n >= 0.5f;
+            if (ok) {
+                sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
+            }
+        } else if (StartsWith(inner, "quad") && (inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) {
+            TextElement e;
+            current(e);
+            e.kind = TextElement::Kind::Quad;
+            e.charIndex = charIndex;
+            ParseQuadAttributes(inner.substr(4), e.size, e);
+            out.push_back(e);
+        } else {
+            ok = false;
+        }
+        if (!ok) return false;
+        charIndex += CountCodePoints(text.substr(pos, gt + 1 - pos));
+        next = gt + 1;
+        return true;
+    };
+
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (richText && text[pos] == '<') {
+            std::size_t next = pos;
+            if (tryTag(pos, next)) {
+                pos = next;
+                continue;
+            }
+        }
+        TextElement e;
+        current(e);
+        e.ch = utf8::Next(text, pos);
+        e.charIndex = charIndex++;
+        out.push_back(e);
+    }
+    return charIndex;
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+// Turns a UTF-8 text, with or without markup, into the run of elements the
+// layout places: characters with their size, style and colour, and inline
+// picture quads.
+//
+// Tags: <b> </b> <i> </i> <color=#rrggbb> <color=#rrggbbaa> <color=name>
+// </color> <size=n> </size> and <quad name=value ... />. A tag that is unknown
+// or malformed is plain text. Closing tags with nothing open are consumed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/text/FontStyle.h"
+
+namespace engine {
+
+struct TextElement {
+    enum class Kind : std::uint8_t { Char, Quad };
+    Kind kind = Kind::Char;
+    FontStyle style = FontStyle::Normal;
+    Color32 color;
+    char32_t ch = 0;
+    int size = 0;          // pixel size of a character; the quad's side for a quad
+    int charIndex = 0;     // code point index in the source text
+    Rect quadUv{0, 0, 1, 1};  // the quad's x/y/width/height attributes
+};
+
+struct TextRunBase {
+    int size = 14;
+    FontStyle style = FontStyle::Normal;
+    Color32 color;
+};
+
+class RichTextParser {
+public:
+    static constexpr std::size_t kMaxTagLength = 512;  // a '<' with no '>' this close is text
+
+    // Appends the elements of text to out (cleared first); returns the number
+    // of code points of text, tags included.
+    static int Parse(std::string_view text, bool richText, const TextRunBase& base, std::vector<TextElement>& out);
+
+    // "#rrggbb", "#rrggbbaa" or a colour name (case-insensitive).
+    static std::optional<Color32> ParseColor(std::string_view value);
+};
+
+// Characters that take room but get no quad: spaces, controls, line breaks.
+bool IsBlankCharacter(char32_t ch);
+// Characters after which a line may wrap.
+bool IsBreakingSpace(char32_t ch);
+// Ideographs and kana, which may wrap between any two of them.
+bool IsWideBreakable(char32_t ch);
+
+}  // namespace engine
