@@ -18,7 +18,14 @@ uint8_t* CompressBase::TransferBuffer() {
     return mBuffer.data();
 }
 
+void CompressBase::ThrowIfDisposedSince(uint64_t generation) const {
+    // Dispose between frames drops the entry records: the rest of the pack
+    // is lost, which must not read as a finished pack.
+    if (generation != mGeneration) throw PackError("The unpacker was disposed while a pack was unpacked");
+}
+
 void CompressBase::Dispose() {
+    ++mGeneration;
     std::vector<uint8_t>().swap(mHeadInfoBuffer);
     std::vector<uint8_t>().swap(mBuffer);
     mZPackHeader = ZPackHeader{};
@@ -108,11 +115,13 @@ engine::Routine CompressBase::ReadInfo(std::span<const uint8_t> data, int64_t of
 }
 
 engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t off, int64_t len) {
+    const uint64_t generation = mGeneration;
     while (EntriesLeft()) {
         EntryWork work = NextEntry(data, off, len);
         auto outcome = std::make_shared<packs::RoutineOutcome>();
         co_yield packs::Launch(DecompressEntry(work.bytes, work.path), starter_, outcome);
         outcome->ThrowIfFailed();
+        ThrowIfDisposedSince(generation);
         FinishEntry();
     }
 }
@@ -120,12 +129,14 @@ engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t of
 engine::Routine CompressBase::DataReadAndDeCompress(std::vector<uint8_t> downloadData) {
     if (persistentDataPath_.empty()) throw PackError("The persistent data folder is not set");
     SavePath = persistentDataPath_ + "/";
+    const uint64_t generation = mGeneration;
     auto outcome = std::make_shared<packs::RoutineOutcome>();
     co_yield packs::Launch(ReadInfo(downloadData, 0, static_cast<int64_t>(downloadData.size())), starter_,
                            outcome);
     // The next pack starts from clean counters whether or not this one failed.
     Clear();
     outcome->ThrowIfFailed();
+    ThrowIfDisposedSince(generation);
 }
 
 void CompressBase::ReadInfoTest(std::span<const uint8_t> data, int64_t off, int64_t len) {

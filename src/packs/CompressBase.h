@@ -110,7 +110,9 @@ private:
     // the data ends before the entry does or its name is refused.
     EntryWork NextEntry(std::span<const uint8_t> data, int64_t& off, int64_t& len);
     void FinishEntry();
+    void ThrowIfDisposedSince(uint64_t generation) const;
 
+    uint64_t mGeneration = 0;  // counts Dispose calls
     packs::RoutineStarter starter_;
     std::string persistentDataPath_;
 };
