@@ -12,6 +12,8 @@ namespace orv::packs {
 namespace {
 constexpr uint64_t kCompressedFlag = 1;
 constexpr uint64_t kMaxVarintBytes = 10;
+constexpr uint64_t kMaxExpansion = 255;
+constexpr uint64_t kExpansionSlack = 64;
 }  // namespace
 
 uint64_t LZ4ChunkReader::ReadVarint(bool* atStreamEnd) {
@@ -54,6 +56,11 @@ bool LZ4ChunkReader::NextChunk(ChunkHeader& chunk) {
             if (chunk.dataLength > chunk.decodedLength) throw PackError(pack_errors::kEndOfStream);
         }
         if (chunk.decodedLength > kMaxChunkLength) throw PackError(pack_errors::kChunkTooLarge);
+        // An LZ4 block yields at most about 255 bytes per input byte; a larger
+        // claim cannot decode, so nothing is allocated for it.
+        if (compressed && chunk.decodedLength > chunk.dataLength * kMaxExpansion + kExpansionSlack) {
+            throw PackError(pack_errors::kCorruptBlock);
+        }
         chunk.data = TakeBytes(chunk.dataLength);
         if (compressed && chunk.flags >= 4) throw PackError(pack_errors::kMultiplePasses);
         if (chunk.decodedLength > 0) return true;

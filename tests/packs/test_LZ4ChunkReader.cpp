@@ -97,6 +97,7 @@ TEST(LZ4ChunkReader, ReportsEachBrokenStreamWithItsText) {
         {"varint of eleven bytes", elevenByteVarint, kBadVarint},
         {"decodedLength above the cap", withHeader({2, LZ4ChunkReader::kMaxChunkLength + 1}, {}), kChunkTooLarge},
         {"huge length, tiny input", withHeader({3, 1ull << 62, 1ull << 61}, {}), kChunkTooLarge},
+        {"more than a block can yield", withHeader({3, 1u << 20, 4}, Text("abcd")), kCorruptBlock},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeError(c.stream), c.error) << c.what;
 }

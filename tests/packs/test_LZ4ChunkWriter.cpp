@@ -63,6 +63,13 @@ TEST(LZ4ChunkWriter, CompressibleInputIsOneCompressedChunk) {
     EXPECT_EQ(Decode(stream), raw);
 }
 
+TEST(LZ4ChunkWriter, MostCompressibleInputStillDecodes) {
+    Bytes zeros(3u << 20, 0);
+    Bytes stream = EncodeChunkStream(zeros.data(), zeros.size());
+    EXPECT_LT(stream.size(), 20000u);
+    EXPECT_EQ(Decode(stream), zeros);
+}
+
 TEST(LZ4ChunkWriter, IncompressibleInputIsStored) {
     Bytes raw = Noise(5000);
     Bytes stream = EncodeChunkStream(raw.data(), raw.size());
