@@ -47,12 +47,18 @@ float CompressBase::GetDecompressProgress() const {
     return static_cast<float>(mDecompressCount) / static_cast<float>(mZFileInfoAy->size());
 }
 
-std::optional<CompressBase::FileRange> CompressBase::ReadInfoStep(std::span<const uint8_t> data, int64_t off,
-                                                                  int64_t len) {
+namespace {
+void CheckRange(std::span<const uint8_t> data, int64_t off, int64_t len) {
     if (off < 0 || len < 0 || off > static_cast<int64_t>(data.size()) ||
         len > static_cast<int64_t>(data.size()) - off) {
-        throw PackError("ReadInfo range lies outside the pack data");
+        throw PackError("Pack read range lies outside the pack data");
     }
+}
+}  // namespace
+
+std::optional<CompressBase::FileRange> CompressBase::ReadInfoStep(std::span<const uint8_t> data, int64_t off,
+                                                                  int64_t len) {
+    CheckRange(data, off, len);
     if (mHeadInfoBuffer.size() < HEAD_INFO_BUFFER_SIZE) mHeadInfoBuffer.resize(HEAD_INFO_BUFFER_SIZE);
     int64_t n = std::min<int64_t>(HEAD_INFO_BUFFER_SIZE - mHeadInfoSize, len);
     if (n > 0) std::memcpy(mHeadInfoBuffer.data() + mHeadInfoSize, data.data() + off, static_cast<size_t>(n));
@@ -115,6 +121,7 @@ engine::Routine CompressBase::ReadInfo(std::span<const uint8_t> data, int64_t of
 }
 
 engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t off, int64_t len) {
+    CheckRange(data, off, len);
     const uint64_t generation = mGeneration;
     while (EntriesLeft()) {
         EntryWork work = NextEntry(data, off, len);
@@ -144,6 +151,7 @@ void CompressBase::ReadInfoTest(std::span<const uint8_t> data, int64_t off, int6
 }
 
 void CompressBase::ReadFileTest(std::span<const uint8_t> data, int64_t off, int64_t len) {
+    CheckRange(data, off, len);
     while (EntriesLeft()) {
         EntryWork work = NextEntry(data, off, len);
         if (!DecompressCheck(work.bytes, work.path)) {

@@ -7,7 +7,10 @@ namespace orv {
 
 std::optional<std::vector<ZFileInfo>> ZPackHeader::ReadInfos(std::span<const uint8_t> data, int64_t off,
                                                               int64_t len) {
-    if (off < 0 || len < 8 || static_cast<int64_t>(data.size()) < off + len) return std::nullopt;
+    if (off < 0 || len < 8 || off > static_cast<int64_t>(data.size()) ||
+        len > static_cast<int64_t>(data.size()) - off) {
+        return std::nullopt;
+    }
     auto index = data.subspan(static_cast<size_t>(off), static_cast<size_t>(len));
     infosSize = ZlibFilesPack::readint(index, 0);
     fileNum = ZlibFilesPack::readint(index, 4);

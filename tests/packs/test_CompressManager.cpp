@@ -224,3 +224,17 @@ TEST_F(CompressManagerTest, UnpackingNeedsThePersistentDataFolder) {
     CompressManager::SetPersistentDataPath("");
     EXPECT_THROW(orv::packs::RunToEnd(CompressManager::DataReadAndDecompress(HandPack({}))), orv::PackError);
 }
+
+TEST_F(CompressManagerTest, ReadRangesOutsideTheDataAreRefused) {
+    Bytes pack = HandPack({{"a", Stream(Text("abc"))}});
+    orv::CompressBase& unpacker = CompressManager::compressBase();
+    unpacker.SavePath = (dir / "data").string();
+    const std::pair<int64_t, int64_t> ranges[] = {{-1, 4}, {0, 1000}, {5, static_cast<int64_t>(pack.size())},
+                                                  {INT64_MAX, 1}, {0, -1}};
+    for (auto [off, len] : ranges) {
+        EXPECT_THROW(unpacker.ReadInfoTest(pack, off, len), orv::PackError) << off << "," << len;
+        EXPECT_THROW(unpacker.ReadFileTest(pack, off, len), orv::PackError) << off << "," << len;
+        EXPECT_THROW(orv::packs::RunToEnd(unpacker.ReadFile(pack, off, len)), orv::PackError) << off << "," << len;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "data"));
+}
