@@ -32,7 +32,8 @@ constexpr int kEntries = 20;
 // Half words and numbers like a data table, half binary records with noise.
 Bytes MixedInput() {
     std::minstd_rand rng(42);  // 32-bit results
-    const char* words[] = {"sword", "potion", "dragon", "quest", "gold", "level", "armor", "mage", "1024", "north"};
+    const char* words[] = {"sword", "potion", "dragon", "quest", "gold",
+                           "level", "armor",  "mage",   "1024",  "north"};
     Bytes out;
     out.reserve(kInputSize);
     while (out.size() < kInputSize / 2) {
@@ -70,8 +71,8 @@ Blocks EncodeBlocks(const uint8_t* data, size_t n) {
     for (size_t at = 0; at < n; at += kBlock) {
         int len = static_cast<int>(std::min(kBlock, n - at));
         Bytes out(static_cast<size_t>(len));
-        int got = LZ4_compress_HC(reinterpret_cast<const char*>(data + at), reinterpret_cast<char*>(out.data()), len,
-                                  len, LZ4HC_CLEVEL_DEFAULT);
+        int got = LZ4_compress_HC(reinterpret_cast<const char*>(data + at),
+                                  reinterpret_cast<char*>(out.data()), len, len, LZ4HC_CLEVEL_DEFAULT);
         out.resize(static_cast<size_t>(got));
         blocks.encoded.push_back(std::move(out));
         blocks.sizes.push_back(static_cast<size_t>(len));
@@ -87,9 +88,9 @@ const Blocks& InputBlocks() {
 void DecodeBlocks(const Blocks& blocks, uint8_t* out) {
     size_t at = 0;
     for (size_t i = 0; i < blocks.encoded.size(); ++i) {
-        int got = LZ4_decompress_safe(reinterpret_cast<const char*>(blocks.encoded[i].data()),
-                                      reinterpret_cast<char*>(out + at), static_cast<int>(blocks.encoded[i].size()),
-                                      static_cast<int>(blocks.sizes[i]));
+        int got = LZ4_decompress_safe(
+            reinterpret_cast<const char*>(blocks.encoded[i].data()), reinterpret_cast<char*>(out + at),
+            static_cast<int>(blocks.encoded[i].size()), static_cast<int>(blocks.sizes[i]));
         if (got < 0) std::abort();
         at += static_cast<size_t>(got);
     }
@@ -171,8 +172,10 @@ struct PackFixture {
             size_t at = per * static_cast<size_t>(i);
             size_t n = i == kEntries - 1 ? kInputSize - at : per;
             names.push_back("entry" + std::to_string(i));
-            sources.push_back({names.back(), Bytes(Input().begin() + static_cast<long>(at),
-                                                   Input().begin() + static_cast<long>(at + n)), {}});
+            sources.push_back(
+                {names.back(),
+                 Bytes(Input().begin() + static_cast<long>(at), Input().begin() + static_cast<long>(at + n)),
+                 {}});
             entryBlocks.push_back(EncodeBlocks(Input().data() + at, n));
         }
         orv::ZlibFilesPack::GeneratePack((dir / "bench.pack").string(), sources);
@@ -204,7 +207,8 @@ void BM_UnpackPeerDecodeAndWrite(benchmark::State& state) {
             DecodeBlocks(blocks, out.data());
             size_t n = 0;
             for (size_t s : blocks.sizes) n += s;
-            std::string path = (fixture.dir / "peer" / (fixture.names[static_cast<size_t>(i)] + ".bnd3d")).string();
+            std::string path =
+                (fixture.dir / "peer" / (fixture.names[static_cast<size_t>(i)] + ".bnd3d")).string();
             int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (fd < 0 || ::write(fd, out.data(), n) != static_cast<ssize_t>(n)) std::abort();
             ::close(fd);
@@ -226,7 +230,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration)
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -243,11 +248,14 @@ int main(int argc, char** argv) {
         if (!reporter.times.count(ours) || !reporter.times.count(peer)) return;
         std::printf("ratio %-52s %.3f\n", label, reporter.times[peer] / reporter.times[ours]);
     };
-    ratio("decode chunk stream vs LZ4_decompress_safe (aim >= 0.9)", "BM_DecodeChunkStream", "BM_DecodePeerLZ4Blocks");
-    ratio("decode via 1,000,000-byte buffer vs LZ4_decompress_safe", "BM_DecodeChunkStreamThroughTransferBuffer",
+    ratio("decode chunk stream vs LZ4_decompress_safe (aim >= 0.9)", "BM_DecodeChunkStream",
           "BM_DecodePeerLZ4Blocks");
-    ratio("encode chunk stream vs LZ4_compress_HC (aim >= 0.95)", "BM_EncodeChunkStream", "BM_EncodePeerLZ4HC");
-    ratio("unpack 20-entry pack vs decode + write (aim >= 0.8)", "BM_UnpackPack", "BM_UnpackPeerDecodeAndWrite");
+    ratio("decode via 1,000,000-byte buffer vs LZ4_decompress_safe",
+          "BM_DecodeChunkStreamThroughTransferBuffer", "BM_DecodePeerLZ4Blocks");
+    ratio("encode chunk stream vs LZ4_compress_HC (aim >= 0.95)", "BM_EncodeChunkStream",
+          "BM_EncodePeerLZ4HC");
+    ratio("unpack 20-entry pack vs decode + write (aim >= 0.8)", "BM_UnpackPack",
+          "BM_UnpackPeerDecodeAndWrite");
     benchmark::Shutdown();
     return 0;
 }

@@ -147,7 +147,8 @@ engine::Routine CompressBase::DataReadAndDeCompress(std::vector<uint8_t> downloa
 }
 
 void CompressBase::ReadInfoTest(std::span<const uint8_t> data, int64_t off, int64_t len) {
-    if (std::optional<FileRange> files = ReadInfoStep(data, off, len)) ReadFileTest(data, files->off, files->len);
+    if (std::optional<FileRange> files = ReadInfoStep(data, off, len))
+        ReadFileTest(data, files->off, files->len);
 }
 
 void CompressBase::ReadFileTest(std::span<const uint8_t> data, int64_t off, int64_t len) {

@@ -35,9 +35,13 @@ std::shared_ptr<CompressBase> CompressManager::Instance() {
     return state.instance;
 }
 
-CompressBase& CompressManager::compressBase() { return *Instance(); }
+CompressBase& CompressManager::compressBase() {
+    return *Instance();
+}
 
-float CompressManager::decompressProgress() { return Instance()->GetDecompressProgress(); }
+float CompressManager::decompressProgress() {
+    return Instance()->GetDecompressProgress();
+}
 
 void CompressManager::Dispose() {
     ManagerState& state = State();

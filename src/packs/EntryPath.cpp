@@ -17,9 +17,11 @@ bool IsSafeEntryName(std::string_view name) {
     return true;
 }
 
-std::string EntryOutputPath(const std::string& saveFolder, std::string_view name, std::string_view extension) {
+std::string EntryOutputPath(const std::string& saveFolder, std::string_view name,
+                            std::string_view extension) {
     if (!IsSafeEntryName(name)) {
-        throw PackError("Pack entry name \"" + std::string(name) + "\" refused: it would write outside the save folder");
+        throw PackError("Pack entry name \"" + std::string(name) +
+                        "\" refused: it would write outside the save folder");
     }
     std::string path = saveFolder;
     if (!path.empty() && path.back() != '/') path += '/';

@@ -27,9 +27,12 @@ uint64_t LZ4ChunkReader::ReadVarint(bool* atStreamEnd) {
             }
             throw PackError(pack_errors::kEndOfStream);
         }
-        if (i < 9) value |= static_cast<uint64_t>(byte & 0x7F) << (7 * i);
-        else if (byte & 0x7E) value = UINT64_MAX;  // more than 64 bits: caught by the length cap
-        else value |= static_cast<uint64_t>(byte & 0x01) << 63;
+        if (i < 9)
+            value |= static_cast<uint64_t>(byte & 0x7F) << (7 * i);
+        else if (byte & 0x7E)
+            value = UINT64_MAX;  // more than 64 bits: caught by the length cap
+        else
+            value |= static_cast<uint64_t>(byte & 0x01) << 63;
         if ((byte & 0x80) == 0) return value;
     }
     throw PackError(pack_errors::kBadVarint);
@@ -72,8 +75,9 @@ void LZ4ChunkReader::DecodeInto(const ChunkHeader& chunk, uint8_t* dst) {
         std::memcpy(dst, chunk.data, static_cast<size_t>(chunk.decodedLength));
         return;
     }
-    int produced = LZ4_decompress_safe(reinterpret_cast<const char*>(chunk.data), reinterpret_cast<char*>(dst),
-                                       static_cast<int>(chunk.dataLength), static_cast<int>(chunk.decodedLength));
+    int produced =
+        LZ4_decompress_safe(reinterpret_cast<const char*>(chunk.data), reinterpret_cast<char*>(dst),
+                            static_cast<int>(chunk.dataLength), static_cast<int>(chunk.decodedLength));
     if (produced < 0 || static_cast<uint64_t>(produced) != chunk.decodedLength) {
         throw PackError(pack_errors::kCorruptBlock);
     }

@@ -52,8 +52,8 @@ private:
     const uint8_t* TakeBytes(uint64_t n);
 
     ByteSource& source_;
-    std::vector<uint8_t> decoded_;   // decode buffer
-    std::vector<uint8_t> block_;     // compressed block read from a file
+    std::vector<uint8_t> decoded_;      // decode buffer
+    std::vector<uint8_t> block_;        // compressed block read from a file
     const uint8_t* pending_ = nullptr;  // decoded bytes not yet handed out
     size_t pendingSize_ = 0;
 };

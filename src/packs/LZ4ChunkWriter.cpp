@@ -31,8 +31,9 @@ void LZ4ChunkWriter::EmitChunk(const uint8_t* data, size_t n) {
     if (encoded_.size() < blockSize_) encoded_.resize(blockSize_);
     // Output area exactly as long as the input: the encoder fails (0) when
     // the block would not come out shorter or equal.
-    int length = LZ4_compress_HC(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(encoded_.data()),
-                                 static_cast<int>(n), static_cast<int>(n), LZ4HC_CLEVEL_DEFAULT);
+    int length =
+        LZ4_compress_HC(reinterpret_cast<const char*>(data), reinterpret_cast<char*>(encoded_.data()),
+                        static_cast<int>(n), static_cast<int>(n), LZ4HC_CLEVEL_DEFAULT);
     uint8_t header[30];
     size_t headerLength = 0;
     if (length <= 0 || static_cast<size_t>(length) >= n) {

@@ -32,7 +32,7 @@ public:
 private:
     ByteSink& sink_;
     size_t blockSize_;
-    std::vector<uint8_t> block_;    // gathered input
+    std::vector<uint8_t> block_;  // gathered input
     size_t gathered_ = 0;
     std::vector<uint8_t> encoded_;  // encoder output, as long as a block
     bool closed_ = false;

@@ -14,7 +14,8 @@ struct EndMark {
     bool finished = false;
     ~EndMark() {
         if (!finished && !outcome->error) {
-            outcome->error = std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
+            outcome->error =
+                std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
         }
         outcome->ended = true;
     }
@@ -115,4 +116,3 @@ void RunToEnd(engine::Routine routine, const std::function<void()>& onFrame) {
 }
 
 }  // namespace orv::packs
-

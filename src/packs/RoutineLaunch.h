@@ -42,7 +42,9 @@ engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
 class ManualRoutineLoop {
 public:
     void Start(engine::Routine routine);
-    RoutineStarter Starter() { return [this](engine::Routine r) { Start(std::move(r)); }; }
+    RoutineStarter Starter() {
+        return [this](engine::Routine r) { Start(std::move(r)); };
+    }
 
     // Steps every live routine once; false when none is left.
     bool RunFrame();

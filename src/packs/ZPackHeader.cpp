@@ -6,7 +6,7 @@
 namespace orv {
 
 std::optional<std::vector<ZFileInfo>> ZPackHeader::ReadInfos(std::span<const uint8_t> data, int64_t off,
-                                                              int64_t len) {
+                                                             int64_t len) {
     if (off < 0 || len < 8 || off > static_cast<int64_t>(data.size()) ||
         len > static_cast<int64_t>(data.size()) - off) {
         return std::nullopt;

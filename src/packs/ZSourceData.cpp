@@ -7,7 +7,9 @@
 
 namespace orv {
 
-void ZSourceData::compress() { cmpdata = packs::EncodeChunkStream(data.data(), data.size()); }
+void ZSourceData::compress() {
+    cmpdata = packs::EncodeChunkStream(data.data(), data.size());
+}
 
 ZFileInfo ZSourceData::getinfo() const {
     if (data.size() > INT32_MAX || cmpdata.size() > INT32_MAX) {

@@ -44,7 +44,8 @@ void ZlibFilesPack::writeint(packs::ByteSink& stream, int32_t i) {
 }
 
 void ZlibFilesPack::writestr(packs::ByteSink& stream, const std::string& s) {
-    if (s.size() > UINT16_MAX) throw PackError("Text of " + std::to_string(s.size()) + " bytes is too long for a pack");
+    if (s.size() > UINT16_MAX)
+        throw PackError("Text of " + std::to_string(s.size()) + " bytes is too long for a pack");
     writeword(stream, static_cast<uint16_t>(s.size()));
     stream.Write(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }

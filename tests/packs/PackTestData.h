@@ -31,8 +31,9 @@ inline void AddStoredChunk(Bytes& out, const Bytes& raw) {
 
 inline Bytes LZ4Block(const Bytes& raw) {
     Bytes block(static_cast<size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
-    int n = LZ4_compress_default(reinterpret_cast<const char*>(raw.data()), reinterpret_cast<char*>(block.data()),
-                                 static_cast<int>(raw.size()), static_cast<int>(block.size()));
+    int n =
+        LZ4_compress_default(reinterpret_cast<const char*>(raw.data()), reinterpret_cast<char*>(block.data()),
+                             static_cast<int>(raw.size()), static_cast<int>(block.size()));
     block.resize(static_cast<size_t>(n));
     return block;
 }
@@ -45,7 +46,9 @@ inline void AddCompressedChunk(Bytes& out, const Bytes& raw, uint64_t flags = 3)
     out.insert(out.end(), block.begin(), block.end());
 }
 
-inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 inline Bytes Repetitive(size_t n) {
     Bytes out(n);

@@ -15,7 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bytes Stream(const Bytes& raw) { return orv::packs::EncodeChunkStream(raw.data(), raw.size()); }
+Bytes Stream(const Bytes& raw) {
+    return orv::packs::EncodeChunkStream(raw.data(), raw.size());
+}
 
 class CompressManagerTest : public ::testing::Test {
 protected:
@@ -23,7 +25,8 @@ protected:
         CompressManager::ResetForTests();
         CompressManager::SetPersistentDataPath((dir / "data").string());
         fs::create_directory(dir / "data");
-        orv::packs::SetLogSink([this](orv::packs::LogLevel, std::string_view text) { logs.emplace_back(text); });
+        orv::packs::SetLogSink(
+            [this](orv::packs::LogLevel, std::string_view text) { logs.emplace_back(text); });
     }
     void TearDown() override {
         orv::packs::SetLogSink(nullptr);
@@ -98,17 +101,25 @@ TEST_F(CompressManagerTest, FailedPacksFailInBothFormsAndKeepEarlierEntries) {
     struct Case {
         const char* what;
         Bytes pack;
-        std::string routineError;   // text the routine ends with
-        std::string oneCallError;   // text of the one-call form
+        std::string routineError;  // text the routine ends with
+        std::string oneCallError;  // text of the one-call form
         std::vector<std::string> written;
     } cases[] = {
-        {"data ends early", truncated, "Pack data ends inside entry \"second\"",
-         "Pack data ends inside entry \"second\"", {"first.bnd3d"}},
-        {"corrupt entry", HandPack({{"first", good}, {"bad", corrupt}, {"after", good}}),
-         orv::pack_errors::kCorruptBlock, "Decompress Error : bad", {"first.bnd3d", "bad.bnd3d"}},
-        {"refused name", HandPack({{"first", good}, {"../evil", good}, {"after", good}}),
+        {"data ends early",
+         truncated,
+         "Pack data ends inside entry \"second\"",
+         "Pack data ends inside entry \"second\"",
+         {"first.bnd3d"}},
+        {"corrupt entry",
+         HandPack({{"first", good}, {"bad", corrupt}, {"after", good}}),
+         orv::pack_errors::kCorruptBlock,
+         "Decompress Error : bad",
+         {"first.bnd3d", "bad.bnd3d"}},
+        {"refused name",
+         HandPack({{"first", good}, {"../evil", good}, {"after", good}}),
          "Pack entry name \"../evil\" refused: it would write outside the save folder",
-         "Pack entry name \"../evil\" refused: it would write outside the save folder", {"first.bnd3d"}},
+         "Pack entry name \"../evil\" refused: it would write outside the save folder",
+         {"first.bnd3d"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +131,8 @@ TEST_F(CompressManagerTest, FailedPacksFailInBothFormsAndKeepEarlierEntries) {
         EXPECT_EQ(loop.Errors().back(), c.routineError);
         EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);
         std::vector<std::string> files;
-        for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir / "data"))
+            files.push_back(e.path().filename().string());
         std::sort(files.begin(), files.end());
         std::vector<std::string> expected = c.written;
         std::sort(expected.begin(), expected.end());
@@ -185,7 +197,8 @@ TEST_F(CompressManagerTest, FailedSingleFileDecodesKeepWhatWasWritten) {
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(orv::pack_errors::kEndOfStream), std::string::npos);
     EXPECT_EQ(fs::file_size(Data("c.bin")), 1'000'000u);
-    EXPECT_THROW(orv::packs::RunToEnd(CompressManager::Decompress(stream, Data("r.bin").string())), orv::PackError);
+    EXPECT_THROW(orv::packs::RunToEnd(CompressManager::Decompress(stream, Data("r.bin").string())),
+                 orv::PackError);
     EXPECT_EQ(fs::file_size(Data("r.bin")), 1'000'000u);
     EXPECT_THROW(CompressManager::Decompress(stream), orv::PackError);
 }
@@ -215,7 +228,8 @@ TEST_F(CompressManagerTest, DisposeDuringARoutineIsSafeAndFailsThatPack) {
         CompressManager::Dispose();
         EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);  // a fresh instance
         loop.RunUntilIdle();
-        EXPECT_EQ(loop.Errors(), std::vector<std::string>{"The unpacker was disposed while a pack was unpacked"})
+        EXPECT_EQ(loop.Errors(),
+                  std::vector<std::string>{"The unpacker was disposed while a pack was unpacked"})
             << framesBefore;
     }
 }
@@ -229,12 +243,13 @@ TEST_F(CompressManagerTest, ReadRangesOutsideTheDataAreRefused) {
     Bytes pack = HandPack({{"a", Stream(Text("abc"))}});
     orv::CompressBase& unpacker = CompressManager::compressBase();
     unpacker.SavePath = (dir / "data").string();
-    const std::pair<int64_t, int64_t> ranges[] = {{-1, 4}, {0, 1000}, {5, static_cast<int64_t>(pack.size())},
-                                                  {INT64_MAX, 1}, {0, -1}};
+    const std::pair<int64_t, int64_t> ranges[] = {
+        {-1, 4}, {0, 1000}, {5, static_cast<int64_t>(pack.size())}, {INT64_MAX, 1}, {0, -1}};
     for (auto [off, len] : ranges) {
         EXPECT_THROW(unpacker.ReadInfoTest(pack, off, len), orv::PackError) << off << "," << len;
         EXPECT_THROW(unpacker.ReadFileTest(pack, off, len), orv::PackError) << off << "," << len;
-        EXPECT_THROW(orv::packs::RunToEnd(unpacker.ReadFile(pack, off, len)), orv::PackError) << off << "," << len;
+        EXPECT_THROW(orv::packs::RunToEnd(unpacker.ReadFile(pack, off, len)), orv::PackError)
+            << off << "," << len;
     }
     EXPECT_TRUE(fs::is_empty(dir / "data"));
 }

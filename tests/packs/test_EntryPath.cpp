@@ -8,9 +8,8 @@ using orv::packs::EntryOutputPath;
 using orv::packs::IsSafeEntryName;
 
 TEST(EntryPath, RefusesNamesThatCouldLeaveTheSaveFolder) {
-    const std::string refused[] = {"",        "/etc/passwd", "..",      "../x",     "a/../../x", "a/..",
-                                   "a\\b",    "..\\x",       "C:x",     "C:/x",     "x:stream",
-                                   std::string("a\0b", 3)};
+    const std::string refused[] = {"",     "/etc/passwd", "..",  "../x", "a/../../x", "a/..",
+                                   "a\\b", "..\\x",       "C:x", "C:/x", "x:stream",  std::string("a\0b", 3)};
     for (const auto& name : refused) EXPECT_FALSE(IsSafeEntryName(name)) << name;
     const std::string accepted[] = {"ResourceList", "ui/main", "a..b", "..x", "x..", "dir/.hidden", "日本"};
     for (const auto& name : accepted) EXPECT_TRUE(IsSafeEntryName(name)) << name;

@@ -18,7 +18,8 @@ Bytes DecodeAll(const Bytes& stream, size_t step = 1000000) {
     LZ4ChunkReader reader(source);
     Bytes out;
     Bytes buffer(step);
-    while (size_t n = reader.Read(buffer.data(), buffer.size())) out.insert(out.end(), buffer.begin(), buffer.begin() + n);
+    while (size_t n = reader.Read(buffer.data(), buffer.size()))
+        out.insert(out.end(), buffer.begin(), buffer.begin() + n);
     return out;
 }
 
@@ -37,9 +38,9 @@ TEST(LZ4ChunkReader, MixesStoredCompressedAndSkipsEmptyChunks) {
     Bytes a = Repetitive(5000), b = Text("stored bytes"), c = Repetitive(70000);
     Bytes stream;
     AddCompressedChunk(stream, a);
-    AddStoredChunk(stream, {});       // decodedLength 0, stored
+    AddStoredChunk(stream, {});  // decodedLength 0, stored
     AddStoredChunk(stream, b);
-    PutVarint(stream, 3);             // decodedLength 0, compressed, no block bytes
+    PutVarint(stream, 3);  // decodedLength 0, compressed, no block bytes
     PutVarint(stream, 0);
     PutVarint(stream, 0);
     AddCompressedChunk(stream, c);
@@ -58,7 +59,9 @@ TEST(LZ4ChunkReader, MixesStoredCompressedAndSkipsEmptyChunks) {
     EXPECT_EQ(all, expected);
 }
 
-TEST(LZ4ChunkReader, EmptyStreamDecodesToNothing) { EXPECT_TRUE(DecodeAll({}).empty()); }
+TEST(LZ4ChunkReader, EmptyStreamDecodesToNothing) {
+    EXPECT_TRUE(DecodeAll({}).empty());
+}
 
 TEST(LZ4ChunkReader, ReportsEachBrokenStreamWithItsText) {
     using namespace orv::pack_errors;
@@ -95,7 +98,8 @@ TEST(LZ4ChunkReader, ReportsEachBrokenStreamWithItsText) {
         {"block shorter than blockLength says", blockTooLong, kCorruptBlock},
         {"garbage block", withHeader({3, 100, 4}, Text("\xff\xff\xff\xff")), kCorruptBlock},
         {"varint of eleven bytes", elevenByteVarint, kBadVarint},
-        {"decodedLength above the cap", withHeader({2, LZ4ChunkReader::kMaxChunkLength + 1}, {}), kChunkTooLarge},
+        {"decodedLength above the cap", withHeader({2, LZ4ChunkReader::kMaxChunkLength + 1}, {}),
+         kChunkTooLarge},
         {"huge length, tiny input", withHeader({3, 1ull << 62, 1ull << 61}, {}), kChunkTooLarge},
         {"more than a block can yield", withHeader({3, 1u << 20, 4}, Text("abcd")), kCorruptBlock},
     };
@@ -120,7 +124,8 @@ TEST(LZ4ChunkReader, FileSourceDecodesLikeMemory) {
     Bytes raw = Repetitive(3'000'000);
     Bytes stream;
     for (size_t at = 0; at < raw.size(); at += 1u << 20) {
-        Bytes part(raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(std::min(raw.size(), at + (1u << 20))));
+        Bytes part(raw.begin() + static_cast<long>(at),
+                   raw.begin() + static_cast<long>(std::min(raw.size(), at + (1u << 20))));
         AddCompressedChunk(stream, part);
     }
     WriteFile(dir / "s.lz4", stream);

@@ -50,7 +50,9 @@ Bytes Decode(const Bytes& stream) {
 
 }  // namespace
 
-TEST(LZ4ChunkWriter, EmptyInputGivesEmptyStream) { EXPECT_TRUE(EncodeChunkStream(nullptr, 0).empty()); }
+TEST(LZ4ChunkWriter, EmptyInputGivesEmptyStream) {
+    EXPECT_TRUE(EncodeChunkStream(nullptr, 0).empty());
+}
 
 TEST(LZ4ChunkWriter, CompressibleInputIsOneCompressedChunk) {
     Bytes raw = Repetitive(100000);

@@ -28,11 +28,13 @@ TEST(RoutineLaunch, CallerSeesTheLaunchedRoutinesErrorEitherWay) {
             ManualRoutineLoop loop;
             auto outcome = std::make_shared<RoutineOutcome>();
             bool after = false;
-            loop.Start(Caller(outcome, useStarter ? loop.Starter() : orv::packs::RoutineStarter{}, fail, after));
+            loop.Start(
+                Caller(outcome, useStarter ? loop.Starter() : orv::packs::RoutineStarter{}, fail, after));
             loop.RunUntilIdle(100);
             EXPECT_TRUE(outcome->ended);
             EXPECT_EQ(after, !fail);
-            EXPECT_EQ(loop.Errors(), fail ? std::vector<std::string>{"entry failed"} : std::vector<std::string>{});
+            EXPECT_EQ(loop.Errors(),
+                      fail ? std::vector<std::string>{"entry failed"} : std::vector<std::string>{});
         }
     }
 }
@@ -40,7 +42,8 @@ TEST(RoutineLaunch, CallerSeesTheLaunchedRoutinesErrorEitherWay) {
 TEST(RoutineLaunch, ARoutineDroppedByItsSchedulerCountsAsFailed) {
     auto outcome = std::make_shared<RoutineOutcome>();
     engine::Routine dropped;
-    engine::Routine waiter = Launch(Frames(5, false), [&](engine::Routine r) { dropped = std::move(r); }, outcome);
+    engine::Routine waiter = Launch(
+        Frames(5, false), [&](engine::Routine r) { dropped = std::move(r); }, outcome);
     ASSERT_TRUE(dropped.Step());
     dropped.Reset();  // a scheduler stopping the routine destroys it
     EXPECT_TRUE(outcome->ended);

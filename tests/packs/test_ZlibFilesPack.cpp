@@ -73,7 +73,8 @@ TEST(ZlibFilesPack, RoundTripsThroughTheUnpacker) {
 TEST(ZlibFilesPack, IndexOverTheLimitFailsAfterWritingIt) {
     testing_support::TempDir dir;
     std::vector<ZSourceData> sources;
-    for (int i = 0; i < 100; ++i) sources.push_back({std::string(100, 'a' + i % 26) + std::to_string(i), {1}, {}});
+    for (int i = 0; i < 100; ++i)
+        sources.push_back({std::string(100, 'a' + i % 26) + std::to_string(i), {1}, {}});
     try {
         ZlibFilesPack::GeneratePack((dir / "p.pack").string(), sources);
         FAIL() << "no error";

@@ -36,7 +36,8 @@ struct PathPair {
 
 std::vector<orv::ZFileInfo> ReadIndex(const std::vector<uint8_t>& pack) {
     orv::ZPackHeader header;
-    auto head = std::span<const uint8_t>(pack).first(std::min<size_t>(pack.size(), orv::ZlibFilesPack::MAX_INFO_SIZE));
+    auto head = std::span<const uint8_t>(pack).first(
+        std::min<size_t>(pack.size(), orv::ZlibFilesPack::MAX_INFO_SIZE));
     auto infos = header.ReadInfos(head, 0, static_cast<int64_t>(head.size()));
     if (!infos) throw std::runtime_error("not a pack: the file is shorter than its index");
     return *infos;
@@ -113,8 +114,9 @@ void RunList(const std::string& path) {
     std::vector<uint8_t> pack = orv::packs::ReadWholeFile(path);
     std::vector<orv::ZFileInfo> infos = ReadIndex(pack);
     int64_t dataSize = 0;
-    std::cout << std::left << std::setw(40) << "name" << std::right << std::setw(12) << "packed" << std::setw(12)
-              << "size" << "\n";
+    std::cout << std::left << std::setw(40) << "name" << std::right << std::setw(12) << "packed"
+              << std::setw(12) << "size"
+              << "\n";
     for (const orv::ZFileInfo& info : infos) {
         std::cout << std::left << std::setw(40) << info.name << std::right << std::setw(12) << info.cmpSize
                   << std::setw(12) << info.rawSize << "\n";
@@ -133,9 +135,12 @@ void RunList(const std::string& path) {
 
 void RegisterPackCommands(CLI::App& app) {
     auto pack = std::make_shared<PackOptions>();
-    CLI::App* packCmd = app.add_subcommand("pack", "Pack files into one pack (each entry an LZ4 chunk stream)");
+    CLI::App* packCmd =
+        app.add_subcommand("pack", "Pack files into one pack (each entry an LZ4 chunk stream)");
     packCmd->add_option("output", pack->output, "Pack file to write")->required();
-    packCmd->add_option("files", pack->files, "Files to pack, in entry order")->required()->check(CLI::ExistingFile);
+    packCmd->add_option("files", pack->files, "Files to pack, in entry order")
+        ->required()
+        ->check(CLI::ExistingFile);
     packCmd->add_option("-n,--name", pack->names,
                         "Entry name per file (default: the file name without extension); "
                         "\"ResourceList\" unpacks to ResourceList.dat, others to <name>.bnd3d");
@@ -144,18 +149,23 @@ void RegisterPackCommands(CLI::App& app) {
     auto unpack = std::make_shared<PathPair>();
     CLI::App* unpackCmd = app.add_subcommand("unpack", "Unpack a pack into a folder");
     unpackCmd->add_option("pack", unpack->input, "Pack file")->required()->check(CLI::ExistingFile);
-    unpackCmd->add_option("-o,--output", unpack->output, "Folder to unpack into (created if missing)")->required();
+    unpackCmd->add_option("-o,--output", unpack->output, "Folder to unpack into (created if missing)")
+        ->required();
     unpackCmd->callback([unpack] { RunUnpack(*unpack); });
 
     auto compress = std::make_shared<PathPair>();
     CLI::App* compressCmd = app.add_subcommand("compress", "Compress one file into an LZ4 chunk stream");
-    compressCmd->add_option("input", compress->input, "File to compress")->required()->check(CLI::ExistingFile);
+    compressCmd->add_option("input", compress->input, "File to compress")
+        ->required()
+        ->check(CLI::ExistingFile);
     compressCmd->add_option("output", compress->output, "Compressed file to write")->required();
     compressCmd->callback([compress] { RunCompress(*compress); });
 
     auto decompress = std::make_shared<PathPair>();
     CLI::App* decompressCmd = app.add_subcommand("decompress", "Decode one LZ4 chunk stream file");
-    decompressCmd->add_option("input", decompress->input, "Compressed file")->required()->check(CLI::ExistingFile);
+    decompressCmd->add_option("input", decompress->input, "Compressed file")
+        ->required()
+        ->check(CLI::ExistingFile);
     decompressCmd->add_option("output", decompress->output, "File to write")->required();
     decompressCmd->callback([decompress] { RunDecompress(*decompress); });
 
