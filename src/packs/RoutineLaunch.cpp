@@ -1,0 +1,118 @@
+#include "packs/RoutineLaunch.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace orv::packs {
+
+namespace {
+
+// Marks the outcome ended when the guarding routine's frame goes away, also
+// when a scheduler stops and drops it before its end.
+struct EndMark {
+    std::shared_ptr<RoutineOutcome> outcome;
+    bool finished = false;
+    ~EndMark() {
+        if (!finished && !outcome->error) {
+            outcome->error =
+                std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
+        }
+        outcome->ended = true;
+    }
+};
+
+// Steps `inner` itself so that its error is caught here, handing every
+// value it yields on to the runner.
+engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> outcome) {
+    EndMark mark{outcome};
+    for (;;) {
+        bool more = false;
+        try {
+            more = inner.Step();
+        } catch (...) {
+            outcome->error = std::current_exception();
+            mark.finished = true;
+            co_return;
+        }
+        if (!more) break;
+        co_yield std::move(inner.Yielded());
+    }
+    mark.finished = true;
+}
+
+engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome) {
+    while (!outcome->ended) co_yield engine::NextFrame{};
+}
+
+}  // namespace
+
+engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
+                       std::shared_ptr<RoutineOutcome> outcome) {
+    engine::Routine guarded = Guarded(std::move(routine), outcome);
+    if (!starter) return guarded;
+    starter(std::move(guarded));
+    return WaitFor(std::move(outcome));
+}
+
+void ManualRoutineLoop::Start(engine::Routine routine) {
+    Task task;
+    task.stack.push_back(std::move(routine));
+    starting_.push_back(std::move(task));
+}
+
+bool ManualRoutineLoop::RunFrame() {
+    for (auto& task : starting_) tasks_.push_back(std::move(task));
+    starting_.clear();
+    for (size_t i = 0; i < tasks_.size();) {
+        Task& task = tasks_[i];
+        bool finished = false;
+        try {
+            engine::Routine& current = task.stack.back();
+            if (!current.Step()) {
+                task.stack.pop_back();
+                finished = task.stack.empty();
+            } else if (auto* nested = std::get_if<engine::Routine>(&current.Yielded())) {
+                engine::Routine child = std::move(*nested);
+                task.stack.push_back(std::move(child));
+            }
+        } catch (const std::exception& e) {
+            errors_.emplace_back(e.what());
+            finished = true;
+        } catch (...) {
+            errors_.emplace_back("unknown error");
+            finished = true;
+        }
+        if (finished) {
+            tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    return !tasks_.empty() || !starting_.empty();
+}
+
+int ManualRoutineLoop::RunUntilIdle(int maxFrames) {
+    int frames = 0;
+    while (frames < maxFrames && (!tasks_.empty() || !starting_.empty())) {
+        RunFrame();
+        ++frames;
+    }
+    return frames;
+}
+
+void RunToEnd(engine::Routine routine, const std::function<void()>& onFrame) {
+    std::vector<engine::Routine> stack;
+    stack.push_back(std::move(routine));
+    while (!stack.empty()) {
+        engine::Routine& current = stack.back();
+        if (!current.Step()) {
+            stack.pop_back();
+        } else if (auto* nested = std::get_if<engine::Routine>(&current.Yielded())) {
+            engine::Routine child = std::move(*nested);
+            stack.push_back(std::move(child));
+        }
+        if (onFrame) onFrame();
+    }
+}
+
+}  // namespace orv::packs
