@@ -149,6 +149,21 @@ TEST_F(NetworkFixture, PeerClosingTheConnectionIsReported) {
     }
 }
 
+TEST_F(NetworkFixture, SendOnAResetConnectionIsLoggedOnTheWorker) {
+    ConnectToPeer();
+    peer.CloseClient(true);
+    // Without a frame step the client has not read the reset yet and still
+    // counts as connected, so the frames go to the worker and fail there.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (log.Errors("OnWrite--->>>").empty() && std::chrono::steady_clock::now() < until) {
+        manager->Send(Body(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(log.Errors("OnWrite--->>>").empty());
+    EXPECT_TRUE(delivered.size() == 1 && delivered[0].code == Protocal::Connect);  // the send raised nothing
+    ASSERT_TRUE(PumpUntil([&] { return !manager->client().connected(); }));
+}
+
 TEST_F(NetworkFixture, BadReceivedLengthIsAProtocolError) {
     constexpr std::size_t kLimit = 1024;
     const std::int64_t lengths[] = {0, 3, 5, -1, static_cast<std::int64_t>(kLimit) + 1, 0x7FFFFFFF};
