@@ -1,4 +1,5 @@
-// Writes a small seed corpus for fuzz_net_reassembly from real frames.
+// Writes the small seed corpora of fuzz_net_reassembly (real frames) and
+// fuzz_net_messagereader (messages made with DataBuffer).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "ReassemblyInput.h"
 #include "net/FrameCodec.h"
+#include "scripthost/DataBuffer.h"
 
 namespace {
 
@@ -22,11 +24,18 @@ void Write(const std::string& folder, const std::string& name, Bytes prefix, con
         .write(reinterpret_cast<const char*>(prefix.data()), static_cast<std::streamsize>(prefix.size()));
 }
 
+// A message reader seed: the number of operation bytes, the operations, the message.
+void WriteMessageSeed(const std::string& folder, const std::string& name, const Bytes& ops, const Bytes& message) {
+    Bytes prefix = {static_cast<std::uint8_t>(ops.size())};
+    prefix.insert(prefix.end(), ops.begin(), ops.end());
+    Write(folder, name, prefix, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <reassembly folder> <message reader folder>\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -51,5 +60,25 @@ int main(int argc, char** argv) {
     for (auto& b : badHeader) b ^= mask;
     bad.insert(bad.end(), badHeader.begin(), badHeader.end());
     Write(folder, "bad-length", {mask, 4, 9}, bad);
+
+    // Message reader seeds: operation bytes (see fuzz_messagereader.cpp), then a message.
+    const std::string messages = argv[2];
+    orv::DataBuffer login;
+    login.WriteInt32(1001);
+    login.WriteByte(3);
+    login.WriteFloat(1.5f);
+    login.WriteInt64(-7);
+    login.WriteBuffer(std::string("token"));
+    login.WriteString("角色名稱");
+    const Bytes loginOps = {6, 4, 1, 7, 5, 10, 12};
+    WriteMessageSeed(messages, "login", loginOps, login.ToBytes());
+
+    orv::DataBuffer numbers;
+    numbers.WriteUInt16(65535);
+    numbers.WriteUInt32(4000000000u);
+    numbers.WriteDouble(2.25);
+    numbers.WriteBoolean(true);
+    const Bytes numberOps = {6, 2, 3, 6, 0, 11, 1};
+    WriteMessageSeed(messages, "numbers", numberOps, numbers.ToBytes());
     return 0;
 }
