@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "net/Protocal.h"
+#include "scripthost/DataBuffer.h"
 #include "net/NetTestSupport.h"
 
 namespace net_tests {
@@ -46,6 +47,26 @@ TEST_F(NetworkFixture, EchoedMessagesArriveInOrderAndDisconnectRaisesNothing) {
     EXPECT_TRUE(peer.WaitForClientGone());
     PumpFrames(5);
     EXPECT_EQ(delivered.size(), before);
+}
+
+// The way the scripts use the connection: a message built with DataBuffer,
+// echoed by the server, taken apart again from the delivered bytes.
+TEST_F(NetworkFixture, DataBufferMessageSurvivesTheRoundTrip) {
+    peer.SetReplier([](const Bytes& body) { return std::vector<Bytes>{body, Bytes{0x01}}; });
+    ConnectToPeer();
+    orv::DataBuffer out;
+    out.WriteInt32(2001);
+    out.WriteString("勇者");
+    out.WriteFloat(0.5f);
+    manager->Send(out.ToBytes());
+    ASSERT_TRUE(PumpUntil([&] { return Of(Protocal::Message).size() == 2; }));
+
+    orv::DataBuffer in(Of(Protocal::Message)[0].data);
+    EXPECT_EQ(in.ReadInt32(), 2001);
+    EXPECT_EQ(in.ReadString(4), "勇者");
+    EXPECT_EQ(in.ReadFloat(), 0.5f);
+    EXPECT_EQ(in.length(), 0u);
+    EXPECT_EQ(Of(Protocal::Message)[1].data, Bytes{0x01});
 }
 
 TEST_F(NetworkFixture, TwoFramesInOneReadGiveTwoMessagesInOrder) {
