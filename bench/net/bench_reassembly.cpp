@@ -83,6 +83,7 @@ BENCHMARK(BM_UnmaskCopyFloor)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillise
 // Keeps each run's throughput so the ratios can be printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
