@@ -9,7 +9,9 @@ namespace fuzz_net {
 
 inline constexpr std::size_t kPrefixSize = 3;
 
-inline std::size_t MaxFrameLength(std::uint8_t selector) { return std::size_t{64} << (selector & 15); }
+inline std::size_t MaxFrameLength(std::uint8_t selector) {
+    return std::size_t{64} << (selector & 15);
+}
 
 // The size of the next read, 1..8192, from a small generator.
 inline std::size_t NextReadSize(std::uint32_t& state) {

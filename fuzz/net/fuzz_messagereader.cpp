@@ -17,19 +17,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int arg = op[i] >> 4;
         try {
             switch (op[i] % 13) {
-                case 0: reader.ReadBoolean(); break;
-                case 1: reader.ReadByte(); break;
-                case 2: reader.ReadUInt16(); break;
-                case 3: reader.ReadUInt32(); break;
-                case 4: reader.ReadInt32(); break;
-                case 5: reader.ReadInt64(); break;
-                case 6: reader.ReadDouble(); break;
-                case 7: reader.ReadFloat(); break;
-                case 8: reader.ReadString(arg * 7); break;
-                case 9: reader.ReadBytes(arg * 5); break;
-                case 10: reader.ReadBuffer(); break;
-                case 11: reader.Seek(arg * 3); break;
-                default: reader.ReadString(static_cast<int>(reader.length())); break;
+                case 0:
+                    reader.ReadBoolean();
+                    break;
+                case 1:
+                    reader.ReadByte();
+                    break;
+                case 2:
+                    reader.ReadUInt16();
+                    break;
+                case 3:
+                    reader.ReadUInt32();
+                    break;
+                case 4:
+                    reader.ReadInt32();
+                    break;
+                case 5:
+                    reader.ReadInt64();
+                    break;
+                case 6:
+                    reader.ReadDouble();
+                    break;
+                case 7:
+                    reader.ReadFloat();
+                    break;
+                case 8:
+                    reader.ReadString(arg * 7);
+                    break;
+                case 9:
+                    reader.ReadBytes(arg * 5);
+                    break;
+                case 10:
+                    reader.ReadBuffer();
+                    break;
+                case 11:
+                    reader.Seek(arg * 3);
+                    break;
+                default:
+                    reader.ReadString(static_cast<int>(reader.length()));
+                    break;
             }
         } catch (const std::out_of_range&) {
             // ReadFloat and ReadBuffer past the end: the script gets a Lua error.

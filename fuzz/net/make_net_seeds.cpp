@@ -25,7 +25,8 @@ void Write(const std::string& folder, const std::string& name, Bytes prefix, con
 }
 
 // A message reader seed: the number of operation bytes, the operations, the message.
-void WriteMessageSeed(const std::string& folder, const std::string& name, const Bytes& ops, const Bytes& message) {
+void WriteMessageSeed(const std::string& folder, const std::string& name, const Bytes& ops,
+                      const Bytes& message) {
     Bytes prefix = {static_cast<std::uint8_t>(ops.size())};
     prefix.insert(prefix.end(), ops.begin(), ops.end());
     Write(folder, name, prefix, message);

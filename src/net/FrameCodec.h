@@ -31,7 +31,8 @@ public:
     enum class Result { Ok, BadLength };
 
     FrameReassembler(std::uint8_t mask, std::size_t maxFrameLength = kDefaultMaxFrameLength)
-        : mask_(mask), maxFrameLength_(maxFrameLength < kFrameHeaderSize ? kFrameHeaderSize : maxFrameLength) {}
+        : mask_(mask),
+          maxFrameLength_(maxFrameLength < kFrameHeaderSize ? kFrameHeaderSize : maxFrameLength) {}
 
     // Appends n received bytes and calls onBody(const uint8_t* body, size_t size)
     // for every complete frame, in order. The body pointer is valid only
@@ -73,14 +74,16 @@ FrameReassembler::Result FrameReassembler::Feed(const std::uint8_t* data, std::s
     std::size_t pos = begin_;
     while (end_ - pos > kFrameHeaderSize) {
         const std::int32_t length = ReadInt32(buffer_.get() + pos + 2);
-        if (length < static_cast<std::int32_t>(kFrameHeaderSize) || static_cast<std::size_t>(length) > maxFrameLength_) {
+        if (length < static_cast<std::int32_t>(kFrameHeaderSize) ||
+            static_cast<std::size_t>(length) > maxFrameLength_) {
             lastBadLength_ = length;
             Clear();
             return Result::BadLength;
         }
         const std::size_t frameSize = static_cast<std::size_t>(length);
         if (end_ - pos < frameSize) break;
-        onBody(static_cast<const std::uint8_t*>(buffer_.get() + pos + kFrameHeaderSize), frameSize - kFrameHeaderSize);
+        onBody(static_cast<const std::uint8_t*>(buffer_.get() + pos + kFrameHeaderSize),
+               frameSize - kFrameHeaderSize);
         pos += frameSize;
     }
     begin_ = pos;

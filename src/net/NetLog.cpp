@@ -19,9 +19,15 @@ NetLog::Sink& CurrentSink() {
 
 void DefaultSink(NetLogLevel level, const std::string& text) {
     switch (level) {
-        case NetLogLevel::Info: spdlog::info("{}", text); break;
-        case NetLogLevel::Warning: spdlog::warn("{}", text); break;
-        case NetLogLevel::Error: spdlog::error("{}", text); break;
+        case NetLogLevel::Info:
+            spdlog::info("{}", text);
+            break;
+        case NetLogLevel::Warning:
+            spdlog::warn("{}", text);
+            break;
+        case NetLogLevel::Error:
+            spdlog::error("{}", text);
+            break;
     }
 }
 

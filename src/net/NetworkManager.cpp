@@ -17,9 +17,9 @@ namespace {
 using Event = std::pair<int, std::vector<std::uint8_t>>;
 
 struct EventQueues {
-    std::mutex lock;             // guards `pending` only
-    std::deque<Event> pending;   // filled by AddEvent from any thread
-    std::deque<Event> handing;   // main thread: events being handed to Lua
+    std::mutex lock;            // guards `pending` only
+    std::deque<Event> pending;  // filled by AddEvent from any thread
+    std::deque<Event> handing;  // main thread: events being handed to Lua
 };
 
 EventQueues& Queues() {
@@ -29,10 +29,12 @@ EventQueues& Queues() {
 
 }  // namespace
 
-NetworkManager::NetworkManager(ScriptSeams seams, SocketClient::Reachability reachable, SocketSettings settings)
+NetworkManager::NetworkManager(ScriptSeams seams, SocketClient::Reachability reachable,
+                               SocketSettings settings)
     : seams_(std::move(seams)), reachable_(std::move(reachable)) {
     client_ = std::make_unique<SocketClient>(
-        [](int code, std::vector<std::uint8_t> data) { AddEvent(code, std::move(data)); }, reachable_, settings);
+        [](int code, std::vector<std::uint8_t> data) { AddEvent(code, std::move(data)); }, reachable_,
+        settings);
     client_->OnRegister();
 }
 

@@ -20,7 +20,9 @@ namespace {
 constexpr const char* kDisposedMessage = "The object was used after being disposed.";
 constexpr const char* kRemoteClosedMessage = "The remote host closed the connection.";
 
-std::string ErrorText(int error) { return std::strerror(error); }
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
 
 void SetTimeout(int fd, int option, int milliseconds) {
     timeval tv{};
@@ -48,13 +50,17 @@ struct SocketClient::Connection {
 SocketClient::SocketClient(EventSink sink, Reachability reachable, SocketSettings settings)
     : sink_(std::move(sink)), reachable_(std::move(reachable)), settings_(settings) {}
 
-SocketClient::~SocketClient() { OnRemove(); }
+SocketClient::~SocketClient() {
+    OnRemove();
+}
 
 void SocketClient::OnRegister() {
     memoryStream_ = std::make_unique<FrameReassembler>(settings_.frameMask, settings_.maxFrameLength);
 }
 
-void SocketClient::OnRemove() { Close(); }
+void SocketClient::OnRemove() {
+    Close();
+}
 
 bool SocketClient::connected() const {
     return client_ && client_->state.load(std::memory_order_acquire) == Connection::State::Connected;
@@ -143,7 +149,8 @@ void SocketClient::WriteMessage(const std::uint8_t* message, std::size_t size) {
         NetLog::Error("client.connected----->>false");
         return;
     }
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(BuildMaskedFrame(message, size, settings_.frameMask));
+    auto bytes =
+        std::make_shared<std::vector<std::uint8_t>>(BuildMaskedFrame(message, size, settings_.frameMask));
     auto connection = client_;
     worker_.Post([this, connection, bytes] { CompleteSend(connection, *bytes); });
 }
@@ -155,7 +162,8 @@ void SocketClient::CompleteSend(const std::shared_ptr<Connection>& connection,
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         if (connection->state.load() != Connection::State::Connected) return;
-        const ssize_t n = ::send(connection->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(connection->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -187,13 +195,14 @@ void SocketClient::OnRead() {
         OnDisconnected(DisType::Disconnect, kRemoteClosedMessage);
         return;
     }
-    const auto result = memoryStream_->Feed(byteBuffer_.data(), static_cast<std::size_t>(n),
-                                            [this](const std::uint8_t* body, std::size_t size) {
-                                                Emit(Protocal::Message, std::vector<std::uint8_t>(body, body + size));
-                                            });
+    const auto result = memoryStream_->Feed(
+        byteBuffer_.data(), static_cast<std::size_t>(n), [this](const std::uint8_t* body, std::size_t size) {
+            Emit(Protocal::Message, std::vector<std::uint8_t>(body, body + size));
+        });
     if (result == FrameReassembler::Result::BadLength) {
         NetLog::Error("Protocol error:> frame length " + std::to_string(memoryStream_->LastBadLength()) +
-                      " is outside 6.." + std::to_string(memoryStream_->MaxFrameLength()) + ", connection closed");
+                      " is outside 6.." + std::to_string(memoryStream_->MaxFrameLength()) +
+                      ", connection closed");
         Close();
         Emit(Protocal::Exception);
     }

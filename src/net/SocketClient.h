@@ -25,7 +25,8 @@ namespace orv {
 
 struct SocketSettings {
     std::uint8_t frameMask = build::kFrameMask;
-    std::size_t maxFrameLength = kDefaultMaxFrameLength;  // a longer (or shorter than 6) frame is a protocol error
+    std::size_t maxFrameLength =
+        kDefaultMaxFrameLength;  // a longer (or shorter than 6) frame is a protocol error
     int sendTimeoutMs = 1000;
     int receiveTimeoutMs = 1000;
 };
@@ -55,7 +56,9 @@ public:
     // Frames, masks and sends one message; logs "client.connected----->>false"
     // and drops it while not connected.
     void WriteMessage(const std::uint8_t* message, std::size_t size);
-    void WriteMessage(const std::vector<std::uint8_t>& message) { WriteMessage(message.data(), message.size()); }
+    void WriteMessage(const std::vector<std::uint8_t>& message) {
+        WriteMessage(message.data(), message.size());
+    }
     void WriteMessage(const std::string& message) {
         WriteMessage(reinterpret_cast<const std::uint8_t*>(message.data()), message.size());
     }

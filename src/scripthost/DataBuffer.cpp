@@ -28,7 +28,8 @@ std::string Convert(const std::string& from, const std::string& to, const char* 
                     const std::string& replacement, bool inputIsUtf8) {
     iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::system_error(errno, std::generic_category(), "no text conversion from " + from + " to " + to);
+        throw std::system_error(errno, std::generic_category(),
+                                "no text conversion from " + from + " to " + to);
     }
     std::string out;
     out.reserve(size * 2 + 8);
@@ -72,7 +73,8 @@ void StoreLittle(std::uint8_t* p, T value) {
 
 template <class U>
 void StoreBig(std::uint8_t* p, U v) {
-    for (std::size_t i = 0; i < sizeof(U); ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (sizeof(U) - 1 - i)));
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+        p[i] = static_cast<std::uint8_t>(v >> (8 * (sizeof(U) - 1 - i)));
 }
 
 template <class U>
@@ -109,14 +111,17 @@ DataBuffer::DataBuffer() : mode_(Mode::Writer) {}
 
 DataBuffer::DataBuffer(std::vector<std::uint8_t> data) : mode_(Mode::Reader), stream_(std::move(data)) {}
 
-DataBuffer::DataBuffer(const std::string& fileName, bool isWrite) : mode_(isWrite ? Mode::FileWriter : Mode::Reader) {
+DataBuffer::DataBuffer(const std::string& fileName, bool isWrite)
+    : mode_(isWrite ? Mode::FileWriter : Mode::Reader) {
     if (!isWrite) return;
     fs_ = std::fopen(fileName.c_str(), "r+b");
     if (!fs_ && errno == ENOENT) fs_ = std::fopen(fileName.c_str(), "w+b");
     if (!fs_) throw std::system_error(errno, std::generic_category(), "cannot open \"" + fileName + "\"");
 }
 
-DataBuffer::~DataBuffer() { Close(); }
+DataBuffer::~DataBuffer() {
+    Close();
+}
 
 void DataBuffer::RequireOpen() const {
     if (mode_ == Mode::Closed) throw std::logic_error(kClosedText);
@@ -153,8 +158,12 @@ const std::uint8_t* DataBuffer::Take(std::size_t size) {
     return p;
 }
 
-void DataBuffer::WriteBoolean(bool v) { WriteByte(v ? 1 : 0); }
-void DataBuffer::WriteByte(std::uint8_t v) { Write(&v, 1); }
+void DataBuffer::WriteBoolean(bool v) {
+    WriteByte(v ? 1 : 0);
+}
+void DataBuffer::WriteByte(std::uint8_t v) {
+    Write(&v, 1);
+}
 
 void DataBuffer::WriteUInt16(std::uint16_t v) {
     std::uint8_t b[2];
@@ -197,8 +206,12 @@ void DataBuffer::WriteString(const std::string& v) {
     Write(bytes.data(), bytes.size());
 }
 
-void DataBuffer::WriteBytes(const std::vector<std::uint8_t>& v) { Write(v.data(), v.size()); }
-void DataBuffer::WriteBytes(const std::string& v) { Write(v.data(), v.size()); }
+void DataBuffer::WriteBytes(const std::vector<std::uint8_t>& v) {
+    Write(v.data(), v.size());
+}
+void DataBuffer::WriteBytes(const std::string& v) {
+    Write(v.data(), v.size());
+}
 
 void DataBuffer::WriteBuffer(const std::vector<std::uint8_t>& byteBuffer) {
     WriteInt32(static_cast<std::int32_t>(byteBuffer.size()));

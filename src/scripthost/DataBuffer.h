@@ -26,7 +26,9 @@ public:
     const std::string& name() const { return name_; }
     std::vector<std::uint8_t> GetBytes(const std::string& utf8) const;
     std::string GetString(const std::uint8_t* data, std::size_t size) const;
-    std::string GetString(const std::vector<std::uint8_t>& data) const { return GetString(data.data(), data.size()); }
+    std::string GetString(const std::vector<std::uint8_t>& data) const {
+        return GetString(data.data(), data.size());
+    }
 
 private:
     std::string name_;
@@ -37,9 +39,10 @@ public:
     static const TextEncoding& BIG5Encoding();     // code page 950
     static const TextEncoding& UnicodeEncoding();  // UTF-16 little-endian
 
-    DataBuffer();                                   // empty memory buffer with a writer
+    DataBuffer();                                         // empty memory buffer with a writer
     explicit DataBuffer(std::vector<std::uint8_t> data);  // reader over exactly these bytes
-    explicit DataBuffer(const std::string& data) : DataBuffer(std::vector<std::uint8_t>(data.begin(), data.end())) {}
+    explicit DataBuffer(const std::string& data)
+        : DataBuffer(std::vector<std::uint8_t>(data.begin(), data.end())) {}
     // isWrite true: opens (creating if needed, keeping its contents) the
     // file for writing from its first byte. isWrite false: an empty memory
     // buffer with a reader; the file is not opened.

@@ -45,7 +45,8 @@ GameServerPeer::GameServerPeer(std::uint8_t mask) : mask_(mask) {
     socklen_t size = sizeof address;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &size);
     port_ = ntohs(address.sin_port);
-    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe");
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -65,8 +66,8 @@ GameServerPeer::~GameServerPeer() {
 GameServerPeer::Bytes GameServerPeer::EncodeFrame(const Bytes& body, std::uint8_t mask, std::uint16_t marker,
                                                   std::optional<std::uint32_t> length) {
     const std::uint32_t field = length.value_or(static_cast<std::uint32_t>(body.size() + 6));
-    Bytes frame = {static_cast<std::uint8_t>(marker), static_cast<std::uint8_t>(marker >> 8),
-                   static_cast<std::uint8_t>(field), static_cast<std::uint8_t>(field >> 8),
+    Bytes frame = {static_cast<std::uint8_t>(marker),      static_cast<std::uint8_t>(marker >> 8),
+                   static_cast<std::uint8_t>(field),       static_cast<std::uint8_t>(field >> 8),
                    static_cast<std::uint8_t>(field >> 16), static_cast<std::uint8_t>(field >> 24)};
     frame.insert(frame.end(), body.begin(), body.end());
     for (auto& byte : frame) byte ^= mask;

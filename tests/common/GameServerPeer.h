@@ -38,7 +38,9 @@ public:
     // Masked wire bytes of one frame; `length` overrides the length field.
     static Bytes EncodeFrame(const Bytes& body, std::uint8_t mask, std::uint16_t marker = kMarker,
                              std::optional<std::uint32_t> length = std::nullopt);
-    Bytes Encode(const Bytes& body, std::uint16_t marker = kMarker) const { return EncodeFrame(body, mask_, marker); }
+    Bytes Encode(const Bytes& body, std::uint16_t marker = kMarker) const {
+        return EncodeFrame(body, mask_, marker);
+    }
 
     // Replies: echo every frame back, or answer with the replier's frames.
     void SetEcho(bool echo);
@@ -54,7 +56,9 @@ public:
 
     // Sends on the current connection; false when there is none.
     bool SendRaw(const Bytes& wireBytes);
-    bool SendFrame(const Bytes& body, std::uint16_t marker = kMarker) { return SendRaw(Encode(body, marker)); }
+    bool SendFrame(const Bytes& body, std::uint16_t marker = kMarker) {
+        return SendRaw(Encode(body, marker));
+    }
     bool SendFrames(const std::vector<Bytes>& bodies);  // all in one write
     bool SendBadLength(std::int32_t length);            // a header claiming `length`, and one body byte
     // Closes the connection; abrupt sends a reset instead of an orderly end.

@@ -71,8 +71,8 @@ protected:
                 if (onEvent) onEvent(code, data);
             };
         };
-        manager = std::make_unique<orv::NetworkManager>(std::move(seams), [this] { return reachable.load(); },
-                                                        settings);
+        manager = std::make_unique<orv::NetworkManager>(
+            std::move(seams), [this] { return reachable.load(); }, settings);
     }
 
     // Runs frames until `done` holds (false after five seconds).

@@ -18,8 +18,12 @@ Bytes Masked(Bytes plain) {
 
 Bytes PlainFrame(const Bytes& body) {
     const auto length = static_cast<std::uint32_t>(body.size() + 6);
-    Bytes frame = {0xC0, 0x91, static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                   static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
+    Bytes frame = {0xC0,
+                   0x91,
+                   static_cast<std::uint8_t>(length),
+                   static_cast<std::uint8_t>(length >> 8),
+                   static_cast<std::uint8_t>(length >> 16),
+                   static_cast<std::uint8_t>(length >> 24)};
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
 }
@@ -62,9 +66,9 @@ TEST(FrameReassembler, AnyCuttingGivesTheSameMessages) {
         std::size_t at = 0;
         while (at < wire.size()) {
             const std::size_t n = std::min<std::size_t>(wire.size() - at, 1 + random() % 97);
-            const auto result = reassembler.Feed(wire.data() + at, n, [&](const std::uint8_t* p, std::size_t size) {
-                got.emplace_back(p, p + size);
-            });
+            const auto result = reassembler.Feed(
+                wire.data() + at, n,
+                [&](const std::uint8_t* p, std::size_t size) { got.emplace_back(p, p + size); });
             ASSERT_EQ(result, orv::FrameReassembler::Result::Ok);
             at += n;
         }
@@ -78,7 +82,8 @@ TEST(FrameReassembler, BufferStaysBoundedByOneFramePlusOneRead) {
     orv::FrameReassembler reassembler(kMask, kLimit);
     // A header claiming the limit, then the body trickling in.
     const Bytes header = Masked({0xC0, 0x91, 0x00, 0x10, 0x00, 0x00});
-    ASSERT_EQ(reassembler.Feed(header.data(), header.size(), [](auto, auto) {}), orv::FrameReassembler::Result::Ok);
+    ASSERT_EQ(reassembler.Feed(header.data(), header.size(), [](auto, auto) {}),
+              orv::FrameReassembler::Result::Ok);
     const Bytes chunk(100, kMask);
     std::size_t messages = 0;
     for (int i = 0; i < 200; ++i) {
@@ -97,15 +102,17 @@ TEST(FrameReassembler, LengthOutsideTheLimitsFailsAndDiscards) {
         orv::FrameReassembler::Result result;
     };
     const Case cases[] = {
-        {5, orv::FrameReassembler::Result::BadLength},     {6, orv::FrameReassembler::Result::Ok},
-        {1000, orv::FrameReassembler::Result::Ok},          {1001, orv::FrameReassembler::Result::BadLength},
+        {5, orv::FrameReassembler::Result::BadLength},
+        {6, orv::FrameReassembler::Result::Ok},
+        {1000, orv::FrameReassembler::Result::Ok},
+        {1001, orv::FrameReassembler::Result::BadLength},
         {0x80000000u, orv::FrameReassembler::Result::BadLength},
     };
     for (const auto& c : cases) {
         orv::FrameReassembler reassembler(kMask, 1000);
-        const Bytes wire = Masked({0, 0, static_cast<std::uint8_t>(c.field), static_cast<std::uint8_t>(c.field >> 8),
-                                   static_cast<std::uint8_t>(c.field >> 16), static_cast<std::uint8_t>(c.field >> 24),
-                                   0});
+        const Bytes wire =
+            Masked({0, 0, static_cast<std::uint8_t>(c.field), static_cast<std::uint8_t>(c.field >> 8),
+                    static_cast<std::uint8_t>(c.field >> 16), static_cast<std::uint8_t>(c.field >> 24), 0});
         EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(), [](auto, auto) {}), c.result) << c.field;
         if (c.result == orv::FrameReassembler::Result::BadLength) {
             EXPECT_EQ(reassembler.Buffered(), 0u);

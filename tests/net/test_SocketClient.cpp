@@ -4,9 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "net/NetTestSupport.h"
 #include "net/Protocal.h"
 #include "scripthost/DataBuffer.h"
-#include "net/NetTestSupport.h"
 
 namespace net_tests {
 namespace {
@@ -155,7 +155,8 @@ TEST_F(NetworkFixture, PeerClosingTheConnectionIsReported) {
         int code;
         const char* distype;
     };
-    for (const Case c : {Case{false, Protocal::Disconnect, "Disconnect"}, Case{true, Protocal::Exception, "Exception"}}) {
+    for (const Case c :
+         {Case{false, Protocal::Disconnect, "Disconnect"}, Case{true, Protocal::Exception, "Exception"}}) {
         SCOPED_TRACE(c.abrupt ? "reset" : "orderly close");
         delivered.clear();
         ConnectToPeer();
@@ -164,7 +165,8 @@ TEST_F(NetworkFixture, PeerClosingTheConnectionIsReported) {
         EXPECT_FALSE(manager->client().connected());
         const auto errors = log.Errors("Connection was closed by the server:>");
         ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors.back().find(std::string(" Distype:>") + c.distype), std::string::npos) << errors.back();
+        EXPECT_NE(errors.back().find(std::string(" Distype:>") + c.distype), std::string::npos)
+            << errors.back();
         PumpFrames(3);
         EXPECT_EQ(Of(c.code).size(), 1u);
     }
@@ -197,7 +199,8 @@ TEST_F(NetworkFixture, BadReceivedLengthIsAProtocolError) {
         ConnectToPeer();
         // A good frame ahead of the bad one in the same write is still delivered.
         Bytes wire = peer.Encode(Bytes{0x42});
-        const Bytes bad = testing_support::GameServerPeer::EncodeFrame(Bytes{1, 2}, kMask, 37312, static_cast<std::uint32_t>(length));
+        const Bytes bad = testing_support::GameServerPeer::EncodeFrame(Bytes{1, 2}, kMask, 37312,
+                                                                       static_cast<std::uint32_t>(length));
         wire.insert(wire.end(), bad.begin(), bad.end());
         ASSERT_TRUE(peer.SendRaw(wire));
         ASSERT_TRUE(PumpUntil([&] { return !Of(Protocal::Exception).empty(); }));
@@ -205,8 +208,9 @@ TEST_F(NetworkFixture, BadReceivedLengthIsAProtocolError) {
         EXPECT_EQ(Of(Protocal::Message)[0].data, Bytes{0x42});
         EXPECT_FALSE(manager->client().connected());
         EXPECT_EQ(manager->client().BufferedBytes(), 0u);
-        EXPECT_FALSE(log.Errors("Protocol error:> frame length " + std::to_string(static_cast<std::int32_t>(length)))
-                         .empty());
+        EXPECT_FALSE(
+            log.Errors("Protocol error:> frame length " + std::to_string(static_cast<std::int32_t>(length)))
+                .empty());
         EXPECT_TRUE(peer.WaitForClientGone());
     }
 }

@@ -26,9 +26,18 @@ TEST(DataBuffer, WrittenByteLayouts) {
         {"uint16", [](DataBuffer& b) { b.WriteUInt16(0x1234); }, {0x34, 0x12}},
         {"uint32", [](DataBuffer& b) { b.WriteUInt32(0xA1B2C3D4u); }, {0xD4, 0xC3, 0xB2, 0xA1}},
         {"int64 -1", [](DataBuffer& b) { b.WriteInt64(-1); }, Bytes(8, 0xFF)},
-        {"boolean and byte", [](DataBuffer& b) { b.WriteBoolean(true); b.WriteBoolean(false); b.WriteByte(0xAB); },
+        {"boolean and byte",
+         [](DataBuffer& b) {
+             b.WriteBoolean(true);
+             b.WriteBoolean(false);
+             b.WriteByte(0xAB);
+         },
          {1, 0, 0xAB}},
-        {"buffer with count", [](DataBuffer& b) { b.WriteBuffer(Bytes{7, 8}); }, {2, 0, 0, 0, 7, 8}},
+        {"buffer with count",
+         [](DataBuffer& b) {
+             b.WriteBuffer(Bytes{7, 8});
+         },
+         {2, 0, 0, 0, 7, 8}},
         {"bytes as they are", [](DataBuffer& b) { b.WriteBytes(std::string("\x00\x01", 2)); }, {0, 1}},
         {"ascii text, no length", [](DataBuffer& b) { b.WriteString("Hi"); }, {'H', 'i'}},
     };
@@ -127,7 +136,9 @@ TEST(DataBuffer, Big5TextsRoundTrip) {
     known.WriteString("中文");
     EXPECT_EQ(known.ToBytes(), (Bytes{0xA4, 0xA4, 0xA4, 0xE5}));
     // Characters Big5 has no code for become "?".
-    EXPECT_EQ(DataBuffer::BIG5Encoding().GetBytes("a\xF0\x9F\x98\x80" "b"), (Bytes{'a', '?', 'b'}));
+    EXPECT_EQ(DataBuffer::BIG5Encoding().GetBytes("a\xF0\x9F\x98\x80"
+                                                  "b"),
+              (Bytes{'a', '?', 'b'}));
     EXPECT_EQ(DataBuffer::UnicodeEncoding().GetBytes("A中"), (Bytes{'A', 0, 0x2D, 0x4E}));
     EXPECT_EQ(DataBuffer::UnicodeEncoding().GetString(Bytes{'A', 0, 0x2D, 0x4E}), "A中");
 }
@@ -149,9 +160,7 @@ TEST(DataBuffer, OperationsOfTheOtherKindFail) {
 TEST(DataBuffer, FileFormWritesFromTheStartAndKeepsTheRest) {
     testing_support::TempDir dir;
     const std::string path = (dir / "out.bin").string();
-    {
-        std::ofstream(path, std::ios::binary) << "ABCDEFGH";
-    }
+    { std::ofstream(path, std::ios::binary) << "ABCDEFGH"; }
     {
         DataBuffer file(path, true);
         file.WriteInt32(0x34333231);  // "1234"
