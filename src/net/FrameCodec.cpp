@@ -1,0 +1,48 @@
+#include "net/FrameCodec.h"
+
+namespace orv {
+
+void MaskBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t mask) {
+    const std::uint64_t wide = 0x0101010101010101ull * mask;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        word ^= wide;
+        std::memcpy(dst + i, &word, 8);
+    }
+    for (; i < n; ++i) dst[i] = static_cast<std::uint8_t>(src[i] ^ mask);
+}
+
+std::vector<std::uint8_t> BuildMaskedFrame(const std::uint8_t* body, std::size_t size, std::uint8_t mask) {
+    std::vector<std::uint8_t> frame(kFrameHeaderSize + size);
+    const auto length = static_cast<std::uint32_t>(kFrameHeaderSize + size);
+    frame[0] = static_cast<std::uint8_t>(kFrameMarker & 0xFF);
+    frame[1] = static_cast<std::uint8_t>(kFrameMarker >> 8);
+    for (int i = 0; i < 4; ++i) frame[2 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    if (size > 0) std::memcpy(frame.data() + kFrameHeaderSize, body, size);
+    MaskBytes(frame.data(), frame.data(), frame.size(), mask);
+    return frame;
+}
+
+void FrameReassembler::Append(const std::uint8_t* data, std::size_t n) {
+    if (n == 0) return;
+    const std::size_t kept = end_ - begin_;
+    if (begin_ > 0) {
+        if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + begin_, kept);
+        begin_ = 0;
+        end_ = kept;
+    }
+    if (kept + n > capacity_) {
+        std::size_t grown = capacity_ == 0 ? 16384 : capacity_ * 2;
+        while (grown < kept + n) grown *= 2;
+        auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+        if (kept > 0) std::memcpy(bigger.get(), buffer_.get(), kept);
+        buffer_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    MaskBytes(buffer_.get() + end_, data, n, mask_);
+    end_ += n;
+}
+
+}  // namespace orv

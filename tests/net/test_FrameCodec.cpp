@@ -1,0 +1,123 @@
+// Framing without sockets: the outgoing layout and reassembly under every
+// way of cutting a stream into reads.
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "net/FrameCodec.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint8_t kMask = 0x5A;
+
+Bytes Masked(Bytes plain) {
+    for (auto& b : plain) b ^= kMask;
+    return plain;
+}
+
+Bytes PlainFrame(const Bytes& body) {
+    const auto length = static_cast<std::uint32_t>(body.size() + 6);
+    Bytes frame = {0xC0,
+                   0x91,
+                   static_cast<std::uint8_t>(length),
+                   static_cast<std::uint8_t>(length >> 8),
+                   static_cast<std::uint8_t>(length >> 16),
+                   static_cast<std::uint8_t>(length >> 24)};
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+TEST(FrameCodec, BuildMaskedFrameLayout) {
+    const Bytes body = {1, 2, 3};
+    EXPECT_EQ(orv::BuildMaskedFrame(body.data(), body.size(), kMask), Masked(PlainFrame(body)));
+    EXPECT_EQ(orv::BuildMaskedFrame(nullptr, 0, kMask), Masked(Bytes{0xC0, 0x91, 6, 0, 0, 0}));
+}
+
+TEST(FrameCodec, MaskBytesHandlesEveryTailLength) {
+    for (std::size_t n = 0; n < 40; ++n) {
+        Bytes src(n), dst(n);
+        for (std::size_t i = 0; i < n; ++i) src[i] = static_cast<std::uint8_t>(i * 37);
+        orv::MaskBytes(dst.data(), src.data(), n, kMask);
+        for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(dst[i], src[i] ^ kMask) << n << "/" << i;
+    }
+}
+
+// Random bodies (empty ones included) cut at random points, fed in random
+// read sizes: the bodies come out whole and in order, except that a final
+// empty frame with nothing behind it stays buffered.
+TEST(FrameReassembler, AnyCuttingGivesTheSameMessages) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Bytes> bodies;
+        Bytes wire;
+        const int frames = 1 + static_cast<int>(random() % 12);
+        for (int f = 0; f < frames; ++f) {
+            Bytes body(random() % 4 == 0 ? 0 : random() % 300);
+            for (auto& b : body) b = static_cast<std::uint8_t>(random());
+            const Bytes frame = Masked(PlainFrame(body));
+            wire.insert(wire.end(), frame.begin(), frame.end());
+            bodies.push_back(std::move(body));
+        }
+        wire.push_back(kMask ^ 0xC0);  // one byte of a next frame releases a trailing empty frame
+
+        orv::FrameReassembler reassembler(kMask);
+        std::vector<Bytes> got;
+        std::size_t at = 0;
+        while (at < wire.size()) {
+            const std::size_t n = std::min<std::size_t>(wire.size() - at, 1 + random() % 97);
+            const auto result = reassembler.Feed(
+                wire.data() + at, n,
+                [&](const std::uint8_t* p, std::size_t size) { got.emplace_back(p, p + size); });
+            ASSERT_EQ(result, orv::FrameReassembler::Result::Ok);
+            at += n;
+        }
+        ASSERT_EQ(got, bodies) << "round " << round;
+        EXPECT_EQ(reassembler.Buffered(), 1u);
+    }
+}
+
+TEST(FrameReassembler, BufferStaysBoundedByOneFramePlusOneRead) {
+    constexpr std::size_t kLimit = 4096;
+    orv::FrameReassembler reassembler(kMask, kLimit);
+    // A header claiming the limit, then the body trickling in.
+    const Bytes header = Masked({0xC0, 0x91, 0x00, 0x10, 0x00, 0x00});
+    ASSERT_EQ(reassembler.Feed(header.data(), header.size(), [](auto, auto) {}),
+              orv::FrameReassembler::Result::Ok);
+    const Bytes chunk(100, kMask);
+    std::size_t messages = 0;
+    for (int i = 0; i < 200; ++i) {
+        reassembler.Feed(chunk.data(), chunk.size(), [&](auto, std::size_t size) {
+            ++messages;
+            EXPECT_EQ(size, kLimit - 6);
+        });
+        EXPECT_LE(reassembler.Buffered(), kLimit + chunk.size());
+    }
+    EXPECT_GE(messages, 1u);
+}
+
+TEST(FrameReassembler, LengthOutsideTheLimitsFailsAndDiscards) {
+    struct Case {
+        std::uint32_t field;
+        orv::FrameReassembler::Result result;
+    };
+    const Case cases[] = {
+        {5, orv::FrameReassembler::Result::BadLength},
+        {6, orv::FrameReassembler::Result::Ok},
+        {1000, orv::FrameReassembler::Result::Ok},
+        {1001, orv::FrameReassembler::Result::BadLength},
+        {0x80000000u, orv::FrameReassembler::Result::BadLength},
+    };
+    for (const auto& c : cases) {
+        orv::FrameReassembler reassembler(kMask, 1000);
+        const Bytes wire =
+            Masked({0, 0, static_cast<std::uint8_t>(c.field), static_cast<std::uint8_t>(c.field >> 8),
+                    static_cast<std::uint8_t>(c.field >> 16), static_cast<std::uint8_t>(c.field >> 24), 0});
+        EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(), [](auto, auto) {}), c.result) << c.field;
+        if (c.result == orv::FrameReassembler::Result::BadLength) {
+            EXPECT_EQ(reassembler.Buffered(), 0u);
+        }
+    }
+}
+
+}  // namespace
