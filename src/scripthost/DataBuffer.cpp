@@ -6,57 +6,12 @@
 #include <stdexcept>
 #include <system_error>
 
-#include <iconv.h>
 
 namespace orv {
 namespace {
 
 constexpr const char* kClosedText = "Cannot access a closed buffer.";
 constexpr const char* kEndText = "Unable to read beyond the end of the stream.";
-
-// Length of the UTF-8 sequence that starts with `lead`, 1 for stray bytes.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
-// Converts with iconv, replacing what cannot be converted by `replacement`
-// (already in the target encoding) and skipping the offending input.
-std::string Convert(const std::string& from, const std::string& to, const char* data, std::size_t size,
-                    const std::string& replacement, bool inputIsUtf8) {
-    iconv_t cd = ::iconv_open(to.c_str(), from.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        throw std::system_error(errno, std::generic_category(),
-                                "no text conversion from " + from + " to " + to);
-    }
-    std::string out;
-    out.reserve(size * 2 + 8);
-    char* in = const_cast<char*>(data);
-    std::size_t inLeft = size;
-    char chunk[1024];
-    while (inLeft > 0) {
-        char* dst = chunk;
-        std::size_t dstLeft = sizeof chunk;
-        const std::size_t done = ::iconv(cd, &in, &inLeft, &dst, &dstLeft);
-        out.append(chunk, sizeof chunk - dstLeft);
-        if (done != static_cast<std::size_t>(-1)) break;
-        if (errno == E2BIG) continue;
-        out += replacement;
-        if (errno == EINVAL) break;  // incomplete sequence at the end
-        std::size_t skip = inputIsUtf8 ? Utf8SequenceLength(static_cast<unsigned char>(*in)) : 1;
-        if (skip > inLeft) skip = inLeft;
-        in += skip;
-        inLeft -= skip;
-    }
-    char* dst = chunk;
-    std::size_t dstLeft = sizeof chunk;
-    ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);  // closing shift sequence, if any
-    out.append(chunk, sizeof chunk - dstLeft);
-    ::iconv_close(cd);
-    return out;
-}
 
 template <class T>
 T LoadLittle(const std::uint8_t* p) {
@@ -86,24 +41,13 @@ U LoadBig(const std::uint8_t* p) {
 
 }  // namespace
 
-std::vector<std::uint8_t> TextEncoding::GetBytes(const std::string& utf8) const {
-    static const std::string question = "?";
-    const std::string replacement = Convert("UTF-8", name_, question.data(), question.size(), "", true);
-    const std::string bytes = Convert("UTF-8", name_, utf8.data(), utf8.size(), replacement, true);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string TextEncoding::GetString(const std::uint8_t* data, std::size_t size) const {
-    return Convert(name_, "UTF-8", reinterpret_cast<const char*>(data), size, "?", false);
-}
-
 const TextEncoding& DataBuffer::BIG5Encoding() {
-    static const TextEncoding encoding("CP950");
+    static const TextEncoding encoding = TextEncoding::FromCodePage(950);
     return encoding;
 }
 
 const TextEncoding& DataBuffer::UnicodeEncoding() {
-    static const TextEncoding encoding("UTF-16LE");
+    static const TextEncoding encoding = TextEncoding::FromCodePage(1200);
     return encoding;
 }
 
@@ -202,8 +146,8 @@ void DataBuffer::WriteDouble(double v) {
 }
 
 void DataBuffer::WriteString(const std::string& v) {
-    const auto bytes = BIG5Encoding().GetBytes(v);
-    Write(bytes.data(), bytes.size());
+    const std::string bytes = BIG5Encoding().GetBytes(v);
+    Write(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 void DataBuffer::WriteBytes(const std::vector<std::uint8_t>& v) {
@@ -262,7 +206,8 @@ std::string DataBuffer::ReadString(int length) {
     RequireReader();
     if (length < 0) throw std::invalid_argument("ReadString length must not be negative");
     if (length == 0 || Remaining() < static_cast<std::size_t>(length)) return {};
-    return BIG5Encoding().GetString(Take(static_cast<std::size_t>(length)), static_cast<std::size_t>(length));
+    const std::uint8_t* bytes = Take(static_cast<std::size_t>(length));
+    return BIG5Encoding().GetString({reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)});
 }
 
 std::optional<std::vector<std::uint8_t>> DataBuffer::ReadBytes(int length) {

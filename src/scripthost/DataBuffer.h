@@ -16,23 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "scripthost/util/TextEncoding.h"
+
 namespace orv {
-
-// A text encoding through the C library's iconv. Unconvertible characters
-// become "?".
-class TextEncoding {
-public:
-    explicit TextEncoding(std::string iconvName) : name_(std::move(iconvName)) {}
-    const std::string& name() const { return name_; }
-    std::vector<std::uint8_t> GetBytes(const std::string& utf8) const;
-    std::string GetString(const std::uint8_t* data, std::size_t size) const;
-    std::string GetString(const std::vector<std::uint8_t>& data) const {
-        return GetString(data.data(), data.size());
-    }
-
-private:
-    std::string name_;
-};
 
 class DataBuffer {
 public:

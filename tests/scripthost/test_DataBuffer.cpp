@@ -138,9 +138,9 @@ TEST(DataBuffer, Big5TextsRoundTrip) {
     // Characters Big5 has no code for become "?".
     EXPECT_EQ(DataBuffer::BIG5Encoding().GetBytes("a\xF0\x9F\x98\x80"
                                                   "b"),
-              (Bytes{'a', '?', 'b'}));
-    EXPECT_EQ(DataBuffer::UnicodeEncoding().GetBytes("A中"), (Bytes{'A', 0, 0x2D, 0x4E}));
-    EXPECT_EQ(DataBuffer::UnicodeEncoding().GetString(Bytes{'A', 0, 0x2D, 0x4E}), "A中");
+              "a?b");
+    EXPECT_EQ(DataBuffer::UnicodeEncoding().GetBytes("A中"), std::string("A\0\x2D\x4E", 4));
+    EXPECT_EQ(DataBuffer::UnicodeEncoding().GetString(std::string("A\0\x2D\x4E", 4)), "A中");
 }
 
 TEST(DataBuffer, OperationsOfTheOtherKindFail) {

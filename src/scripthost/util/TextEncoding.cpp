@@ -23,7 +23,7 @@ const char* IconvNameOf(int codePage) {
         case 932: return "CP932";
         case 936: return "CP936";
         case 949: return "CP949";
-        case 950: return "BIG5";
+        case 950: return "CP950";
         case 1250: return "CP1250";
         case 1251: return "CP1251";
         case 1252: return "CP1252";
@@ -108,8 +108,11 @@ std::string TextEncoding::GetBytes(std::string_view utf8) const {
 }
 
 std::string TextEncoding::GetString(std::string_view bytes) const {
-    const std::size_t unit = codePage_ == 1200 || codePage_ == 1201 ? 2 : (codePage_ == 12000 || codePage_ == 12001 ? 4 : 1);
-    return Convert("UTF-8", iconvName_, bytes, "\xEF\xBF\xBD", unit);
+    const bool utf16 = codePage_ == 1200 || codePage_ == 1201, utf32 = codePage_ == 12000 || codePage_ == 12001;
+    const std::size_t unit = utf16 ? 2 : (utf32 ? 4 : 1);
+    // Unicode encodings decode bad input to U+FFFD, code pages to '?'.
+    const bool unicode = utf16 || utf32 || codePage_ == 65001;
+    return Convert("UTF-8", iconvName_, bytes, unicode ? "\xEF\xBF\xBD" : "?", unit);
 }
 
 std::string TrimWhiteSpace(std::string_view s) {

@@ -26,7 +26,8 @@ public:
     // Encodes UTF-8 text into this encoding; characters the encoding lacks
     // become '?'.
     std::string GetBytes(std::string_view utf8) const;
-    // Decodes bytes of this encoding into UTF-8; invalid input becomes U+FFFD.
+    // Decodes bytes of this encoding into UTF-8; invalid input becomes U+FFFD
+    // for the Unicode encodings and '?' for code pages.
     std::string GetString(std::string_view bytes) const;
 
 private:

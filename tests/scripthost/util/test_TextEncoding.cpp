@@ -15,7 +15,8 @@ TEST(TextEncoding, Big5RoundTripAndKnownBytes) {
 TEST(TextEncoding, UnmappableAndInvalidInputIsReplaced) {
     const TextEncoding big5 = TextEncoding::FromCodePage(950);
     EXPECT_EQ(big5.GetBytes("a\xE0\xB8\x81" "b"), "a?b");  // Thai has no Big5 form
-    EXPECT_EQ(TextEncoding::FromCodePage(20127).GetString("a\xC3"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(TextEncoding::FromCodePage(20127).GetString("a\xC3"), "a?");
+    EXPECT_EQ(TextEncoding::FromCodePage(1200).GetString("a"), "\xEF\xBF\xBD");
 }
 
 TEST(TextEncoding, UnicodeCodePages) {
