@@ -76,9 +76,11 @@ private:
     friend class Transform;
     friend class RectTransform;
 
-    static constexpr std::uint8_t kStarted = 1, kActive = 2, kWantsUpdate = 4, kWantsLateUpdate = 8;
-    static constexpr std::uint8_t kUpdateMask = kStarted | kActive | kWantsUpdate;
-    static constexpr std::uint8_t kLateUpdateMask = kStarted | kActive | kWantsLateUpdate;
+    // kAlive is cleared when the component or its object is marked for
+    // destruction: it gets no more updates, OnDisable follows at the end of the frame.
+    static constexpr std::uint8_t kStarted = 1, kActive = 2, kWantsUpdate = 4, kWantsLateUpdate = 8, kAlive = 16;
+    static constexpr std::uint8_t kUpdateMask = kStarted | kActive | kWantsUpdate | kAlive;
+    static constexpr std::uint8_t kLateUpdateMask = kStarted | kActive | kWantsLateUpdate | kAlive;
 
     // Re-evaluates Awake/OnEnable/OnDisable after a change of the component's
     // switch, its object's activity, or its destruction.
@@ -88,7 +90,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool startQueued_ = false;
-    std::uint8_t runFlags_ = kWantsUpdate | kWantsLateUpdate;
+    std::uint8_t runFlags_ = kWantsUpdate | kWantsLateUpdate | kAlive;
     std::int32_t liveIndex_ = -1;  // slot in the engine's list of started components
 };
 

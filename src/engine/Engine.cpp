@@ -252,7 +252,16 @@ void Engine::MarkForDestroy(Object* object) {
         return;
     }
     object->destroying_ = true;
-    if (auto* c = dynamic_cast<Component*>(object)) c->runFlags_ &= static_cast<std::uint8_t>(~Component::kActive);
+    constexpr auto notAlive = static_cast<std::uint8_t>(~Component::kAlive);
+    if (auto* c = dynamic_cast<Component*>(object)) c->runFlags_ &= notAlive;
+    if (auto* go = dynamic_cast<GameObject*>(object)) {
+        std::vector<GameObject*> tree{go};
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            for (auto& c : tree[i]->components_) c->runFlags_ &= notAlive;
+            Transform* t = tree[i]->transform();
+            for (int k = 0; k < t->childCount(); ++k) tree.push_back(t->GetChild(k)->gameObject());
+        }
+    }
     object->OnMarkedForDestroy();
     destroyQueue_.push_back(object);
     if (!inFrame_ && !processingDestroys_) ProcessDestroys();
