@@ -1,0 +1,66 @@
+#include "engine/Application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/Debug.h"
+#include "engine/Settings.h"
+
+namespace engine {
+
+namespace {
+
+std::string DefaultDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share";
+    return std::filesystem::temp_directory_path().string();
+}
+
+RuntimePlatform ParsePlatform(const std::string& name) {
+    static const std::map<std::string, RuntimePlatform> names{
+        {"Android", RuntimePlatform::Android},         {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
+        {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"WindowsEditor", RuntimePlatform::WindowsEditor},
+        {"OSXEditor", RuntimePlatform::OSXEditor},
+    };
+    auto it = names.find(name);
+    if (it != names.end()) return it->second;
+    Debug::LogWarning("Unknown platform '" + name + "', using Android");
+    return RuntimePlatform::Android;
+}
+
+}  // namespace
+
+Application::Application(const Settings& settings) {
+    std::string base = settings.GetString("app.name", "orv");
+    persistentDataPath_ = settings.GetString("paths.persistentData", DefaultDataHome() + "/" + base);
+    streamingAssetsPath_ = settings.GetString("paths.streamingAssets", persistentDataPath_ + "/StreamingAssets");
+    dataPath_ = settings.GetString("paths.data", std::filesystem::current_path().string());
+    platform_ = ParsePlatform(settings.GetString("platform", "Android"));
+    targetFrameRate_ = static_cast<int>(settings.GetInt("app.targetFrameRate", -1));
+    if (settings.Has("network.reachability"))
+        reachability_ = static_cast<NetworkReachability>(settings.GetInt("network.reachability", 2));
+}
+
+void Application::Quit() { quitRequested_ = true; }
+
+void Application::OpenURL(const std::string& url) {
+    if (openUrlHook_) openUrlHook_(url);
+    else Debug::Log("OpenURL: " + url);
+}
+
+NetworkReachability Application::internetReachability() const {
+    if (reachability_) return *reachability_;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ec)) {
+        if (entry.path().filename() == "lo") continue;
+        std::ifstream state(entry.path() / "operstate");
+        std::string text;
+        state >> text;
+        if (text == "up" || text == "unknown") return NetworkReachability::ReachableViaLocalAreaNetwork;
+    }
+    return NetworkReachability::NotReachable;
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#include "engine/RectTransformUtility.h"
+
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/RectTransform.h"
+
+namespace engine {
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector3& worldPoint) {
+    Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0))
+                     : Ray{Vector3(screenPoint.x, screenPoint.y, -100), Vector3::forward()};
+    Vector3 normal = rect.rotation() * Vector3(0, 0, -1);
+    float denom = Vector3::Dot(normal, ray.direction);
+    if (std::fabs(denom) < 1e-6f) return false;
+    float distance = Vector3::Dot(normal, rect.position() - ray.origin) / denom;
+    worldPoint = ray.GetPoint(distance);
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector2& localPoint) {
+    Vector3 world;
+    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+    Vector3 local = rect.InverseTransformPoint(world);
+    localPoint = {local.x, local.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
+    Vector2 local;
+    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
+    Rect r = rect.rect();
+    return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+    if (!camera) return {world.x, world.y};
+    Vector3 s = camera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+}  // namespace engine

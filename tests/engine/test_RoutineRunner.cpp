@@ -1,0 +1,224 @@
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/RoutineRunner.h"
+#include "engine/Time.h"
+#include "engine/EngineFixture.h"
+
+using engine::Routine;
+using engine::RoutineHandle;
+
+namespace {
+
+class Host : public engine::Component {};
+
+struct Op final : engine::AsyncOperation {
+    bool done = false;
+    bool IsDone() const override { return done; }
+};
+
+struct Custom final : engine::YieldObject {};
+
+class RoutineTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        host = engine::GameObject::Create("host")->AddComponent<Host>();
+    }
+    // Records the frame (1-based) in which each mark is written.
+    void Mark(const std::string& what) { marks.push_back(what + "@" + std::to_string(engine->time().frameCount())); }
+
+    Host* host = nullptr;
+    std::vector<std::string> marks;
+};
+
+using Marks = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(RoutineTest, EachWaitInstructionResumesInTheRightFrame) {
+    auto op = std::make_shared<Op>();
+    bool flag = false;
+    auto body = [&]() -> Routine {
+        Mark("start");
+        co_yield engine::NextFrame{};
+        Mark("next");
+        co_yield engine::WaitForSeconds{0.3f};
+        Mark("seconds");
+        co_yield engine::WaitUntil{[&] { return flag; }};
+        Mark("until");
+        co_yield std::shared_ptr<engine::AsyncOperation>(op);
+        Mark("op");
+        co_yield std::make_shared<Custom>();
+        Mark("custom");
+        co_yield engine::WaitForSecondsRealtime{0.2f};
+        Mark("realtime");
+    };
+    RoutineHandle h = host->StartRoutine(body());
+    EXPECT_EQ(marks, (Marks{"start@0"}));  // first step runs inside StartRoutine
+    Frames(1);                              // 1: next; waits until time 0.4
+    Frames(3);                              // 2,3,4: seconds at frame 4 (time 0.4)
+    EXPECT_EQ(marks, (Marks{"start@0", "next@1", "seconds@4"}));
+    Frames(2);
+    flag = true;
+    Frames(1);  // 7: until
+    op->done = true;
+    Frames(1);  // 8: op
+    Frames(1);  // 9: custom
+    EXPECT_FALSE(h.IsDone());
+    Frames(2);  // 10, 11: realtime 0.2 s after frame 9
+    EXPECT_EQ(marks,
+              (Marks{"start@0", "next@1", "seconds@4", "until@7", "op@8", "custom@9", "realtime@11"}));
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_EQ(engine->routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, ScaledAndRealTimeWaitsFollowTheTimeScale) {
+    engine->time().SetTimeScale(0.5);
+    auto scaled = [&]() -> Routine {
+        co_yield engine::WaitForSeconds{0.2f};
+        Mark("scaled");
+    };
+    auto real = [&]() -> Routine {
+        co_yield engine::WaitForSecondsRealtime{0.2f};
+        Mark("real");
+    };
+    host->StartRoutine(scaled());
+    host->StartRoutine(real());
+    Frames(4);
+    EXPECT_EQ(marks, (Marks{"real@2", "scaled@4"}));
+}
+
+TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdateAndHooks) {
+    engine->AddFrameHook(engine::FramePhase::Render, [&] { Mark("render"); });
+    auto body = [&]() -> Routine {
+        co_yield engine::WaitForEndOfFrame{};
+        Mark("end");
+        co_yield engine::WaitForEndOfFrame{};
+        Mark("end");
+    };
+    host->StartRoutine(body());
+    Frames(2);
+    EXPECT_EQ(marks, (Marks{"render@1", "end@1", "render@2", "end@2"}));
+}
+
+namespace {
+Routine Inner(std::vector<std::string>& out, int frames) {
+    out.push_back("inner begins");
+    for (int i = 0; i < frames; ++i) co_yield engine::NextFrame{};
+    out.push_back("inner ends");
+}
+Routine Outer(std::vector<std::string>& out) {
+    out.push_back("outer begins");
+    co_yield Inner(out, 2);
+    out.push_back("outer goes on");
+    co_yield Inner(out, 0);
+    out.push_back("outer ends");
+}
+}  // namespace
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndFirst) {
+    std::vector<std::string> out;
+    RoutineHandle h = host->StartRoutine(Outer(out));
+    EXPECT_EQ(out, (Marks{"outer begins", "inner begins"}));
+    Frames(1);
+    EXPECT_EQ(out.size(), 2u);
+    Frames(1);  // inner's last step: the outer one goes on in the same step
+    EXPECT_EQ(out, (Marks{"outer begins", "inner begins", "inner ends", "outer goes on", "inner begins",
+                          "inner ends", "outer ends"}));
+    EXPECT_TRUE(h.IsDone());
+}
+
+TEST_F(RoutineTest, WaitingOnAnotherRoutinesHandle) {
+    auto worker = [&]() -> Routine {
+        co_yield engine::NextFrame{};
+        co_yield engine::NextFrame{};
+        Mark("worker done");
+    };
+    RoutineHandle w = host->StartRoutine(worker());
+    auto waiter = [&]() -> Routine {
+        co_yield w.Operation();
+        Mark("waiter resumed");
+    };
+    host->StartRoutine(waiter());
+    Frames(3);
+    EXPECT_EQ(marks, (Marks{"worker done@2", "waiter resumed@2"}));  // the waiter comes later in the list
+}
+
+TEST_F(RoutineTest, StopOneStopAllAndDestroyedOwner) {
+    int a = 0, b = 0, c = 0;
+    auto loop = [](int& n) -> Routine {
+        for (;;) {
+            ++n;
+            co_yield engine::NextFrame{};
+        }
+    };
+    RoutineHandle ha = host->StartRoutine(loop(a));
+    RoutineHandle hb = host->StartRoutine(loop(b));
+    auto* other = engine::GameObject::Create("other")->AddComponent<Host>();
+    RoutineHandle hc = other->StartRoutine(loop(c));
+    Frames(1);
+    ha.Stop();
+    EXPECT_TRUE(ha.IsDone());
+    Frames(1);
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 3);
+    host->StopAllRoutines();
+    EXPECT_TRUE(hb.IsDone());
+    Frames(1);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(c, 4);
+    engine::Object::Destroy(other->gameObject());
+    EXPECT_TRUE(hc.IsDone());
+    Frames(1);
+    EXPECT_EQ(c, 4);
+    EXPECT_EQ(engine->routines().Count(), 0u);
+}
+
+TEST_F(RoutineTest, RoutineStoppingItselfEndsAfterThatStep) {
+    int steps = 0;
+    RoutineHandle self;
+    auto body = [&]() -> Routine {
+        ++steps;
+        co_yield engine::NextFrame{};
+        ++steps;
+        self.Stop();
+        co_yield engine::NextFrame{};
+        ++steps;
+    };
+    self = host->StartRoutine(body());
+    Frames(3);
+    EXPECT_EQ(steps, 2);
+    EXPECT_TRUE(self.IsDone());
+}
+
+TEST_F(RoutineTest, ExceptionIsLoggedAndEndsOnlyThatRoutine) {
+    int other = 0;
+    auto failing = [&]() -> Routine {
+        co_yield engine::NextFrame{};
+        throw std::runtime_error("download broke");
+    };
+    auto fine = [&]() -> Routine {
+        for (;;) {
+            ++other;
+            co_yield engine::NextFrame{};
+        }
+    };
+    RoutineHandle h = host->StartRoutine(failing());
+    host->StartRoutine(fine());
+    Frames(2);
+    EXPECT_TRUE(h.IsDone());
+    EXPECT_TRUE(log.Contains(engine::LogType::Exception, "download broke"));
+    EXPECT_EQ(other, 3);
+}
+
+TEST_F(RoutineTest, EmptyRoutineAndEmptyHandleAreDone) {
+    EXPECT_TRUE(host->StartRoutine(Routine()).IsDone());
+    EXPECT_TRUE(RoutineHandle().IsDone());
+    EXPECT_TRUE(RoutineHandle().Operation()->IsDone());
+    auto quick = []() -> Routine { co_return; };
+    EXPECT_TRUE(host->StartRoutine(quick()).IsDone());
+}

@@ -1,0 +1,79 @@
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+#include "engine/EngineFixture.h"
+
+using engine::Quaternion;
+using engine::Transform;
+using engine::Vector3;
+
+namespace {
+class TransformTest : public testing_support::EngineTest {
+protected:
+    Transform* Make(const char* name, Transform* parent = nullptr) {
+        Transform* t = engine::GameObject::Create(name)->transform();
+        if (parent) t->SetParent(parent, false);
+        return t;
+    }
+};
+}  // namespace
+
+TEST_F(TransformTest, WorldValuesComposeThroughParents) {
+    Transform* a = Make("a");
+    Transform* b = Make("b", a);
+    a->SetLocalPosition({10, 0, 0});
+    a->SetLocalEulerAngles({0, 0, 90});
+    a->SetLocalScale({2, 2, 2});
+    b->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(b->position(), Vector3(10, 2, 0));
+    EXPECT_NEAR(b->eulerAngles().z, 90, 1e-3);
+    EXPECT_EQ(b->lossyScale(), Vector3(2, 2, 2));
+    b->SetPosition({10, 4, 0});
+    EXPECT_EQ(b->localPosition(), Vector3(2, 0, 0));
+    b->SetRotation(Quaternion::identity());
+    EXPECT_NEAR(b->localEulerAngles().z, 270, 1e-3);
+    EXPECT_EQ(a->InverseTransformPoint(a->TransformPoint({3, 4, 5})), Vector3(3, 4, 5));
+}
+
+TEST_F(TransformTest, ReparentWithAndWithoutKeepingWorldPosition) {
+    Transform* p = Make("p");
+    p->SetLocalPosition({5, 5, 0});
+    p->SetLocalScale({2, 2, 2});
+    Transform* c = Make("c");
+    c->SetLocalPosition({7, 9, 0});
+    c->SetParent(p, true);
+    EXPECT_EQ(c->position(), Vector3(7, 9, 0));
+    EXPECT_EQ(c->localPosition(), Vector3(1, 2, 0));
+    EXPECT_EQ(c->localScale(), Vector3(0.5f, 0.5f, 0.5f));
+    c->SetParent(nullptr, false);
+    EXPECT_EQ(c->position(), Vector3(1, 2, 0));
+    // A cycle is refused.
+    c->SetParent(p);
+    p->SetParent(c);
+    EXPECT_EQ(p->parent(), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(engine::LogType::Error, "child of itself"));
+}
+
+TEST_F(TransformTest, SiblingOrder) {
+    Transform* root = Make("root");
+    Transform* a = Make("a", root);
+    Transform* b = Make("b", root);
+    Transform* c = Make("c", root);
+    auto names = [&] {
+        std::string s;
+        for (int i = 0; i < root->childCount(); ++i) s += root->GetChild(i)->gameObject()->name();
+        return s;
+    };
+    EXPECT_EQ(names(), "abc");
+    c->SetAsFirstSibling();
+    EXPECT_EQ(names(), "cab");
+    c->SetAsLastSibling();
+    EXPECT_EQ(names(), "abc");
+    a->SetSiblingIndex(1);
+    EXPECT_EQ(names(), "bac");
+    a->SetSiblingIndex(99);
+    EXPECT_EQ(names(), "bca");
+    EXPECT_EQ(b->GetSiblingIndex(), 0);
+    EXPECT_EQ(root->GetChild(3), nullptr);
+    engine::Object::Destroy(c->gameObject());
+    EXPECT_EQ(names(), "ba");
+}
