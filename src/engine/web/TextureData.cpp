@@ -61,4 +61,64 @@ std::optional<TextureData> DecodeTexture(std::span<const std::uint8_t> bytes, st
     return texture;
 }
 
+namespace {
+
+// A top-down RGBA32 surface over a copy of the texture's rows.
+Surface ToSurface(const TextureData& texture) {
+    if (texture.width <= 0 || texture.height <= 0 ||
+        texture.pixels.size() != static_cast<std::size_t>(texture.width) * texture.height * 4) {
+        return nullptr;
+    }
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, texture.width, texture.height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(texture.width) * 4;
+    auto* target = static_cast<std::uint8_t*>(surface->pixels);
+    for (int row = 0; row < texture.height; ++row) {
+        std::memcpy(target + static_cast<std::size_t>(row) * static_cast<std::size_t>(surface->pitch),
+                    &texture.pixels[rowBytes * static_cast<std::size_t>(texture.height - 1 - row)], rowBytes);
+    }
+    return surface;
+}
+
+template <typename Save>
+std::vector<std::uint8_t> Encode(const TextureData& texture, Save save) {
+    InitImageDecoders();
+    Surface surface = ToSurface(texture);
+    if (!surface) return {};
+    std::vector<std::uint8_t> out;
+    // Grows a memory buffer as SDL writes; SDL_RWFromMem cannot grow.
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return {};
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops* ops, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1)->size());
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+        auto& buffer = *static_cast<std::vector<std::uint8_t>*>(ops->hidden.unknown.data1);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        buffer.insert(buffer.end(), bytes, bytes + size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* ops) -> int {
+        SDL_FreeRW(ops);
+        return 0;
+    };
+    const bool ok = save(surface.get(), rw) == 0;
+    SDL_RWclose(rw);
+    if (!ok) out.clear();
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodePng(const TextureData& texture) {
+    return Encode(texture, [](SDL_Surface* s, SDL_RWops* rw) { return IMG_SavePNG_RW(s, rw, 0); });
+}
+
+std::vector<std::uint8_t> EncodeJpeg(const TextureData& texture, int quality) {
+    return Encode(texture, [quality](SDL_Surface* s, SDL_RWops* rw) { return IMG_SaveJPG_RW(s, rw, 0, quality); });
+}
+
 }  // namespace engine

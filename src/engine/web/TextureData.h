@@ -23,4 +23,9 @@ struct TextureData {
 // the bytes are no picture SDL2_image can read.
 std::optional<TextureData> DecodeTexture(std::span<const std::uint8_t> bytes, std::string& error);
 
+// Encodes pixels (rows bottom-up) as PNG or JPEG; empty on failure. Used for
+// screenshots, content tools and test fixtures.
+std::vector<std::uint8_t> EncodePng(const TextureData& texture);
+std::vector<std::uint8_t> EncodeJpeg(const TextureData& texture, int quality = 90);
+
 }  // namespace engine

@@ -38,6 +38,8 @@ std::shared_ptr<WebRequest> WebRequest::PostMultipart(std::string url, Multipart
     return request;
 }
 
+WebRequest::WebRequest(std::string url, WebRequestKind kind) : url_(std::move(url)), kind_(kind) {}
+
 WebRequest::~WebRequest() = default;
 
 void WebRequest::SetHeader(std::string name, std::string value) {

@@ -101,7 +101,7 @@ private:
     friend class WebRequestSystem;
     struct Transfer;  // libcurl state while sent
 
-    WebRequest(std::string url, WebRequestKind kind) : url_(std::move(url)), kind_(kind) {}
+    WebRequest(std::string url, WebRequestKind kind);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static int OnProgress(void* self, long long total, long long now, long long, long long);
