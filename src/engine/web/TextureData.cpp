@@ -22,11 +22,59 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
+std::uint32_t BigEndian(const std::uint8_t* p, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+    return value;
+}
+
+struct Dimensions {
+    std::uint32_t width = 0, height = 0;
+};
+
+// Width and height from a PNG's IHDR chunk or a JPEG's first frame header;
+// nullopt when the bytes are neither (or the header is cut short).
+std::optional<Dimensions> PeekDimensions(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() >= 24 && std::memcmp(b.data(), kPng, sizeof kPng) == 0 && std::memcmp(&b[12], "IHDR", 4) == 0) {
+        return Dimensions{BigEndian(&b[16], 4), BigEndian(&b[20], 4)};
+    }
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t pos = 2;
+    while (pos + 4 <= b.size()) {
+        if (b[pos] != 0xFF) return std::nullopt;
+        const std::uint8_t marker = b[pos + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++pos;
+            continue;
+        }
+        const std::size_t length = BigEndian(&b[pos + 2], 2);
+        const bool frameHeader = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frameHeader) {
+            if (pos + 9 > b.size()) return std::nullopt;
+            return Dimensions{BigEndian(&b[pos + 7], 2), BigEndian(&b[pos + 5], 2)};
+        }
+        if (length < 2) return std::nullopt;
+        pos += 2 + length;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TextureData> DecodeTexture(std::span<const std::uint8_t> bytes, std::string& error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         error = "Failed to decode texture: no picture data";
+        return std::nullopt;
+    }
+    const auto size = PeekDimensions(bytes);
+    if (!size) {
+        error = "Failed to decode texture: not a PNG or JPEG picture";
+        return std::nullopt;
+    }
+    if (size->width > kMaxTextureDimension || size->height > kMaxTextureDimension) {
+        error = "Failed to decode texture: " + std::to_string(size->width) + "x" + std::to_string(size->height) +
+                " exceeds the largest texture size " + std::to_string(kMaxTextureDimension);
         return std::nullopt;
     }
     InitImageDecoders();

@@ -19,8 +19,12 @@ struct TextureData {
     const std::uint8_t* Pixel(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
+// Largest width or height accepted from a downloaded picture; the size is
+// read from the PNG or JPEG header before anything is decoded.
+inline constexpr int kMaxTextureDimension = 8192;
+
 // Decodes PNG or JPEG bytes through SDL2_image. Nullopt with `error` set when
-// the bytes are no picture SDL2_image can read.
+// the bytes are no PNG or JPEG, are damaged, or exceed kMaxTextureDimension.
 std::optional<TextureData> DecodeTexture(std::span<const std::uint8_t> bytes, std::string& error);
 
 // Encodes pixels (rows bottom-up) as PNG or JPEG; empty on failure. Used for

@@ -31,7 +31,8 @@ struct WebRequestSystem::Multi {
     std::vector<CURL*> idle;  // finished easy handles kept for reuse
     // How the extra CA file joins the system store: the system's hashed
     // certificate folder beside the extra file, or, where libcurl knows no
-    // such folder, one PEM blob of the system bundle plus the extra file.
+    // such folder, one PEM blob of the system bundle plus the extra file
+    // (copied into each transfer).
     std::string systemCaPath;
     std::string combinedCaPem;
 
@@ -90,7 +91,7 @@ bool WebRequestSystem::Configure(WebRequest& request) {
             set(CURLOPT_CAINFO, s.extraCaFile.c_str());
             set(CURLOPT_CAPATH, multi_->systemCaPath.c_str());
         } else {
-            curl_blob blob{multi_->combinedCaPem.data(), multi_->combinedCaPem.size(), CURL_BLOB_NOCOPY};
+            curl_blob blob{multi_->combinedCaPem.data(), multi_->combinedCaPem.size(), CURL_BLOB_COPY};
             set(CURLOPT_CAINFO_BLOB, &blob);
         }
     }
@@ -146,7 +147,7 @@ bool WebRequestSystem::Configure(WebRequest& request) {
     return ok;
 }
 
-const std::shared_ptr<WebRequest>& WebRequestSystem::Send(const std::shared_ptr<WebRequest>& request) {
+std::shared_ptr<WebRequest> WebRequestSystem::Send(std::shared_ptr<WebRequest> request) {
     if (!request || request->sent_) return request;
     request->sent_ = true;
     request->transfer_ = std::make_unique<WebRequest::Transfer>();

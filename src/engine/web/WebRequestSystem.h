@@ -28,7 +28,7 @@ public:
     // can be sent once; sending it again does nothing. A request that cannot
     // be started (a malformed address, an unusable option) is done at once
     // with a network error. Returns the request for chaining.
-    const std::shared_ptr<WebRequest>& Send(const std::shared_ptr<WebRequest>& request);
+    std::shared_ptr<WebRequest> Send(std::shared_ptr<WebRequest> request);
     // Sends and waits until the request is over. Bounded by the settings'
     // connect time-out and low-speed abort.
     void SendBlocking(const std::shared_ptr<WebRequest>& request);
