@@ -24,6 +24,20 @@ std::string ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// AddressSanitizer keeps freed memory in quarantine, so the process peak
+// says nothing there; the request's own high-water mark is still checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakRssMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakRssMeaningful = false;
+#else
+constexpr bool kPeakRssMeaningful = true;
+#endif
+#else
+constexpr bool kPeakRssMeaningful = true;
+#endif
+
 long PeakRssKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -58,11 +72,15 @@ TEST_F(WebDownloadTest, LargeBodyStreamsToFileWithBoundedMemory) {
     }
     ASSERT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
     const long peakGrowthKiB = PeakRssKiB() - peakBefore;
+    RecordProperty("peak_rss_growth_kib", std::to_string(peakGrowthKiB));
+    RecordProperty("body_buffer_high_water", std::to_string(request->BodyBufferHighWater()));
     EXPECT_FALSE(progressWentBack);
     EXPECT_EQ(request->DownloadedBytes(), kSize);
     EXPECT_TRUE(request->Bytes().empty());
     EXPECT_LE(request->BodyBufferHighWater(), 1u << 20);
-    EXPECT_LT(peakGrowthKiB, 16 * 1024) << "peak RSS grew by " << peakGrowthKiB << " KiB";
+    if (kPeakRssMeaningful) {
+        EXPECT_LT(peakGrowthKiB, 16 * 1024) << "peak RSS grew by " << peakGrowthKiB << " KiB";
+    }
     EXPECT_EQ(std::filesystem::file_size(target), kSize);
     EXPECT_TRUE(ReadFile(target) == ReadFile(Server().Root() / "large.bin"));
     EXPECT_FALSE(std::filesystem::exists(local / "large.bin.part"));
