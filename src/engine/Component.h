@@ -91,7 +91,8 @@ private:
     bool awoken_ = false;
     bool startQueued_ = false;
     std::uint8_t runFlags_ = kWantsUpdate | kWantsLateUpdate | kAlive;
-    std::int32_t liveIndex_ = -1;  // slot in the engine's list of started components
+    std::int32_t updateIndex_ = -1;  // slots in the engine's update lists
+    std::int32_t lateIndex_ = -1;
 };
 
 }  // namespace engine

@@ -153,8 +153,10 @@ void Engine::StartPending() {
         }
         c->startQueued_ = false;
         c->runFlags_ |= Component::kStarted;
-        c->liveIndex_ = static_cast<std::int32_t>(live_.size());
-        live_.push_back(c);
+        c->updateIndex_ = static_cast<std::int32_t>(update_.size());
+        update_.push_back(c);
+        c->lateIndex_ = static_cast<std::int32_t>(late_.size());
+        late_.push_back(c);
         Guarded([c] { c->Start(); });
     }
     toStart_ = std::move(waiting);
@@ -162,16 +164,23 @@ void Engine::StartPending() {
 
 void Engine::UpdateComponents(bool late) {
     const std::uint8_t mask = late ? Component::kLateUpdateMask : Component::kUpdateMask;
-    const std::size_t count = live_.size();
+    const std::uint8_t wants = late ? Component::kWantsLateUpdate : Component::kWantsUpdate;
+    std::vector<Component*>& list = late ? late_ : update_;
+    std::size_t& holes = late ? lateHoles_ : updateHoles_;
+    const std::size_t count = list.size();
     std::size_t i = 0;
     // The try block sits outside the loop so the common path has no cost.
     while (i < count) {
         try {
             for (; i < count; ++i) {
-                Component* c = live_[i];
-                if (c && (c->runFlags_ & mask) == mask) {
-                    if (late) c->LateUpdate();
-                    else c->Update();
+                Component* c = list[i];
+                if (!c || (c->runFlags_ & mask) != mask) continue;
+                if (late) c->LateUpdate();
+                else c->Update();
+                if (!(c->runFlags_ & wants)) {  // the base version ran: not overridden
+                    list[i] = nullptr;
+                    (late ? c->lateIndex_ : c->updateIndex_) = -1;
+                    ++holes;
                 }
             }
         } catch (...) {
@@ -284,10 +293,15 @@ void Engine::DestroyNow(Object* object) {
 
 void Engine::ForgetComponent(Component* c) {
     routines_->StopAll(c);
-    if (c->liveIndex_ >= 0) {
-        live_[static_cast<std::size_t>(c->liveIndex_)] = nullptr;
-        c->liveIndex_ = -1;
-        ++liveHoles_;
+    if (c->updateIndex_ >= 0) {
+        update_[static_cast<std::size_t>(c->updateIndex_)] = nullptr;
+        c->updateIndex_ = -1;
+        ++updateHoles_;
+    }
+    if (c->lateIndex_ >= 0) {
+        late_[static_cast<std::size_t>(c->lateIndex_)] = nullptr;
+        c->lateIndex_ = -1;
+        ++lateHoles_;
     }
     if (c->startQueued_) std::replace(toStart_.begin(), toStart_.end(), c, static_cast<Component*>(nullptr));
 }
@@ -337,16 +351,19 @@ void Engine::DestroyGameObject(GameObject* root) {
 }
 
 void Engine::CompactLists() {
-    if (liveHoles_ > 0) {
+    auto compact = [](std::vector<Component*>& list, std::size_t& holes, std::int32_t Component::*index) {
+        if (holes == 0) return;
         std::size_t w = 0;
-        for (Component* c : live_) {
+        for (Component* c : list) {
             if (!c) continue;
-            c->liveIndex_ = static_cast<std::int32_t>(w);
-            live_[w++] = c;
+            c->*index = static_cast<std::int32_t>(w);
+            list[w++] = c;
         }
-        live_.resize(w);
-        liveHoles_ = 0;
-    }
+        list.resize(w);
+        holes = 0;
+    };
+    compact(update_, updateHoles_, &Component::updateIndex_);
+    compact(late_, lateHoles_, &Component::lateIndex_);
     if (objectHoles_ > 0) {
         std::size_t w = 0;
         for (auto& go : objects_) {

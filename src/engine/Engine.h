@@ -127,12 +127,13 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order; null = removed
     std::vector<std::unique_ptr<Object>> assets_;
-    std::vector<Component*> live_;     // started components; null = removed
+    // Started components that (may) override Update / LateUpdate; null = removed.
+    std::vector<Component*> update_, late_;
     std::vector<Component*> toStart_;  // awaiting Start
     std::vector<Object*> destroyQueue_;
     std::vector<std::unique_ptr<Hook>> hooks_;
     HookId nextHookId_ = 1;
-    std::size_t objectHoles_ = 0, liveHoles_ = 0;
+    std::size_t objectHoles_ = 0, updateHoles_ = 0, lateHoles_ = 0;
     bool inFrame_ = false;
     bool processingDestroys_ = false;
     bool quitSent_ = false;

@@ -12,7 +12,9 @@ namespace detail {
 enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, Operation };
 
 struct RoutineState final : AsyncOperation {
-    std::vector<Routine> stack;  // [0] the started routine, back() the one running
+    Routine main;                // the started routine
+    std::vector<Routine> nested; // routines it waits on, innermost last
+    Routine& Current() { return nested.empty() ? main : nested.back(); }
     Wait wait = Wait::Frame;
     bool finished = false;
     bool running = false;
@@ -33,7 +35,10 @@ bool RoutineHandle::IsDone() const { return !state_ || state_->finished; }
 void RoutineHandle::Stop() const {
     if (!state_ || state_->finished) return;
     state_->finished = true;
-    if (!state_->running) state_->stack.clear();  // a running frame is freed when its step returns
+    if (!state_->running) {
+        state_->nested.clear();
+        state_->main.Reset();
+    }  // a running frame is freed when its step returns
 }
 
 std::shared_ptr<AsyncOperation> RoutineHandle::Operation() const {
@@ -52,7 +57,7 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
         state->finished = true;
         return RoutineHandle(state);
     }
-    state->stack.push_back(std::move(routine));
+    state->main = std::move(routine);
     if (owner) {
         auto& list = byOwner_[owner];
         std::erase_if(list, [](const auto& w) { return w.expired(); });
@@ -89,7 +94,8 @@ std::size_t RoutineRunner::Count() const {
 
 void RoutineRunner::Finish(RoutineState& state) {
     state.finished = true;
-    state.stack.clear();
+    state.nested.clear();
+    state.main.Reset();
     state.condition = nullptr;
     state.operation.reset();
 }
@@ -103,7 +109,7 @@ bool RoutineRunner::Advance(RoutineState& state) {
     for (;;) {
         bool more;
         try {
-            more = state.stack.back().Step();
+            more = state.Current().Step();
         } catch (...) {
             Debug::LogCurrentException();
             state.running = false;
@@ -116,15 +122,16 @@ bool RoutineRunner::Advance(RoutineState& state) {
             return false;
         }
         if (!more) {
-            state.stack.pop_back();
-            if (state.stack.empty()) {
+            if (!state.nested.empty()) {
+                state.nested.pop_back();
+            } else {
                 state.running = false;
                 Finish(state);
                 return false;
             }
             continue;  // the outer routine goes on at once
         }
-        YieldValue& y = state.stack.back().Yielded();
+        YieldValue& y = state.Current().Yielded();
         switch (y.index()) {
             case 0:  // nothing
             case 1:  // NextFrame
@@ -150,7 +157,7 @@ bool RoutineRunner::Advance(RoutineState& state) {
                 break;
             case 7: {
                 Routine child = std::move(std::get<Routine>(y));
-                if (child.Valid()) state.stack.push_back(std::move(child));
+                if (child.Valid()) state.nested.push_back(std::move(child));
                 continue;  // the nested routine's first step runs now
             }
         }
