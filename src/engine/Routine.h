@@ -124,9 +124,16 @@ struct RoutinePromise {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
+    // Alternatives are emplaced in place; other values (derived operations,
+    // custom objects) convert through the variant.
     template <typename T>
     std::suspend_always yield_value(T&& value) {
-        yielded = YieldValue(std::forward<T>(value));
+        using V = std::decay_t<T>;
+        if constexpr (std::is_same_v<V, NextFrame>) {
+            if (yielded.index() != 1) yielded.template emplace<NextFrame>();
+        } else {
+            yielded = YieldValue(std::forward<T>(value));
+        }
         return {};
     }
 };
@@ -137,13 +144,17 @@ inline bool Routine::Done() const { return !handle_ || handle_.done(); }
 inline bool Routine::Step() {
     if (Done()) return false;
     auto& promise = handle_.promise();
-    promise.yielded = std::monostate{};
     handle_.resume();
     if (promise.error) {
+        promise.yielded = std::monostate{};
         auto error = std::exchange(promise.error, nullptr);
         std::rethrow_exception(error);
     }
-    return !handle_.done();
+    if (handle_.done()) {
+        promise.yielded = std::monostate{};
+        return false;
+    }
+    return true;
 }
 
 inline auto& Routine::Yielded() { return handle_.promise().yielded; }
