@@ -1,0 +1,181 @@
+// Protected calls into Lua, dotted-name resolution, and the dispatcher that
+// every bound native function runs through.
+#include <cstring>
+#include <new>
+
+#include "luabind/Core.h"
+#include "luabind/Error.h"
+#include "luabind/Invoke.h"
+
+namespace luabind::detail {
+
+namespace {
+
+constexpr const char* kTracebackField = "luabind.traceback";
+
+// Error handler of protected calls: keeps the message as the error value and
+// stores the traceback beside it, taken where the error was raised.
+int TracebackHandler(lua_State* L) {
+    if (!lua_isstring(L, 1)) {
+        if (!luaL_callmeta(L, 1, "__tostring")) lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        lua_replace(L, 1);
+    }
+    luaL_traceback(L, L, nullptr, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// t[k] with metamethods, run protected: a failing __index reads as missing.
+int GetFieldProtected(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+void PushTraceback(lua_State* L) {
+    Core& core = GetCore(L);
+    if (core.traceback == LUA_NOREF) {
+        lua_pushcfunction(L, TracebackHandler);
+        core.traceback = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.traceback);
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+    if (lua_pcall(L, nargs, nresults, handler) == 0) return;
+    std::size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string message = s ? std::string(s, n) : std::string("(error without message)");
+    lua_getfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    std::string traceback = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    lua_settop(L, handler - 1);
+    throw LuaError(std::move(message), std::move(traceback));
+}
+
+namespace {
+
+// Replaces the table on top with table[key] (key from the registry);
+// returns false (stack unchanged in size) when the lookup gives nil.
+bool Index(lua_State* L, int keyRef) {
+    if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) return false;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1) || !lua_getmetatable(L, -2)) {
+            lua_replace(L, -2);
+            return !lua_isnil(L, -1);
+        }
+        lua_pop(L, 2);  // metatable, nil: try the metamethods below
+    }
+    lua_pushcfunction(L, GetFieldProtected);
+    lua_pushvalue(L, -2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    if (lua_pcall(L, 2, 1, 0) != 0) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    lua_replace(L, -2);
+    return !lua_isnil(L, -1);
+}
+
+}  // namespace
+
+bool ResolveName(lua_State* L, Core& core, std::string_view name) {
+    auto it = core.names.find(name);
+    if (it == core.names.end()) {
+        // Each part's Lua string is kept in the registry: later calls only
+        // fetch them, with no interning.
+        std::vector<int> keys;
+        std::size_t start = 0;
+        while (true) {
+            std::size_t dot = name.find('.', start);
+            std::string_view part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+            lua_pushlstring(L, part.data(), part.size());
+            keys.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+            if (dot == std::string_view::npos) break;
+            start = dot + 1;
+        }
+        it = core.names.emplace(std::string(name), std::move(keys)).first;
+    }
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (int key : it->second) {
+        if (!Index(L, key)) {
+            lua_pop(L, 1);
+            return false;
+        }
+    }
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+int Method::Invoke(lua_State* L) noexcept {
+    try {
+        if (overloads.size() == 1) return overloads.front()->Call(L, base);
+        const int count = lua_gettop(L) - base + 1;
+        for (auto& o : overloads)
+            if ((o->arity == count || o->arity < 0) && o->Matches(L, base)) return o->Call(L, base);
+        std::string got;
+        for (int i = base; i <= lua_gettop(L); ++i) {
+            if (!got.empty()) got += ", ";
+            got += luaL_typename(L, i);
+        }
+        lua_pushfstring(L, "no overload of '%s' takes (%s)", name.c_str(), got.c_str());
+    } catch (const ArgError& e) {
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", e.index - base + 1, name.c_str(),
+                        e.expected.c_str(), luaL_typename(L, e.index));
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    }
+    return -1;
+}
+
+namespace {
+// Adds the caller's position and raises; no C++ object is alive here.
+int RaiseWithPosition(lua_State* L) {
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+}  // namespace
+
+int Dispatch(lua_State* L) {
+    auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int results = method->Invoke(L);
+    if (results >= 0) return results;
+    return RaiseWithPosition(L);
+}
+
+void PushMethod(lua_State* L, Method* m) {
+    lua_pushlightuserdata(L, m);
+    lua_pushcclosure(L, Dispatch, 1);
+}
+
+namespace {
+int OwnedMethodGc(lua_State* L) {
+    static_cast<Method*>(lua_touserdata(L, 1))->~Method();
+    return 0;
+}
+}  // namespace
+
+void PushOwnedOverload(lua_State* L, Overload* overload) {
+    std::unique_ptr<Overload> owned(overload);
+    void* block = lua_newuserdata(L, sizeof(Method));
+    auto* method = new (block) Method();
+    method->name = "native callback";
+    method->overloads.push_back(std::move(owned));
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, OwnedMethodGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, Dispatch, 1);
+}
+
+}  // namespace luabind::detail
