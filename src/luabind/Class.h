@@ -30,7 +30,7 @@ namespace detail {
 
 enum class MemberKind { Method, Static, Getter, Setter, StaticGetter, StaticSetter, Meta, Constructor };
 
-ClassInfo& OpenClass(lua_State* L, int type, const std::string& name);
+ClassInfo& OpenClass(lua_State* L, int type, const std::type_info& cppType, const std::string& name);
 Method& AddMember(lua_State* L, ClassInfo& cls, const std::string& key, MemberKind kind);
 void SetReadOnly(lua_State* L, ClassInfo& cls, const std::string& key, bool isStatic);
 void AddParent(lua_State* L, ClassInfo& cls, ClassInfo& base, void* (*cast)(void*));
@@ -51,7 +51,7 @@ template <class T>
 class ClassBuilder {
 public:
     ClassBuilder(lua_State* L, const std::string& name)
-        : L_(L), cls_(&detail::OpenClass(L, detail::typeIndex<T>, name)) {}
+        : L_(L), cls_(&detail::OpenClass(L, detail::typeIndex<T>, typeid(T), name)) {}
 
     // Objects of T answer B's members too; B must be registered already.
     template <class B>

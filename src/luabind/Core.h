@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -79,6 +81,7 @@ struct Core {
     lua_State* L = nullptr;  // null once the state is closed
     std::weak_ptr<Core> self;  // handles take shared ownership from here
     std::vector<ClassInfo*> classes;  // by typeIndex
+    std::unordered_map<std::type_index, ClassInfo*> byTypeInfo;  // for the dynamic type of polymorphic objects
     std::vector<std::unique_ptr<ClassInfo>> classStore;
     std::vector<std::unique_ptr<Method>> methodStore;
     std::unordered_map<int, int> refCounts;  // registry id -> handles holding it
@@ -113,6 +116,8 @@ Box* ToBox(lua_State* L, int idx) noexcept;
 void* Cast(void* ptr, const ClassInfo* from, int toType) noexcept;
 bool IsA(const ClassInfo* cls, int type) noexcept;
 ClassInfo& RequireClass(lua_State* L, int type, const char* cppName);
+// The registered class of an object's dynamic type, or null.
+ClassInfo* FindDynamic(lua_State* L, const std::type_info& type);
 std::string ClassName(lua_State* L, int type, const char* cppName);
 void PushPointer(lua_State* L, void* ptr, ClassInfo& cls);
 void PushShared(lua_State* L, std::shared_ptr<void> owner, void* ptr, ClassInfo& cls);

@@ -108,11 +108,11 @@ struct Caller<R(A...)> {
 
 private:
     template <std::size_t... I>
-    static bool MatchesImpl(lua_State* L, int base, std::index_sequence<I...>) {
+    static bool MatchesImpl([[maybe_unused]] lua_State* L, [[maybe_unused]] int base, std::index_sequence<I...>) {
         return (Arg<A>::Matches(L, base + static_cast<int>(I)) && ...);
     }
     template <class F, std::size_t... I>
-    static int CallImpl(lua_State* L, int base, F& f, std::index_sequence<I...>) {
+    static int CallImpl(lua_State* L, [[maybe_unused]] int base, F& f, std::index_sequence<I...>) {
         // Braced initialisation reads the arguments left to right.
         std::tuple<typename Arg<A>::Stored...> args{Arg<A>::Read(L, base + static_cast<int>(I))...};
         (void)args;

@@ -36,6 +36,12 @@ ClassInfo& RequireClass(lua_State* L, int type, const char* cppName) {
     return *cls;
 }
 
+ClassInfo* FindDynamic(lua_State* L, const std::type_info& type) {
+    Core& core = GetCore(L);
+    auto it = core.byTypeInfo.find(std::type_index(type));
+    return it == core.byTypeInfo.end() ? nullptr : it->second;
+}
+
 std::string ClassName(lua_State* L, int type, const char* cppName) {
     ClassInfo* cls = GetCore(L).Find(type);
     return cls ? cls->name : std::string(cppName);

@@ -176,7 +176,7 @@ void PushPathTable(lua_State* L, const std::string& path) {
     }
 }
 
-ClassInfo& OpenClass(lua_State* L, int type, const std::string& name) {
+ClassInfo& OpenClass(lua_State* L, int type, const std::type_info& cppType, const std::string& name) {
     Core& core = GetCore(L);
     if (ClassInfo* existing = core.Find(type)) {
         if (existing->name != name) throw Error("C++ type already registered as " + existing->name + ", not " + name);
@@ -218,6 +218,7 @@ ClassInfo& OpenClass(lua_State* L, int type, const std::string& name) {
 
     if (static_cast<int>(core.classes.size()) <= type) core.classes.resize(type + 1, nullptr);
     core.classes[type] = &cls;
+    core.byTypeInfo[std::type_index(cppType)] = &cls;
     core.classStore.push_back(std::move(owned));
     return cls;
 }

@@ -65,7 +65,17 @@ struct Stack<T*, std::enable_if_t<BoundClass<std::remove_const_t<T>>>> {
             lua_pushnil(L);
             return 1;
         }
-        detail::PushPointer(L, const_cast<C*>(ptr), detail::RequireClass(L, detail::typeIndex<C>, typeid(C).name()));
+        C* object = const_cast<C*>(ptr);
+        if constexpr (std::is_polymorphic_v<C>) {
+            // An object known by a base pointer reaches Lua as its own class
+            // when that is registered.
+            detail::ClassInfo* dynamic = detail::FindDynamic(L, typeid(*object));
+            if (dynamic && dynamic->typeIndex != detail::typeIndex<C>) {
+                detail::PushPointer(L, dynamic_cast<void*>(object), *dynamic);
+                return 1;
+            }
+        }
+        detail::PushPointer(L, object, detail::RequireClass(L, detail::typeIndex<C>, typeid(C).name()));
         return 1;
     }
     static T* Get(lua_State* L, int idx) {
