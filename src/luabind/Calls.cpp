@@ -58,33 +58,56 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 
 namespace {
 
-// Replaces the table on top with table[key] (key from the registry);
-// returns false (stack unchanged in size) when the lookup gives nil.
+// Replaces the value on top with value[key] (key from the registry) and
+// returns true, or pops it and returns false when the lookup gives nil.
+// Tables are read raw first; metamethods run protected, only on a miss.
 bool Index(lua_State* L, int keyRef) {
-    if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) return false;
-    if (lua_istable(L, -1)) {
+    const int type = lua_type(L, -1);
+    if (type == LUA_TTABLE) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
         lua_rawget(L, -2);
-        if (!lua_isnil(L, -1) || !lua_getmetatable(L, -2)) {
-            lua_replace(L, -2);
-            return !lua_isnil(L, -1);
+        if (lua_type(L, -1) != LUA_TNIL) {
+            lua_remove(L, -2);
+            return true;
         }
-        lua_pop(L, 2);  // metatable, nil: try the metamethods below
+        lua_pop(L, 1);
+        if (!lua_getmetatable(L, -1)) {
+            lua_pop(L, 1);
+            return false;
+        }
+        lua_pop(L, 1);
+    } else if (type != LUA_TUSERDATA) {
+        lua_pop(L, 1);
+        return false;
     }
     lua_pushcfunction(L, GetFieldProtected);
-    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
     lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
-    if (lua_pcall(L, 2, 1, 0) != 0) {
+    if (lua_pcall(L, 2, 1, 0) != 0 || lua_type(L, -1) == LUA_TNIL) {
         lua_pop(L, 1);
-        lua_pushnil(L);
+        return false;
     }
-    lua_replace(L, -2);
-    return !lua_isnil(L, -1);
+    return true;
 }
 
 }  // namespace
 
+const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name);
+
 bool ResolveName(lua_State* L, Core& core, std::string_view name) {
+    const std::vector<int>* keys = core.lastKeys;
+    if (!keys || core.lastName != name) keys = FindKeys(L, core, name);
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (int key : *keys)
+        if (!Index(L, key)) return false;
+    if (lua_type(L, -1) != LUA_TFUNCTION) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name) {
     auto it = core.names.find(name);
     if (it == core.names.end()) {
         // Each part's Lua string is kept in the registry: later calls only
@@ -101,18 +124,9 @@ bool ResolveName(lua_State* L, Core& core, std::string_view name) {
         }
         it = core.names.emplace(std::string(name), std::move(keys)).first;
     }
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    for (int key : it->second) {
-        if (!Index(L, key)) {
-            lua_pop(L, 1);
-            return false;
-        }
-    }
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    core.lastName = it->first;
+    core.lastKeys = &it->second;
+    return core.lastKeys;
 }
 
 int Method::Invoke(lua_State* L) noexcept {

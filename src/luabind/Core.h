@@ -86,6 +86,8 @@ struct Core {
     std::vector<std::unique_ptr<Method>> methodStore;
     std::unordered_map<int, int> refCounts;  // registry id -> handles holding it
     std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> names;  // dotted name -> key refs
+    std::string lastName;  // the most recent dotted name, checked before hashing
+    const std::vector<int>* lastKeys = nullptr;
     std::function<void(int level, std::string_view)> log;
 
     int traceback = LUA_NOREF;     // error handler of protected calls
@@ -129,6 +131,12 @@ void FinishInline(lua_State* L, int idx, void (*destroy)(void*));
 
 // Calls.
 void PushTraceback(lua_State* L);
+inline void PushTraceback(lua_State* L, const Core& core) {
+    if (core.traceback == LUA_NOREF)
+        PushTraceback(L);
+    else
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core.traceback);
+}
 // lua_pcall with the traceback handler at `handler`; on error restores the
 // stack to handler - 1 and throws LuaError.
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);

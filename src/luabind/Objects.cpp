@@ -10,9 +10,11 @@
 namespace luabind::detail {
 
 Box* ToBox(lua_State* L, int idx) noexcept {
-    if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-    if (lua_objlen(L, idx) < sizeof(Box)) return nullptr;  // someone else's userdata
-    auto* box = static_cast<Box*>(lua_touserdata(L, idx));
+    // Light userdata have no length, so the size check also rules them out;
+    // smaller userdata are someone else's.
+    void* block = lua_touserdata(L, idx);
+    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    auto* box = static_cast<Box*>(block);
     return box->magic == kBoxMagic ? box : nullptr;
 }
 

@@ -135,8 +135,9 @@ struct Stack<bool> {
 
 namespace detail {
 inline double GetNumber(lua_State* L, int idx) {
-    if (lua_type(L, idx) != LUA_TNUMBER && !lua_isnumber(L, idx)) throw ArgError{idx, "number"};
-    return lua_tonumber(L, idx);
+    const double d = lua_tonumber(L, idx);
+    if (d == 0 && !lua_isnumber(L, idx)) throw ArgError{idx, "number"};  // 0 is also the failure value
+    return d;
 }
 template <class I>
 I GetInteger(lua_State* L, int idx) {
