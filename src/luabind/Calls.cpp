@@ -129,8 +129,22 @@ const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name
     return core.lastKeys;
 }
 
-int Method::Invoke(lua_State* L) noexcept {
+int FailedCall(lua_State* L, const Method& method, int base) noexcept {
     try {
+        throw;
+    } catch (const ArgError& e) {
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", e.index - base + 1, method.name.c_str(),
+                        e.expected.c_str(), luaL_typename(L, e.index));
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushfstring(L, "unknown native exception in '%s'", method.name.c_str());
+    }
+    return -1;
+}
+
+int Method::Invoke(lua_State* L) noexcept {
+    return Guarded(L, *this, base, [&]() -> int {
         if (overloads.size() == 1) return overloads.front()->Call(L, base);
         const int count = lua_gettop(L) - base + 1;
         for (auto& o : overloads)
@@ -140,25 +154,18 @@ int Method::Invoke(lua_State* L) noexcept {
             if (!got.empty()) got += ", ";
             got += luaL_typename(L, i);
         }
-        lua_pushfstring(L, "no overload of '%s' takes (%s)", name.c_str(), got.c_str());
-    } catch (const ArgError& e) {
-        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", e.index - base + 1, name.c_str(),
-                        e.expected.c_str(), luaL_typename(L, e.index));
-    } catch (const std::exception& e) {
-        lua_pushstring(L, e.what());
-    }
-    return -1;
+        throw Error("no overload of '" + name + "' takes (" + got + ")");
+    });
 }
 
-namespace {
-// Adds the caller's position and raises; no C++ object is alive here.
+// Adds the caller's position to the message and raises; no C++ object with
+// a destructor is alive in this frame.
 int RaiseWithPosition(lua_State* L) {
     luaL_where(L, 1);
     lua_insert(L, -2);
     lua_concat(L, 2);
     return lua_error(L);
 }
-}  // namespace
 
 int Dispatch(lua_State* L) {
     auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -167,7 +174,24 @@ int Dispatch(lua_State* L) {
     return RaiseWithPosition(L);
 }
 
+void Method::Add(lua_State* L, std::unique_ptr<Overload> overload) {
+    overload->owner = this;
+    overloads.push_back(std::move(overload));
+    if (table == LUA_NOREF) return;
+    // One overload runs straight; a second one brings in the dispatcher.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+    lua_pushlstring(L, key.data(), key.size());
+    PushMethod(L, this);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void PushMethod(lua_State* L, Method* m) {
+    if (m->overloads.size() == 1 && m->base == 1) {
+        lua_pushlightuserdata(L, m->overloads.front().get());
+        lua_pushcclosure(L, m->overloads.front()->Direct(), 1);
+        return;
+    }
     lua_pushlightuserdata(L, m);
     lua_pushcclosure(L, Dispatch, 1);
 }
@@ -184,7 +208,7 @@ void PushOwnedOverload(lua_State* L, Overload* overload) {
     void* block = lua_newuserdata(L, sizeof(Method));
     auto* method = new (block) Method();
     method->name = "native callback";
-    method->overloads.push_back(std::move(owned));
+    method->Add(L, std::move(owned));
     lua_createtable(L, 0, 1);
     lua_pushcfunction(L, OwnedMethodGc);
     lua_setfield(L, -2, "__gc");

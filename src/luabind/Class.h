@@ -66,13 +66,13 @@ public:
     template <class... A>
     ClassBuilder& Constructor() {
         detail::AddMember(L_, *cls_, "New", detail::MemberKind::Constructor)
-            .overloads.push_back(detail::MakeOverload([](A... a) { return T(std::forward<A>(a)...); }));
+            .Add(L_, detail::MakeOverload([](A... a) { return T(std::forward<A>(a)...); }));
         return *this;
     }
     // Any callable returning T, T* or std::shared_ptr<T> as a constructor.
     template <class F>
     ClassBuilder& Factory(F f) {
-        detail::AddMember(L_, *cls_, "New", detail::MemberKind::Constructor).overloads.push_back(detail::MakeOverload(std::move(f)));
+        detail::AddMember(L_, *cls_, "New", detail::MemberKind::Constructor).Add(L_, detail::MakeOverload(std::move(f)));
         return *this;
     }
 
@@ -174,7 +174,7 @@ public:
 private:
     template <class F>
     void Add(const std::string& name, detail::MemberKind kind, F f) {
-        detail::AddMember(L_, *cls_, name, kind).overloads.push_back(detail::MakeOverload(std::move(f)));
+        detail::AddMember(L_, *cls_, name, kind).Add(L_, detail::MakeOverload(std::move(f)));
     }
     template <class G>
     void AddGetter(const std::string& name, G get) {

@@ -125,19 +125,47 @@ private:
     }
 };
 
+struct Method;
+
 // One candidate of a Lua-visible function.
 struct Overload {
     virtual ~Overload() = default;
     int arity = -1;  // -1: takes any arguments (raw Lua C functions)
+    const Method* owner = nullptr;
     virtual bool Matches(lua_State* L, int base) const = 0;
     virtual int Call(lua_State* L, int base) = 0;
+    // A lua_CFunction that runs this overload alone (upvalue 1: the
+    // overload), used while a function has a single overload.
+    virtual lua_CFunction Direct() const = 0;
 };
+
+// Runs `body`; a C++ exception becomes the message on top and -1. Never
+// raises, so no C++ frame is left by a Lua error.
+int FailedCall(lua_State* L, const Method& method, int base) noexcept;
+template <class Body>
+int Guarded(lua_State* L, const Method& method, int base, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (...) {
+        return FailedCall(L, method, base);
+    }
+}
+// Adds the caller's position to the message on top and raises it.
+int RaiseWithPosition(lua_State* L);
 
 template <class F, class Sig = SigOf_t<F>>
 struct OverloadOf final : Overload {
     explicit OverloadOf(F fn) : f(std::move(fn)) { arity = Caller<Sig>::kArity; }
     bool Matches(lua_State* L, int base) const override { return Caller<Sig>::Matches(L, base); }
     int Call(lua_State* L, int base) override { return Caller<Sig>::Call(L, base, f); }
+    lua_CFunction Direct() const override { return &Run; }
+
+    static int Run(lua_State* L) {
+        auto* self = static_cast<OverloadOf*>(lua_touserdata(L, lua_upvalueindex(1)));
+        const int results = Guarded(L, *self->owner, 1, [&] { return Caller<Sig>::Call(L, 1, self->f); });
+        if (results >= 0) return results;
+        return RaiseWithPosition(L);
+    }
     F f;
 };
 
@@ -145,6 +173,7 @@ struct RawOverload final : Overload {
     explicit RawOverload(lua_CFunction fn) : f(fn) {}
     bool Matches(lua_State*, int) const override { return true; }
     int Call(lua_State* L, int) override { return f(L); }
+    lua_CFunction Direct() const override { return f; }
     lua_CFunction f;
 };
 
@@ -155,6 +184,10 @@ struct Method {
     std::string name;  // "Class.Member", for messages
     int base = 1;      // stack index of the first argument
     std::vector<std::unique_ptr<Overload>> overloads;
+    int table = LUA_NOREF;  // registry ref of the table holding its function
+    std::string key;        // ... under this key
+
+    void Add(lua_State* L, std::unique_ptr<Overload> overload);
 
     // Runs the call; on failure pushes the message and returns -1. Never
     // raises, so no C++ frame is left by a Lua error.
@@ -163,6 +196,8 @@ struct Method {
 
 // The lua_CFunction of every bound function (upvalue 1: its Method).
 int Dispatch(lua_State* L);
+// Pushes the Lua function of m: the single overload's own function, or the
+// overload-choosing dispatcher.
 void PushMethod(lua_State* L, Method* m);
 // Pushes a Lua function that owns `overload` (freed with the function).
 void PushOwnedOverload(lua_State* L, Overload* overload);

@@ -223,7 +223,7 @@ ClassInfo& OpenClass(lua_State* L, int type, const std::type_info& cppType, cons
     return cls;
 }
 
-Method& AddMember(lua_State* L, ClassInfo& cls, const std::string& key, MemberKind kind) {
+Method& AddMember(lua_State*, ClassInfo& cls, const std::string& key, MemberKind kind) {
     static const char* const prefixes[] = {"m:", "s:", "g:", "set:", "sg:", "ss:", "meta:", "new:"};
     const std::string id = prefixes[static_cast<int>(kind)] + key;
     if (auto it = cls.methods.find(id); it != cls.methods.end()) return *it->second;
@@ -250,11 +250,9 @@ Method& AddMember(lua_State* L, ClassInfo& cls, const std::string& key, MemberKi
     case MemberKind::Meta: table = cls.metatable; break;
     }
     if (kind == MemberKind::Constructor) cls.constructor = &method;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-    lua_pushlstring(L, key.data(), key.size());
-    PushMethod(L, &method);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    // The function goes into its table as overloads are added (Method::Add).
+    method.table = table;
+    method.key = key;
     return method;
 }
 
