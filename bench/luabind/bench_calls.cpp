@@ -96,21 +96,30 @@ void BM_MethodCall_Raw(benchmark::State& st) {
     lua_close(L);
 }
 
-BENCHMARK(BM_CallByName_Binding);
-BENCHMARK(BM_CallByName_Raw);
-BENCHMARK(BM_MethodCall_Binding);
-BENCHMARK(BM_MethodCall_Raw);
+// Repeated, raw and binding interleaved, so that load on a shared machine
+// hits both sides alike; the ratios use the medians.
+BENCHMARK(BM_CallByName_Binding)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CallByName_Raw)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MethodCall_Binding)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MethodCall_Raw)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's time per iteration for the ratios printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark (the machine
+        // may be shared); a single run stands for itself.
+        for (const auto& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times[name] = run.GetAdjustedRealTime();
+        }
+        for (const auto& [name, t] : medians) times[name] = t;
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, medians;
 };
 
 }  // namespace
