@@ -58,36 +58,26 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 
 namespace {
 
-// Replaces the value on top with value[key] (key from the registry) and
-// returns true, or pops it and returns false when the lookup gives nil.
-// Tables are read raw first; metamethods run protected, only on a miss.
+// Pushes value[key] for the value on top (key from the registry) and returns
+// true, or returns false when the lookup gives nil or is impossible. Tables
+// are read raw; metamethods run protected, and only on a miss.
 bool Index(lua_State* L, int keyRef) {
-    const int type = lua_type(L, -1);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    const int type = lua_type(L, -2);
     if (type == LUA_TTABLE) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
         lua_rawget(L, -2);
-        if (lua_type(L, -1) != LUA_TNIL) {
-            lua_remove(L, -2);
-            return true;
-        }
-        lua_pop(L, 1);
-        if (!lua_getmetatable(L, -1)) {
-            lua_pop(L, 1);
-            return false;
-        }
-        lua_pop(L, 1);
+        if (lua_type(L, -1) != LUA_TNIL) return true;
+        if (!lua_getmetatable(L, -2)) return false;
+        lua_pop(L, 2);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
     } else if (type != LUA_TUSERDATA) {
-        lua_pop(L, 1);
         return false;
     }
     lua_pushcfunction(L, GetFieldProtected);
     lua_insert(L, -2);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
-    if (lua_pcall(L, 2, 1, 0) != 0 || lua_type(L, -1) == LUA_TNIL) {
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    lua_pushvalue(L, -3);
+    lua_insert(L, -2);
+    return lua_pcall(L, 2, 1, 0) == 0 && lua_type(L, -1) != LUA_TNIL;
 }
 
 }  // namespace
@@ -97,14 +87,12 @@ const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name
 bool ResolveName(lua_State* L, Core& core, std::string_view name) {
     const std::vector<int>* keys = core.lastKeys;
     if (!keys || core.lastName != name) keys = FindKeys(L, core, name);
+    // The tables passed on the way stay on the stack below the function;
+    // callers drop everything down to their base afterwards.
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (int key : *keys)
         if (!Index(L, key)) return false;
-    if (lua_type(L, -1) != LUA_TFUNCTION) {
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
+    return lua_type(L, -1) == LUA_TFUNCTION;
 }
 
 const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name) {

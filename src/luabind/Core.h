@@ -140,8 +140,9 @@ inline void PushTraceback(lua_State* L, const Core& core) {
 // lua_pcall with the traceback handler at `handler`; on error restores the
 // stack to handler - 1 and throws LuaError.
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
-// Pushes the function a dotted global name stands for and returns true, or
-// pushes nothing and returns false.
+// Looks a dotted global name up. True when it stands for a function, which
+// is then on top of the stack. Either way the stack may have grown: callers
+// reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
 
 }  // namespace luabind::detail

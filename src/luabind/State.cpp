@@ -252,9 +252,10 @@ std::vector<Value> State::CallList(std::string_view name, const std::vector<Valu
 
 LuaFunction State::GetFunction(std::string_view name) {
     lua_State* L = CheckOpen();
-    if (!detail::ResolveName(L, *core_, name)) return {};
-    LuaFunction fn(L, -1);
-    lua_pop(L, 1);
+    const int base = lua_gettop(L);
+    LuaFunction fn;
+    if (detail::ResolveName(L, *core_, name)) fn = LuaFunction(L, -1);
+    lua_settop(L, base);
     return fn;
 }
 

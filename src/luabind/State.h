@@ -126,9 +126,10 @@ std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
         lua_settop(L, base);
         return {};
     }
+    const int function = lua_gettop(L);
     detail::PushArgs(L, base, std::forward<A>(args)...);
     detail::ProtectedCall(L, sizeof...(A), LUA_MULTRET, base + 1);
-    auto results = detail::CollectResults(L, base + 2);
+    auto results = detail::CollectResults(L, function);
     lua_settop(L, base);
     return results;
 }
