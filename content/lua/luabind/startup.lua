@@ -15,6 +15,8 @@ local traceback = debug.traceback
 local create, resume, status, running, yield =
   coroutine.create, coroutine.resume, coroutine.status, coroutine.running, coroutine.yield
 
+--- @lua luabind.time -- table: deltaTime, unscaledDeltaTime, fixedDeltaTime, time, unscaledTime, frameCount
+--- Frame times in seconds, updated by the looper before the frame's events.
 local time = {
   deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02,
   time = 0, unscaledTime = 0, frameCount = 0,
@@ -95,6 +97,8 @@ function Event:Fire(...)
 end
 
 _G.Event = Event
+--- @lua UpdateBeat, LateUpdateBeat, FixedUpdateBeat -- Event objects
+--- Raised by the native looper each frame, late in the frame, and each fixed step.
 UpdateBeat = Event.New("UpdateBeat")
 LateUpdateBeat = Event.New("LateUpdateBeat")
 FixedUpdateBeat = Event.New("FixedUpdateBeat")
