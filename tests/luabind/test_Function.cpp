@@ -23,6 +23,7 @@ protected:
         state->Class<Button>("Button")
             .Constructor<>()
             .Method("SetHandler", &Button::SetHandler)
+            .Method("Click", [](Button& b, int n) { b.onClick(n); })
             .Property("onClick", [](const Button& b) { return b.onClick; },
                       [](Button& b, std::function<void(int)> fn) { b.onClick = std::move(fn); });
         state->SetGlobal("button", &button);
@@ -121,6 +122,23 @@ TEST_F(FunctionTest, NativeExceptionInsideCallbackBecomesLuaErrorAndBack) {
     button.onClick = [](int) { throw std::runtime_error("native says no"); };
     EXPECT_EQ(EvalString("local ok, err = pcall(button.onClick, 1) return tostring(ok) .. ' ' .. err"),
               "false native says no");
+}
+
+TEST_F(FunctionTest, HandlesMadeAndCalledInsideCoroutines) {
+    state->DoString(R"(
+        clicks = {}
+        local co = coroutine.wrap(function()
+            button.onClick = function(n) clicks[#clicks + 1] = n end
+            button:SetHandler(function() return 'from coroutine' end)
+            button:Click(1)
+            coroutine.yield()
+            button:Click(2)
+        end)
+        co() co()
+    )");
+    EXPECT_EQ(EvalString("return table.concat(clicks, ',')"), "1,2");
+    state->FullGC();
+    EXPECT_EQ(button.handler.Invoke<std::string>(), "from coroutine");
 }
 
 }  // namespace
