@@ -83,6 +83,14 @@ public:
         Add(name, detail::MemberKind::Method, std::move(f));
         return *this;
     }
+    // The same for a function known at compile time (Method<&T::Update>("Update")):
+    // the fastest form, for methods that scripts call in hot loops.
+    template <auto Fn>
+    ClassBuilder& Method(const std::string& name) {
+        detail::AddMember(L_, *cls_, name, detail::MemberKind::Method)
+            .Add(L_, std::make_unique<detail::StaticOverload<Fn>>());
+        return *this;
+    }
     template <class F>
     ClassBuilder& Static(const std::string& name, F f) {
         Add(name, detail::MemberKind::Static, std::move(f));

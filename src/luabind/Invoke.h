@@ -169,6 +169,27 @@ struct OverloadOf final : Overload {
     F f;
 };
 
+// A function known at compile time: its direct form reads no upvalue on
+// the way in (only to name itself in an error).
+template <auto Fn, class Sig = SigOf_t<decltype(Fn)>>
+struct StaticOverload final : Overload {
+    StaticOverload() { arity = Caller<Sig>::kArity; }
+    bool Matches(lua_State* L, int base) const override { return Caller<Sig>::Matches(L, base); }
+    int Call(lua_State* L, int base) override { return Caller<Sig>::Call(L, base, fn); }
+    lua_CFunction Direct() const override { return &Run; }
+
+    static int Run(lua_State* L) {
+        try {
+            return Caller<Sig>::Call(L, 1, fn);
+        } catch (...) {
+            auto* self = static_cast<StaticOverload*>(lua_touserdata(L, lua_upvalueindex(1)));
+            FailedCall(L, *self->owner, 1);
+        }
+        return RaiseWithPosition(L);
+    }
+    static constexpr auto fn = Fn;
+};
+
 struct RawOverload final : Overload {
     explicit RawOverload(lua_CFunction fn) : f(fn) {}
     bool Matches(lua_State*, int) const override { return true; }

@@ -42,6 +42,7 @@ struct Counter {
     ~Counter() { --live; }
     int value = 0;
     void Throw() const { throw std::runtime_error("counter refused"); }
+    int Bump(int by) { return value += by; }
 };
 
 std::string Pick(int) { return "int"; }
@@ -67,7 +68,8 @@ protected:
             .Constructor<>()
             .Constructor<int>()
             .Field("value", &Counter::value)
-            .Method("Throw", &Counter::Throw)
+            .Method<&Counter::Throw>("Throw")
+            .Method<&Counter::Bump>("Bump")
             .Static("Pick", [](int n) { return Pick(n); })
             .Static("Pick", [](const std::string& s) { return Pick(s); })
             .Static("Pick", [](int, int) { return std::string("two numbers"); })
@@ -185,6 +187,10 @@ TEST_F(ClassTest, NativeExceptionsBecomeCatchableLuaErrors) {
         local ok, err = pcall(function() Counter.New():Throw() end)
         return tostring(ok) .. '|' .. err)"),
               "false|(native):2: counter refused");
+    // The compile-time form checks and reports like the general one.
+    EXPECT_EQ(EvalNumber("local c = Counter(1) c:Bump(2) return c:Bump(3)"), 6);
+    EXPECT_NE(ErrorOf("Counter(1):Bump('x')").find("bad argument #2 to 'Counter.Bump' (number expected, got string)"),
+              std::string::npos);
     // The error also reaches native callers through a failed call.
     EXPECT_THROW(state->DoString("Counter.New():Throw()"), luabind::LuaError);
 }
