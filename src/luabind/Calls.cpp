@@ -1,0 +1,207 @@
+// Protected calls into Lua, dotted-name resolution, and the dispatcher that
+// every bound native function runs through.
+#include <cstring>
+#include <new>
+
+#include "luabind/Core.h"
+#include "luabind/Error.h"
+#include "luabind/Invoke.h"
+
+namespace luabind::detail {
+
+namespace {
+
+constexpr const char* kTracebackField = "luabind.traceback";
+
+// Error handler of protected calls: keeps the message as the error value and
+// stores the traceback beside it, taken where the error was raised.
+int TracebackHandler(lua_State* L) {
+    if (!lua_isstring(L, 1)) {
+        if (!luaL_callmeta(L, 1, "__tostring")) lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+        lua_replace(L, 1);
+    }
+    luaL_traceback(L, L, nullptr, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    lua_settop(L, 1);
+    return 1;
+}
+
+// t[k] with metamethods, run protected: a failing __index reads as missing.
+int GetFieldProtected(lua_State* L) {
+    lua_gettable(L, 1);
+    return 1;
+}
+
+}  // namespace
+
+void PushTraceback(lua_State* L) {
+    Core& core = GetCore(L);
+    if (core.traceback == LUA_NOREF) {
+        lua_pushcfunction(L, TracebackHandler);
+        core.traceback = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.traceback);
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+    if (lua_pcall(L, nargs, nresults, handler) == 0) return;
+    std::size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string message = s ? std::string(s, n) : std::string("(error without message)");
+    lua_getfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    std::string traceback = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, kTracebackField);
+    lua_settop(L, handler - 1);
+    throw LuaError(std::move(message), std::move(traceback));
+}
+
+namespace {
+
+// Pushes value[key] for the value on top (key from the registry) and returns
+// true, or returns false when the lookup gives nil or is impossible. Tables
+// are read raw; metamethods run protected, and only on a miss.
+bool Index(lua_State* L, int keyRef) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    const int type = lua_type(L, -2);
+    if (type == LUA_TTABLE) {
+        lua_rawget(L, -2);
+        if (lua_type(L, -1) != LUA_TNIL) return true;
+        if (!lua_getmetatable(L, -2)) return false;
+        lua_pop(L, 2);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+    } else if (type != LUA_TUSERDATA) {
+        return false;
+    }
+    lua_pushcfunction(L, GetFieldProtected);
+    lua_insert(L, -2);
+    lua_pushvalue(L, -3);
+    lua_insert(L, -2);
+    return lua_pcall(L, 2, 1, 0) == 0 && lua_type(L, -1) != LUA_TNIL;
+}
+
+}  // namespace
+
+const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name);
+
+bool ResolveName(lua_State* L, Core& core, std::string_view name) {
+    const std::vector<int>* keys = core.lastKeys;
+    if (!keys || core.lastName != name) keys = FindKeys(L, core, name);
+    // The tables passed on the way stay on the stack below the function;
+    // callers drop everything down to their base afterwards.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (int key : *keys)
+        if (!Index(L, key)) return false;
+    return lua_type(L, -1) == LUA_TFUNCTION;
+}
+
+const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name) {
+    auto it = core.names.find(name);
+    if (it == core.names.end()) {
+        // Each part's Lua string is kept in the registry: later calls only
+        // fetch them, with no interning.
+        std::vector<int> keys;
+        std::size_t start = 0;
+        while (true) {
+            std::size_t dot = name.find('.', start);
+            std::string_view part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+            lua_pushlstring(L, part.data(), part.size());
+            keys.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+            if (dot == std::string_view::npos) break;
+            start = dot + 1;
+        }
+        it = core.names.emplace(std::string(name), std::move(keys)).first;
+    }
+    core.lastName = it->first;
+    core.lastKeys = &it->second;
+    return core.lastKeys;
+}
+
+int FailedCall(lua_State* L, const Method& method, int base) noexcept {
+    try {
+        throw;
+    } catch (const ArgError& e) {
+        lua_pushfstring(L, "bad argument #%d to '%s' (%s expected, got %s)", e.index - base + 1, method.name.c_str(),
+                        e.expected.c_str(), luaL_typename(L, e.index));
+    } catch (const std::exception& e) {
+        lua_pushstring(L, e.what());
+    } catch (...) {
+        lua_pushfstring(L, "unknown native exception in '%s'", method.name.c_str());
+    }
+    return -1;
+}
+
+int Method::Invoke(lua_State* L) noexcept {
+    return Guarded(L, *this, base, [&]() -> int {
+        if (overloads.size() == 1) return overloads.front()->Call(L, base);
+        const int count = lua_gettop(L) - base + 1;
+        for (auto& o : overloads)
+            if ((o->arity == count || o->arity < 0) && o->Matches(L, base)) return o->Call(L, base);
+        std::string got;
+        for (int i = base; i <= lua_gettop(L); ++i) {
+            if (!got.empty()) got += ", ";
+            got += luaL_typename(L, i);
+        }
+        throw Error("no overload of '" + name + "' takes (" + got + ")");
+    });
+}
+
+// Adds the caller's position to the message and raises; no C++ object with
+// a destructor is alive in this frame.
+int RaiseWithPosition(lua_State* L) {
+    luaL_where(L, 1);
+    lua_insert(L, -2);
+    lua_concat(L, 2);
+    return lua_error(L);
+}
+
+int Dispatch(lua_State* L) {
+    auto* method = static_cast<Method*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int results = method->Invoke(L);
+    if (results >= 0) return results;
+    return RaiseWithPosition(L);
+}
+
+void Method::Add(lua_State* L, std::unique_ptr<Overload> overload) {
+    overload->owner = this;
+    overloads.push_back(std::move(overload));
+    if (table == LUA_NOREF) return;
+    // One overload runs straight; a second one brings in the dispatcher.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+    lua_pushlstring(L, key.data(), key.size());
+    PushMethod(L, this);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void PushMethod(lua_State* L, Method* m) {
+    if (m->overloads.size() == 1 && m->base == 1) {
+        lua_pushlightuserdata(L, m->overloads.front().get());
+        lua_pushcclosure(L, m->overloads.front()->Direct(), 1);
+        return;
+    }
+    lua_pushlightuserdata(L, m);
+    lua_pushcclosure(L, Dispatch, 1);
+}
+
+namespace {
+int OwnedMethodGc(lua_State* L) {
+    static_cast<Method*>(lua_touserdata(L, 1))->~Method();
+    return 0;
+}
+}  // namespace
+
+void PushOwnedOverload(lua_State* L, Overload* overload) {
+    std::unique_ptr<Overload> owned(overload);
+    void* block = lua_newuserdata(L, sizeof(Method));
+    auto* method = new (block) Method();
+    method->name = "native callback";
+    method->Add(L, std::move(owned));
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, OwnedMethodGc);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, Dispatch, 1);
+}
+
+}  // namespace luabind::detail
