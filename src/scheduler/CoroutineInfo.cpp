@@ -45,9 +45,17 @@ double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() -
 
 ExecuteResult CoroutineInfo::MoveNext(double now) {
     ExecuteResult result;
+    engine::YieldValue* current = nullptr;
+    result.executeState = Execute(now, current);
+    if (current) result.current = std::move(*current);
+    return result;
+}
+
+EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
+    current = nullptr;
     lastExecuteTime_ = now;
     if (!currentEnumerator_.Valid()) {
-        if (enumeratorStack_.empty()) return result;  // Break
+        if (enumeratorStack_.empty()) return EExecuteState::Break;
         currentEnumerator_ = std::move(enumeratorStack_.back());
         enumeratorStack_.pop_back();
     }
@@ -64,14 +72,12 @@ ExecuteResult CoroutineInfo::MoveNext(double now) {
     if (failed) {
         engine::Debug::LogError("Coroutine step failed: " + errorMessage_);
         currentEnumerator_.Reset();
-        result.executeState = EExecuteState::Error;
-        return result;
+        return EExecuteState::Error;
     }
     if (!more) {
         currentEnumerator_.Reset();
         // The outer routine resumes at the next step, one frame later.
-        if (!enumeratorStack_.empty()) result.executeState = EExecuteState::Continue;
-        return result;
+        return enumeratorStack_.empty() ? EExecuteState::Break : EExecuteState::Continue;
     }
     engine::YieldValue& yielded = currentEnumerator_.Yielded();
     if (auto* nested = std::get_if<engine::Routine>(&yielded)) {
@@ -79,18 +85,13 @@ ExecuteResult CoroutineInfo::MoveNext(double now) {
         engine::Routine child = std::move(*nested);
         enumeratorStack_.push_back(std::move(currentEnumerator_));
         currentEnumerator_ = std::move(child);
-        result.executeState = EExecuteState::Continue;
-        return result;
+        return EExecuteState::Continue;
     }
+    current = &yielded;
     if (auto* object = std::get_if<std::shared_ptr<engine::YieldObject>>(&yielded);
-        object && dynamic_cast<CoroutineEvent*>(object->get())) {
-        result.current = std::move(yielded);
-        result.executeState = EExecuteState::Pending;
-        return result;
-    }
-    result.current = std::move(yielded);
-    result.executeState = EExecuteState::Continue;
-    return result;
+        object && dynamic_cast<CoroutineEvent*>(object->get()))
+        return EExecuteState::Pending;
+    return EExecuteState::Continue;
 }
 
 }  // namespace orv

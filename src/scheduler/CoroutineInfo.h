@@ -84,16 +84,21 @@ private:
     friend class CoroutineList;
     friend class CoroutineEvent;
 
-    std::vector<engine::Routine> enumeratorStack_;
+    // MoveNext without moving the value: `current` points at the value the
+    // routine handed back (null for nothing), valid until the next step.
+    EExecuteState Execute(double now, engine::YieldValue*& current);
+
+    // The fields read at every step come first, in one cache line.
     engine::Routine currentEnumerator_;
-    CoroutineNotify notifyHandler_;
-    double startTime_ = 0;
     double timeout_ = 0;
     double lastExecuteTime_ = 0;
     bool stopped_ = false;
     bool ended_ = false;
     std::uint8_t delay_ = 0;
     int index_ = -1;
+    std::vector<engine::Routine> enumeratorStack_;
+    CoroutineNotify notifyHandler_;
+    double startTime_ = 0;
     CoroutineHandle coroutine_;
     const void* sender_ = nullptr;
     std::string errorMessage_;

@@ -179,11 +179,11 @@ bool Coroutines::Defer(CoroutineInfo& info) {
     return false;
 }
 
-engine::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> info) {
-    const ENotifyCause held = ENotifyCause::Break;
+engine::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> owner) {
+    CoroutineInfo* info = owner.get();
     for (;;) {
         if (info->stopped_) {
-            End(*info, held);
+            End(*info, ENotifyCause::Break);  // the cause held from the first pass
             co_return;
         }
         const double now = time_.time();
@@ -191,20 +191,22 @@ engine::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> info) {
             End(*info, ENotifyCause::TimeOut);
             co_return;
         }
-        if (Defer(*info)) {
+        if ((executeAdj_ || overTime_) && Defer(*info)) {
             co_yield engine::NextFrame{};
             continue;
         }
-        ExecuteResult result = info->MoveNext(now);
-        switch (result.executeState) {
+        engine::YieldValue* current = nullptr;
+        switch (info->Execute(now, current)) {
             case EExecuteState::Continue:
-                co_yield std::move(result.current);
+                // The value stays in the routine's promise until its next step.
+                if (!current || current->index() <= 1) co_yield engine::NextFrame{};
+                else co_yield std::move(*current);
                 break;
             case EExecuteState::Pending: {
                 auto event = std::static_pointer_cast<CoroutineEvent>(
-                    std::get<std::shared_ptr<engine::YieldObject>>(std::move(result.current)));
+                    std::get<std::shared_ptr<engine::YieldObject>>(std::move(*current)));
                 info->coroutine_.routine_ = {};
-                event->Park(info);
+                event->Park(std::move(owner));
                 co_return;
             }
             case EExecuteState::Break:
