@@ -1,0 +1,107 @@
+// Cost of one routine step on the scheduler: 10,000 live routines each
+// waiting one frame, flat and with one level of nesting, against the same
+// coroutines stepped directly by the engine's routine runner. The frame's
+// other work (component updates, hooks) is in both figures.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Component.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "scheduler/Coroutines.h"
+
+namespace {
+
+constexpr int kRoutines = 10'000;
+
+std::map<std::string, double> perStepNs;  // filled by the reporter
+
+class Host final : public engine::Component {};
+
+engine::Routine Forever(int& counter) {
+    for (;;) {
+        benchmark::DoNotOptimize(++counter);
+        co_yield engine::NextFrame{};
+    }
+}
+
+engine::Routine Outer(int& counter) { co_yield Forever(counter); }
+
+engine::Settings QuietSettings() {
+    engine::Settings s;
+    s.Set("paths.persistentData", (std::filesystem::temp_directory_path() / "orv-bench").string());
+    s.Set("log.file", false);
+    return s;
+}
+
+enum class Runner { Engine, Scheduler };
+
+void Steps(benchmark::State& state, Runner runner, bool nested) {
+    engine::Engine e(QuietSettings(), std::make_unique<engine::ManualClock>());
+    orv::Coroutines::ResetForTests();
+    auto* host = engine::GameObject::Create("host")->AddComponent<Host>();
+    int counter = 0;
+    for (int i = 0; i < kRoutines; ++i) {
+        engine::Routine r = nested ? Outer(counter) : Forever(counter);
+        if (runner == Runner::Engine) host->StartRoutine(std::move(r));
+        else orv::Coroutines::Start(std::move(r));
+    }
+    e.RunFrames(3, 0.016);  // past the first steps and the nested routines' start
+    for (auto _ : state) e.Frame(0.016);
+    state.SetItemsProcessed(state.iterations() * kRoutines);
+    orv::Coroutines::ResetForTests();
+}
+
+void BM_EngineFlat(benchmark::State& s) { Steps(s, Runner::Engine, false); }
+void BM_SchedulerFlat(benchmark::State& s) { Steps(s, Runner::Scheduler, false); }
+void BM_EngineNested(benchmark::State& s) { Steps(s, Runner::Engine, true); }
+void BM_SchedulerNested(benchmark::State& s) { Steps(s, Runner::Scheduler, true); }
+
+BENCHMARK(BM_EngineFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulerFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineNested)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulerNested)->Unit(benchmark::kMicrosecond);
+
+// Keeps nanoseconds per step of each run (the last repetition or the median).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.iterations == 0) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+            std::string name = run.run_name.function_name;
+            perStepNs[name] = run.GetAdjustedRealTime() * 1000.0 / kRoutines;  // microseconds per frame
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::Debug::SetConsole(false);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto get = [](const char* name) {
+        auto it = perStepNs.find(name);
+        return it == perStepNs.end() ? 0.0 : it->second;
+    };
+    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    double engineFlat = get("BM_EngineFlat"), schedFlat = get("BM_SchedulerFlat");
+    double engineNested = get("BM_EngineNested"), schedNested = get("BM_SchedulerNested");
+    std::printf("step, flat:   scheduler %.2f ns, engine runner %.2f ns\n", schedFlat, engineFlat);
+    std::printf("step, nested: scheduler %.2f ns, engine runner %.2f ns\n", schedNested, engineNested);
+    std::printf("ratio vs engine runner: flat %.2fx, nested %.2fx\n", ratio(schedFlat, engineFlat),
+                ratio(schedNested, engineNested));
+    return 0;
+}

@@ -1,0 +1,241 @@
+#include "scheduler/Coroutines.h"
+
+#include <exception>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "scheduler/CoroutineEvent.h"
+
+namespace orv {
+
+Coroutines* Coroutines::m_Instance = nullptr;
+
+namespace {
+
+std::function<int()>& DelayRandom() {
+    static std::function<int()> draw;
+    return draw;
+}
+
+const engine::Time& CurrentTime() {
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) throw std::logic_error("Coroutines needs a running engine");
+    return e->time();
+}
+
+}  // namespace
+
+Coroutines::Coroutines() : time_(CurrentTime()) {
+    m_Instance = this;
+    elapsedTime_ = time_.realtimeSinceStartup();
+}
+
+Coroutines::~Coroutines() {
+    if (m_Instance == this) m_Instance = nullptr;
+    coroutineList_.Clear();
+}
+
+Coroutines* Coroutines::instance() {
+    if (m_Instance) return m_Instance;
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) throw std::logic_error("Coroutines needs a running engine");
+    engine::GameObject* object = engine::GameObject::Create("Coroutines");
+    e->DontDestroyOnLoad(object);
+    object->AddComponent<Coroutines>();
+    return m_Instance;
+}
+
+void Coroutines::Update() {
+    elapsedTime_ = time_.realtimeSinceStartup();
+    overTime_ = false;
+    executeAdj_ = fpsGap_ > 0 && time_.unscaledDeltaTime() > fpsGap_;
+}
+
+void Coroutines::OnDestroy() {
+    if (m_Instance == this) m_Instance = nullptr;
+    coroutineList_.Clear();
+}
+
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, CoroutineNotify notifyHandler,
+                                                 const void* sender, double timeOut) {
+    Coroutines* self = instance();
+    auto info = std::make_shared<CoroutineInfo>();
+    const double now = self->time_.time();
+    info->currentEnumerator_ = std::move(routine);
+    info->sender_ = sender;
+    info->notifyHandler_ = std::move(notifyHandler);
+    info->startTime_ = now;
+    info->lastExecuteTime_ = now;
+    info->timeout_ = timeOut > 0 ? now + timeOut : 0;
+    info->coroutine_.info_ = info;
+    self->coroutineList_.Add(info);
+    self->Launch(info);
+    return info;
+}
+
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine) {
+    return Start(std::move(routine), nullptr, nullptr, 0);
+}
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, double timeOut) {
+    return Start(std::move(routine), nullptr, nullptr, timeOut);
+}
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, CoroutineNotify notifyHandler) {
+    return Start(std::move(routine), std::move(notifyHandler), nullptr, 0);
+}
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, CoroutineNotify notifyHandler,
+                                                 double timeOut) {
+    return Start(std::move(routine), std::move(notifyHandler), nullptr, timeOut);
+}
+std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, CoroutineNotify notifyHandler,
+                                                 const void* sender) {
+    return Start(std::move(routine), std::move(notifyHandler), sender, 0);
+}
+
+void Coroutines::Launch(const std::shared_ptr<CoroutineInfo>& info) {
+    engine::RoutineHandle handle = StartRoutine(Drive(info));
+    // The first pass has run: a routine that ended or parked in it keeps no
+    // engine routine.
+    if (!handle.IsDone()) info->coroutine_.routine_ = std::move(handle);
+}
+
+void Coroutines::Resume(std::shared_ptr<CoroutineInfo> info) {
+    if (!info || info->ended_ || !m_Instance || !m_Instance->coroutineList_.Exist(info.get())) return;
+    m_Instance->Launch(info);
+}
+
+bool Coroutines::Exist(const CoroutineInfo* info) {
+    return m_Instance && m_Instance->coroutineList_.Exist(info);
+}
+
+int Coroutines::coroutineCount() { return m_Instance ? m_Instance->coroutineList_.count() : 0; }
+
+void Coroutines::SetCostTimeLimit(float fps, float maxCost) {
+    Coroutines* self = instance();
+    if (fps <= 0 || maxCost <= 0) {
+        self->fpsGap_ = 0;
+        self->maxCost_ = 0;
+        self->executeAdj_ = false;
+        return;
+    }
+    self->fpsGap_ = 1.0f / fps;
+    self->maxCost_ = maxCost;
+}
+
+void Coroutines::StopCoroutine() {
+    if (!m_Instance) return;
+    const CoroutineList& list = m_Instance->coroutineList_;
+    for (int i = 0; i < list.count(); ++i) list[i]->Stop();
+}
+
+void Coroutines::StopCoroutine(const void* sender) {
+    if (!m_Instance) return;
+    const CoroutineList& list = m_Instance->coroutineList_;
+    for (int i = 0; i < list.count(); ++i)
+        if (list[i]->sender_ == sender) list[i]->Stop();
+}
+
+std::function<void(engine::Routine)> Coroutines::Starter() {
+    return [](engine::Routine routine) { Start(std::move(routine)); };
+}
+
+void Coroutines::SetDelayRandom(std::function<int()> draw) { DelayRandom() = std::move(draw); }
+
+int Coroutines::DrawDelay() {
+    if (const auto& draw = DelayRandom()) return draw();
+    static std::minstd_rand generator{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, 3)(generator);
+}
+
+void Coroutines::ResetForTests() {
+    SetDelayRandom(nullptr);
+    Coroutines* self = std::exchange(m_Instance, nullptr);
+    if (!self) return;
+    self->StopAllRoutines();
+    self->coroutineList_.Clear();
+    engine::Object::Destroy(self->gameObject());
+}
+
+bool Coroutines::Defer(CoroutineInfo& info) {
+    if (executeAdj_ && !overTime_ && time_.realtimeSinceStartup() - elapsedTime_ > maxCost_) overTime_ = true;
+    if (!overTime_) return false;
+    if (info.delay_ >= MAX_DELAY_TIMES) {
+        info.delay_ = 0;
+        return false;
+    }
+    if (info.delay_ == 0) {
+        info.delay_ = 1;
+        return true;
+    }
+    if (DrawDelay() > info.delay_) {
+        ++info.delay_;
+        return true;
+    }
+    return false;
+}
+
+engine::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> owner) {
+    CoroutineInfo* info = owner.get();
+    for (;;) {
+        if (info->stopped_) {
+            End(*info, ENotifyCause::Break);  // the cause held from the first pass
+            co_return;
+        }
+        const double now = time_.time();
+        if (info->timeout_ > 0 && now > info->timeout_) {
+            End(*info, ENotifyCause::TimeOut);
+            co_return;
+        }
+        if ((executeAdj_ || overTime_) && Defer(*info)) {
+            co_yield engine::NextFrame{};
+            continue;
+        }
+        engine::YieldValue* current = nullptr;
+        switch (info->Execute(now, current)) {
+            case EExecuteState::Continue:
+                // The value stays in the routine's promise until its next step.
+                if (!current || current->index() <= 1) co_yield engine::NextFrame{};
+                else co_yield std::move(*current);
+                break;
+            case EExecuteState::Pending: {
+                auto event = std::static_pointer_cast<CoroutineEvent>(
+                    std::get<std::shared_ptr<engine::YieldObject>>(std::move(*current)));
+                info->coroutine_.routine_ = {};
+                event->Park(std::move(owner));
+                co_return;
+            }
+            case EExecuteState::Break:
+                End(*info, ENotifyCause::Ok);
+                co_return;
+            case EExecuteState::Error:
+                End(*info, ENotifyCause::Error);
+                co_return;
+        }
+    }
+}
+
+void Coroutines::End(CoroutineInfo& info, ENotifyCause cause) {
+    if (info.ended_) return;
+    info.ended_ = true;
+    if (info.notifyHandler_) {
+        try {
+            info.notifyHandler_(info, cause);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("Coroutine notify failed: ") + e.what());
+        } catch (...) {
+            engine::Debug::LogError("Coroutine notify failed: unknown error");
+        }
+    }
+    coroutineList_.Remove(info);
+    // Frees the routines' frames (and what they hold) now rather than with the info.
+    info.currentEnumerator_.Reset();
+    info.enumeratorStack_.clear();
+    info.notifyHandler_ = nullptr;
+}
+
+}  // namespace orv
