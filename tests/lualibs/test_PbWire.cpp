@@ -1,0 +1,70 @@
+// pb against protoc, the reference encoder and decoder: bytes protoc wrote
+// decode to the expected table, and bytes pb writes read back in protoc
+// exactly as protoc's own encoding does.
+#include "LuaHarness.h"
+#include "PbFixtures.h"
+#include "common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+using namespace lualibs_test;
+
+namespace {
+
+std::string ProtocDecode(const std::string& type, const std::string& bytes) {
+    testing_support::TempDir dir;
+    const auto input = dir / "message.bin";
+    std::ofstream(input, std::ios::binary) << bytes;
+    std::string command = std::string(kProtoc) + " --proto_path=" + kGameProtoDir + " --decode=" + type +
+                          " game.proto < " + input.string() + " 2>&1";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+class PbWire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lua.SetString("game_descriptor", ReadBinary(kGameDescriptor));
+        ASSERT_EQ(lua.Run("assert(pb.load(game_descriptor))"), "");
+        ASSERT_EQ(lua.Run(kRoleInfoLua), "");
+    }
+    LuaHarness lua;
+};
+
+TEST_F(PbWire, DecodesWhatProtocEncoded) {
+    lua.SetString("wire", ReadBinary(kRoleInfoBin));
+    EXPECT_EQ(lua.Run("same(pb.decode('game.RoleInfo', wire), role)"), "");
+}
+
+TEST_F(PbWire, ProtocReadsBackWhatPbEncoded) {
+    ASSERT_EQ(lua.Run("wire = pb.encode('game.RoleInfo', role)"), "");
+    const std::string golden = ReadBinary(kRoleInfoGolden);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ProtocDecode("game.RoleInfo", lua.GetString("wire")), golden);
+}
+
+TEST_F(PbWire, ProtocReadsEveryDemoMessage) {
+    ASSERT_EQ(lua.Run(R"lua(
+      login = pb.encode("game.LoginRequest", {account = "ann", token = "t0k", server_id = 3, client_version = 210})
+      chat = pb.encode("game.ChatMessage", {channel = "WHISPER", sender_id = 7, text = "hi", target_id = 0})
+      move = pb.encode("game.MoveRequest", {role_id = 9, to = {x = -1, y = 2}, speed = 0.5,
+                                            path = {{x = 1, y = 1}, {x = 2, y = 2}}})
+    )lua"), "");
+    EXPECT_EQ(ProtocDecode("game.LoginRequest", lua.GetString("login")),
+              "account: \"ann\"\ntoken: \"t0k\"\nserver_id: 3\nclient_version: 210\n");
+    EXPECT_EQ(ProtocDecode("game.ChatMessage", lua.GetString("chat")),
+              "channel: WHISPER\nsender_id: 7\ntext: \"hi\"\ntarget_id: 0\n");
+    EXPECT_EQ(ProtocDecode("game.MoveRequest", lua.GetString("move")),
+              "role_id: 9\nto {\n  x: -1\n  y: 2\n}\nspeed: 0.5\npath {\n  x: 1\n  y: 1\n}\npath {\n  x: 2\n  y: 2\n}\n");
+}
+
+}  // namespace
