@@ -67,8 +67,8 @@ TEST_F(PbEncodeDecode, Proto2ExplicitPresenceAndDeclaredDefaults) {
 
 TEST_F(PbEncodeDecode, Proto2RequiredFieldsAreEnforcedBothWays) {
     EXPECT_EQ(lua.Run(R"lua(
-      fails(function() pb.encode("legacy.Settings", {volume = 1}) end, "required field(s) missing: id")
-      fails(function() pb.encode("legacy.Settings", {id = 1, child = {}}) end, "child.id")
+      fails(function() pb.encode("legacy.Settings", {volume = 1}) end, "field 'id': required field is missing")
+      fails(function() pb.encode("legacy.Settings", {id = 1, child = {}}) end, "field 'child.id'")
       local t, why = pb.decode("legacy.Settings", pb.encode("legacy.Settings", {id = 1, volume = 3}):sub(3))
       same(t, nil); assert(why:find("required", 1, true), why)
     )lua"), "");
@@ -142,7 +142,7 @@ TEST_F(PbEncodeDecode, BadTablesRaiseErrorsNamingTheField) {
         {"game.RoleInfo", {attributes = {str = "x"}}, "field 'attributes[str]': integer expected"},
         {"game.RoleInfo", {attributes = {[1] = 5}}, "field 'attributes': map key: string expected"},
         {"game.RoleInfo", {equipment = {[2] = {item_id = -1}}}, "field 'equipment[2].item_id'"},
-        {"game.RoleInfo", {guild_name = "a", party_id = 1}, "oneof 'affiliation' already has"},
+        {"game.RoleInfo", {guild_name = "a", party_id = 1}, "oneof 'affiliation' has both"},
         {"game.RoleInfo", {[1] = 5}, "field names must be strings, got number"},
         {"legacy.Settings", {id = 1, mode = 7}, "field 'mode': 7 is not a value of legacy.Settings.Mode"},
       }

@@ -4,6 +4,7 @@
 #include "LuaHarness.h"
 #include "PbFixtures.h"
 #include "common/TempDir.h"
+#include "game.pb.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,30 @@ TEST_F(PbWire, ProtocReadsEveryDemoMessage) {
               "channel: WHISPER\nsender_id: 7\ntext: \"hi\"\ntarget_id: 0\n");
     EXPECT_EQ(ProtocDecode("game.MoveRequest", lua.GetString("move")),
               "role_id: 9\nto {\n  x: -1\n  y: 2\n}\nspeed: 0.5\npath {\n  x: 1\n  y: 1\n}\npath {\n  x: 2\n  y: 2\n}\n");
+}
+
+// pb writes fields in libprotobuf's order with its encodings (packed runs,
+// sign-extended negative int32, zigzag, fixed widths), so what the generated
+// class re-serializes after parsing pb's bytes is the same bytes.
+TEST_F(PbWire, BytesEqualLibprotobufsCanonicalEncoding) {
+    ASSERT_EQ(lua.Run(R"lua(
+      role.attributes = {str = 10}; role.equipment = {[4] = {item_id = 2002, count = 2}}
+      role.friend_notes = {[-1] = "neg"}; role.level = -42; role.exp_rate = -0.0
+      full = pb.encode("game.RoleInfo", role)
+      chat = pb.encode("game.ChatMessage", {channel = "SYSTEM", text = "x", target_id = 5, sent_at = -1})
+    )lua"), "");
+    game::RoleInfo role;
+    const std::string full = lua.GetString("full");
+    ASSERT_TRUE(role.ParseFromString(full));
+    EXPECT_EQ(role.SerializeAsString(), full);
+    EXPECT_EQ(role.level(), -42);
+    EXPECT_EQ(role.exp(), 9007199254740993);
+    EXPECT_EQ(role.friend_notes().at(-1), "neg");
+    game::ChatMessage chat;
+    const std::string chatBytes = lua.GetString("chat");
+    ASSERT_TRUE(chat.ParseFromString(chatBytes));
+    EXPECT_EQ(chat.SerializeAsString(), chatBytes);
+    EXPECT_TRUE(chat.has_target_id());
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
-// Lua table -> message. Tables are read raw (no metamethods run), so no Lua
-// code runs while a message is being filled.
+// Lua table -> wire bytes, written straight from the descriptors (no
+// intermediate message): fields in ascending number order as libprotobuf
+// writes them, proto3 implicit-presence zeros left out, packed repeated
+// scalars where the field says so. Tables are read raw (no metamethods run),
+// so no Lua code runs while a message is being written.
 #include "lualibs/pb/PbNumbers.h"
 #include "lualibs/pb/PbState_lua.h"
+#include "lualibs/pb/PbWireWriter.h"
 
-#include <google/protobuf/reflection.h>
+#include <climits>
+#include <cstring>
 
 namespace orv::lualibs {
 
@@ -19,17 +24,24 @@ struct Failure {
     std::string reason;  // "integer expected, got string"
 };
 
+enum class Mode {
+    Tagged,    // tag and value
+    Implicit,  // tag and value unless the value is its type's zero (proto3 implicit presence)
+    Packed,    // value only, inside a packed run
+};
+
 class Encoder {
 public:
-    Encoder(lua_State* L, PbState& st, int cacheIndex) : L_(L), st_(st), cache_(cacheIndex) {}
+    Encoder(lua_State* L, PbState& st, int cacheIndex, std::string& out)
+        : L_(L), st_(st), cache_(cacheIndex), w_(out) {}
 
-    bool Fill(gp::Message* msg, PbType& type, int table, int depth);
+    bool Message(PbType& type, int table, int depth);
     Failure failure;
 
 private:
-    bool FillField(gp::Message* msg, PbType& type, PbField& field, int value, int depth);
-    bool FillMap(gp::Message* msg, PbField& field, int table, int depth);
-    bool SetValue(gp::Message* msg, PbField& field, int value, bool add, int depth);
+    bool Field(PbField& field, int value, int depth);
+    bool Map(PbField& field, int table, int depth);
+    bool Write(PbField& field, int value, Mode mode, int depth);
     bool Fail(std::string reason) {
         failure.reason = std::move(reason);
         return false;
@@ -37,17 +49,20 @@ private:
     bool Expected(const char* what, int value) {
         return Fail(std::string(what) + " expected, got " + luaL_typename(L_, value));
     }
-    void Prefix(const std::string& name, long index = 0) {
-        std::string step = index > 0 ? name + "[" + std::to_string(index) + "]" : name;
-        if (!failure.path.empty() && failure.path.front() != '[') step += ".";
-        failure.path = step + failure.path;
+    void Prefix(const std::string& step) {
+        if (!failure.path.empty() && failure.path.front() != '[') failure.path = step + "." + failure.path;
+        else failure.path = step + failure.path;
     }
     template <typename T>
     bool Integer(int value, bool (*fromDouble)(double, T*), bool (*fromText)(std::string_view, T*), T* out);
+    bool Enum(const FD* fd, int value, std::int32_t* out);
 
     lua_State* L_;
     PbState& st_;
     int cache_;
+    PbWireWriter w_;
+    // Stack slots of the present fields' values, one run per message level.
+    std::vector<int> slots_;
 };
 
 template <typename T>
@@ -55,7 +70,10 @@ bool Encoder::Integer(int value, bool (*fromDouble)(double, T*), bool (*fromText
     int t = lua_type(L_, value);
     if (t == LUA_TNUMBER) {
         if (fromDouble(lua_tonumber(L_, value), out)) return true;
-        return Fail("number " + std::to_string(lua_tonumber(L_, value)) + " is not an integer in range");
+        lua_pushfstring(L_, "number %f is not an integer in range", lua_tonumber(L_, value));
+        std::string text = lua_tostring(L_, -1);
+        lua_pop(L_, 1);
+        return Fail(std::move(text));
     }
     if (t == LUA_TSTRING && fromText) {
         std::size_t len = 0;
@@ -66,54 +84,129 @@ bool Encoder::Integer(int value, bool (*fromDouble)(double, T*), bool (*fromText
     return Expected(fromText ? "integer or decimal string" : "integer", value);
 }
 
-bool Encoder::SetValue(gp::Message* msg, PbField& field, int value, bool add, int depth) {
+bool Encoder::Enum(const FD* fd, int value, std::int32_t* out) {
+    const gp::EnumDescriptor* e = fd->enum_type();
+    int t = lua_type(L_, value);
+    if (t == LUA_TSTRING) {
+        std::size_t len = 0;
+        const char* s = lua_tolstring(L_, value, &len);
+        const gp::EnumValueDescriptor* ev = e->FindValueByName(std::string(s, len));
+        if (!ev) return Fail("'" + std::string(s, len) + "' is not a value of " + e->full_name());
+        *out = ev->number();
+        return true;
+    }
+    if (t != LUA_TNUMBER) return Expected("enum name or number", value);
+    if (!DoubleToInt32(lua_tonumber(L_, value), out)) return Fail("enum number is not an int32");
+    // proto2 enums are closed: an unlisted number is not a value.
+    if (e->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3 && !e->FindValueByNumber(*out)) {
+        return Fail(std::to_string(*out) + " is not a value of " + e->full_name());
+    }
+    return true;
+}
+
+bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
     const FD* fd = field.descriptor;
-    const gp::Reflection* r = msg->GetReflection();
-    switch (fd->cpp_type()) {
-    case FD::CPPTYPE_INT32: {
+    const int number = fd->number();
+    const bool tagged = mode != Mode::Packed;
+    const bool implicit = mode == Mode::Implicit;
+    switch (fd->type()) {
+    case FD::TYPE_INT32:
+    case FD::TYPE_SINT32:
+    case FD::TYPE_SFIXED32: {
         std::int32_t v;
         if (!Integer<std::int32_t>(value, DoubleToInt32, nullptr, &v)) return false;
-        add ? r->AddInt32(msg, fd, v) : r->SetInt32(msg, fd, v);
+        if (implicit && v == 0) return true;
+        if (fd->type() == FD::TYPE_SFIXED32) {
+            if (tagged) w_.Tag(number, WireType::Fixed32);
+            w_.Fixed32(static_cast<std::uint32_t>(v));
+        } else {
+            if (tagged) w_.Tag(number, WireType::Varint);
+            fd->type() == FD::TYPE_SINT32 ? w_.SInt32(v) : w_.Int32(v);
+        }
         return true;
     }
-    case FD::CPPTYPE_UINT32: {
+    case FD::TYPE_UINT32:
+    case FD::TYPE_FIXED32: {
         std::uint32_t v;
         if (!Integer<std::uint32_t>(value, DoubleToUInt32, nullptr, &v)) return false;
-        add ? r->AddUInt32(msg, fd, v) : r->SetUInt32(msg, fd, v);
+        if (implicit && v == 0) return true;
+        if (fd->type() == FD::TYPE_FIXED32) {
+            if (tagged) w_.Tag(number, WireType::Fixed32);
+            w_.Fixed32(v);
+        } else {
+            if (tagged) w_.Tag(number, WireType::Varint);
+            w_.Varint(v);
+        }
         return true;
     }
-    case FD::CPPTYPE_INT64: {
+    case FD::TYPE_INT64:
+    case FD::TYPE_SINT64:
+    case FD::TYPE_SFIXED64: {
         std::int64_t v;
         if (!Integer<std::int64_t>(value, DoubleToInt64, ParseInt64, &v)) return false;
-        add ? r->AddInt64(msg, fd, v) : r->SetInt64(msg, fd, v);
+        if (implicit && v == 0) return true;
+        if (fd->type() == FD::TYPE_SFIXED64) {
+            if (tagged) w_.Tag(number, WireType::Fixed64);
+            w_.Fixed64(static_cast<std::uint64_t>(v));
+        } else {
+            if (tagged) w_.Tag(number, WireType::Varint);
+            fd->type() == FD::TYPE_SINT64 ? w_.SInt64(v) : w_.Varint(static_cast<std::uint64_t>(v));
+        }
         return true;
     }
-    case FD::CPPTYPE_UINT64: {
+    case FD::TYPE_UINT64:
+    case FD::TYPE_FIXED64: {
         std::uint64_t v;
         if (!Integer<std::uint64_t>(value, DoubleToUInt64, ParseUInt64, &v)) return false;
-        add ? r->AddUInt64(msg, fd, v) : r->SetUInt64(msg, fd, v);
+        if (implicit && v == 0) return true;
+        if (fd->type() == FD::TYPE_FIXED64) {
+            if (tagged) w_.Tag(number, WireType::Fixed64);
+            w_.Fixed64(v);
+        } else {
+            if (tagged) w_.Tag(number, WireType::Varint);
+            w_.Varint(v);
+        }
         return true;
     }
-    case FD::CPPTYPE_DOUBLE: {
+    case FD::TYPE_DOUBLE: {
         if (lua_type(L_, value) != LUA_TNUMBER) return Expected("number", value);
         double v = lua_tonumber(L_, value);
-        add ? r->AddDouble(msg, fd, v) : r->SetDouble(msg, fd, v);
+        if (implicit && v == 0) return true;  // as libprotobuf: -0.0 counts as zero
+        if (tagged) w_.Tag(number, WireType::Fixed64);
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        w_.Fixed64(bits);
         return true;
     }
-    case FD::CPPTYPE_FLOAT: {
+    case FD::TYPE_FLOAT: {
         if (lua_type(L_, value) != LUA_TNUMBER) return Expected("number", value);
         float v;
         if (!DoubleToFloat(lua_tonumber(L_, value), &v)) return Fail("number out of range for float");
-        add ? r->AddFloat(msg, fd, v) : r->SetFloat(msg, fd, v);
+        if (implicit && v == 0) return true;
+        if (tagged) w_.Tag(number, WireType::Fixed32);
+        std::uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        w_.Fixed32(bits);
         return true;
     }
-    case FD::CPPTYPE_BOOL: {
+    case FD::TYPE_BOOL: {
         if (lua_type(L_, value) != LUA_TBOOLEAN) return Expected("boolean", value);
         bool v = lua_toboolean(L_, value) != 0;
-        add ? r->AddBool(msg, fd, v) : r->SetBool(msg, fd, v);
+        if (implicit && !v) return true;
+        if (tagged) w_.Tag(number, WireType::Varint);
+        w_.Varint(v ? 1 : 0);
         return true;
     }
-    case FD::CPPTYPE_STRING: {
+    case FD::TYPE_ENUM: {
+        std::int32_t v;
+        if (!Enum(fd, value, &v)) return false;
+        if (implicit && v == 0) return true;
+        if (tagged) w_.Tag(number, WireType::Varint);
+        w_.Int32(v);
+        return true;
+    }
+    case FD::TYPE_STRING:
+    case FD::TYPE_BYTES: {
         if (lua_type(L_, value) != LUA_TSTRING) return Expected("string", value);
         std::size_t len = 0;
         const char* s = lua_tolstring(L_, value, &len);
@@ -122,136 +215,158 @@ bool Encoder::SetValue(gp::Message* msg, PbField& field, int value, bool add, in
             !IsValidUtf8(std::string_view(s, len))) {
             return Fail("string is not valid UTF-8 (use a bytes field for raw bytes)");
         }
-        add ? r->AddString(msg, fd, std::string(s, len)) : r->SetString(msg, fd, std::string(s, len));
+        if (implicit && len == 0) return true;
+        w_.Tag(number, WireType::Length);
+        w_.Bytes(s, len);
         return true;
     }
-    case FD::CPPTYPE_ENUM: {
-        const gp::EnumDescriptor* e = fd->enum_type();
-        int t = lua_type(L_, value);
-        int number;
-        if (t == LUA_TSTRING) {
-            std::size_t len = 0;
-            const char* s = lua_tolstring(L_, value, &len);
-            const gp::EnumValueDescriptor* ev = e->FindValueByName(std::string(s, len));
-            if (!ev) return Fail("'" + std::string(s, len) + "' is not a value of " + e->full_name());
-            number = ev->number();
-        } else if (t == LUA_TNUMBER) {
-            std::int32_t n;
-            if (!DoubleToInt32(lua_tonumber(L_, value), &n)) return Fail("enum number is not an int32");
-            // proto2 enums are closed: an unlisted number is not a value.
-            if (e->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3 && !e->FindValueByNumber(n)) {
-                return Fail(std::to_string(n) + " is not a value of " + e->full_name());
-            }
-            number = n;
-        } else {
-            return Expected("enum name or number", value);
-        }
-        add ? r->AddEnumValue(msg, fd, number) : r->SetEnumValue(msg, fd, number);
-        return true;
-    }
-    case FD::CPPTYPE_MESSAGE: {
+    case FD::TYPE_MESSAGE:
+    case FD::TYPE_GROUP: {
         if (lua_type(L_, value) != LUA_TTABLE) return Expected("table", value);
         PbType* sub = st_.registry.MessageTypeOf(field);
-        gp::Message* child = add ? r->AddMessage(msg, fd) : r->MutableMessage(msg, fd);
-        return Fill(child, *sub, value, depth + 1);
+        if (fd->type() == FD::TYPE_GROUP) {
+            w_.Tag(number, WireType::StartGroup);
+            if (!Message(*sub, value, depth + 1)) return false;
+            w_.Tag(number, WireType::EndGroup);
+            return true;
+        }
+        w_.Tag(number, WireType::Length);
+        std::size_t mark = w_.BeginLength();
+        if (!Message(*sub, value, depth + 1)) return false;
+        w_.EndLength(mark);
+        return true;
     }
     }
     return Fail("unsupported field type");
 }
 
-bool Encoder::FillMap(gp::Message* msg, PbField& field, int table, int depth) {
-    const gp::Reflection* r = msg->GetReflection();
+bool Encoder::Map(PbField& field, int table, int depth) {
     PbType* entry = st_.registry.MessageTypeOf(field);
     PbField& keyField = entry->fields[0];
     PbField& valueField = entry->fields[1];
     lua_pushnil(L_);
     while (lua_next(L_, table) != 0) {
         int key = lua_gettop(L_) - 1;
-        gp::Message* item = r->AddMessage(msg, field.descriptor);
-        if (!SetValue(item, keyField, key, false, depth + 1)) {
+        w_.Tag(field.descriptor->number(), WireType::Length);
+        std::size_t mark = w_.BeginLength();
+        if (!Write(keyField, key, Mode::Tagged, depth + 1)) {
             failure.reason = "map key: " + failure.reason;
             lua_pop(L_, 2);
             return false;
         }
-        if (!SetValue(item, valueField, key + 1, false, depth + 1)) {
+        if (!Write(valueField, key + 1, Mode::Tagged, depth + 1)) {
             // Name the entry by its key when the key reads as text.
             int kt = lua_type(L_, key);
             std::string k = (kt == LUA_TSTRING || kt == LUA_TNUMBER) ? lua_tostring(L_, key) : "?";
-            failure.path = "[" + k + "]" + (failure.path.empty() || failure.path.front() == '[' ? "" : ".") +
-                           failure.path;
             lua_pop(L_, 2);
+            Prefix("[" + k + "]");
             return false;
         }
+        w_.EndLength(mark);
         lua_pop(L_, 1);
     }
     return true;
 }
 
-bool Encoder::FillField(gp::Message* msg, PbType& type, PbField& field, int value, int depth) {
+bool Encoder::Field(PbField& field, int value, int depth) {
     const FD* fd = field.descriptor;
     if (fd->is_map()) {
         if (lua_type(L_, value) != LUA_TTABLE) return Expected("table", value);
-        return FillMap(msg, field, value, depth);
+        return Map(field, value, depth);
     }
-    if (fd->is_repeated()) {
-        if (lua_type(L_, value) != LUA_TTABLE) return Expected("array table", value);
-        std::size_t n = lua_objlen(L_, value);
-        for (std::size_t i = 1; i <= n; ++i) {
-            lua_rawgeti(L_, value, static_cast<int>(i));
-            bool ok = !lua_isnil(L_, -1) || Expected("value", -1);
-            ok = ok && SetValue(msg, field, lua_gettop(L_), true, depth);
-            lua_pop(L_, 1);
-            if (!ok) {
-                failure.path = "[" + std::to_string(i) + "]" +
-                               (failure.path.empty() || failure.path.front() == '[' ? "" : ".") + failure.path;
-                return false;
-            }
+    if (!fd->is_repeated()) return Write(field, value, fd->has_presence() ? Mode::Tagged : Mode::Implicit, depth);
+
+    if (lua_type(L_, value) != LUA_TTABLE) return Expected("array table", value);
+    const int n = static_cast<int>(lua_objlen(L_, value));
+    if (n == 0) return true;
+    const bool packed = fd->is_packed();
+    std::size_t mark = 0;
+    if (packed) {
+        w_.Tag(fd->number(), WireType::Length);
+        mark = w_.BeginLength();
+    }
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L_, value, i);
+        bool ok = !lua_isnil(L_, -1) || Expected("value", -1);
+        ok = ok && Write(field, lua_gettop(L_), packed ? Mode::Packed : Mode::Tagged, depth);
+        lua_pop(L_, 1);
+        if (!ok) {
+            Prefix("[" + std::to_string(i) + "]");
+            return false;
         }
-        return true;
     }
-    const gp::OneofDescriptor* oneof = fd->real_containing_oneof();
-    if (oneof && msg->GetReflection()->HasOneof(*msg, oneof)) {
-        const FD* other = msg->GetReflection()->GetOneofFieldDescriptor(*msg, oneof);
-        return Fail("oneof '" + oneof->name() + "' already has '" + other->name() + "' set");
-    }
-    (void)type;
-    return SetValue(msg, field, value, false, depth);
+    if (packed) w_.EndLength(mark);
+    return true;
 }
 
-bool Encoder::Fill(gp::Message* msg, PbType& type, int table, int depth) {
+bool Encoder::Message(PbType& type, int table, int depth) {
     if (depth > kMaxDepth) return Fail("messages nested too deeply (a table that contains itself?)");
-    if (!lua_checkstack(L_, 8)) return Fail("Lua stack exhausted");
+    const int n = static_cast<int>(type.fields.size());
+    if (!lua_checkstack(L_, n + 8)) return Fail("Lua stack exhausted");
+    const int top = lua_gettop(L_);
     PushFieldTable(L_, cache_, type);
-    int fields = lua_gettop(L_);
+    const int names = top + 1;
+    const std::size_t base = slots_.size();
+    slots_.resize(base + static_cast<std::size_t>(n), 0);
+    auto fail = [&] {
+        lua_settop(L_, top);
+        slots_.resize(base);
+        return false;
+    };
+
+    // One pass over the table: check every key, keep each value on the stack.
     lua_pushnil(L_);
     while (lua_next(L_, table) != 0) {
-        int value = lua_gettop(L_);
-        int key = value - 1;
+        const int key = lua_gettop(L_) - 1;
         if (lua_type(L_, key) != LUA_TSTRING) {
             Fail(std::string("field names must be strings, got ") + luaL_typename(L_, key) + " in " +
                  type.descriptor->full_name());
-            lua_settop(L_, fields - 1);
-            return false;
+            return fail();
         }
         lua_pushvalue(L_, key);
-        lua_rawget(L_, fields);
-        int index = static_cast<int>(lua_tointeger(L_, -1));
+        lua_rawget(L_, names);
+        const int index = static_cast<int>(lua_tointeger(L_, -1));
         lua_pop(L_, 1);
         if (index <= 0) {
             failure.path = lua_tostring(L_, key);
             Fail("no such field in " + type.descriptor->full_name());
-            lua_settop(L_, fields - 1);
-            return false;
+            return fail();
         }
-        PbField& field = type.fields[static_cast<std::size_t>(index - 1)];
-        if (!FillField(msg, type, field, value, depth)) {
-            Prefix(field.descriptor->name());
-            lua_settop(L_, fields - 1);
-            return false;
-        }
-        lua_pop(L_, 1);
+        // Keep the value where the key was; a copy of the key drives lua_next.
+        lua_pushvalue(L_, key);
+        lua_remove(L_, key);
+        slots_[base + static_cast<std::size_t>(index - 1)] = key;
     }
-    lua_pop(L_, 1);
+
+    // Then the fields in wire order.
+    for (int index : type.byNumber) {
+        PbField& field = type.fields[static_cast<std::size_t>(index)];
+        const FD* fd = field.descriptor;
+        const int slot = slots_[base + static_cast<std::size_t>(index)];
+        if (slot == 0) {
+            if (fd->is_required()) {
+                failure.path = fd->name();
+                Fail("required field is missing");
+                return fail();
+            }
+            continue;
+        }
+        if (const gp::OneofDescriptor* oneof = fd->real_containing_oneof()) {
+            for (int m = 0; m < oneof->field_count(); ++m) {
+                const FD* other = oneof->field(m);
+                if (other != fd && slots_[base + static_cast<std::size_t>(other->index())] != 0) {
+                    Fail("oneof '" + oneof->name() + "' has both '" + fd->name() + "' and '" + other->name() + "'");
+                    return fail();
+                }
+            }
+        }
+        if (!Field(field, slot, depth)) {
+            Prefix(fd->name());
+            return fail();
+        }
+    }
+    lua_settop(L_, top);
+    slots_.resize(base);
     return true;
 }
 
@@ -259,30 +374,27 @@ bool Encoder::Fill(gp::Message* msg, PbType& type, int table, int depth) {
 
 bool EncodeTable(lua_State* L, PbState& st, PbType& type, int tableIndex) {
     PushTypeCache(L, st);
-    int cache = lua_gettop(L);
-    gp::Message* msg = st.registry.Acquire(type);
-    Encoder encoder(L, st, cache);
-    bool ok = encoder.Fill(msg, type, tableIndex, 0);
-    if (ok && !msg->IsInitialized()) {
-        encoder.failure.reason = "required field(s) missing: " + msg->InitializationErrorString();
-        ok = false;
+    const int cache = lua_gettop(L);
+    st.wire.clear();
+    bool ok;
+    std::string text;
+    {
+        Encoder encoder(L, st, cache, st.wire);
+        ok = encoder.Message(type, tableIndex, 0);
+        if (ok && st.wire.size() > static_cast<std::size_t>(INT_MAX)) {
+            encoder.failure.reason = "message larger than 2 GiB";
+            ok = false;
+        }
+        if (!ok) {
+            text = "pb.encode " + type.descriptor->full_name() + ": ";
+            if (!encoder.failure.path.empty()) text += "field '" + encoder.failure.path + "': ";
+            text += encoder.failure.reason;
+        }
     }
-    if (ok) {
-        st.wire.clear();
-        ok = msg->SerializePartialToString(&st.wire);
-        if (!ok) encoder.failure.reason = "message too large to serialize";
-    }
-    st.registry.Release(type, msg);
     lua_settop(L, cache - 1);
-    if (ok) {
-        lua_pushlstring(L, st.wire.data(), st.wire.size());
-        return true;
-    }
-    std::string text = "pb.encode " + type.descriptor->full_name() + ": ";
-    if (!encoder.failure.path.empty()) text += "field '" + encoder.failure.path + "': ";
-    text += encoder.failure.reason;
-    lua_pushlstring(L, text.data(), text.size());
-    return false;
+    if (ok) lua_pushlstring(L, st.wire.data(), st.wire.size());
+    else lua_pushlstring(L, text.data(), text.size());
+    return ok;
 }
 
 }  // namespace orv::lualibs

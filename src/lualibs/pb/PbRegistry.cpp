@@ -2,6 +2,7 @@
 
 #include <google/protobuf/descriptor.pb.h>
 
+#include <algorithm>
 #include <climits>
 #include <unordered_set>
 
@@ -149,7 +150,13 @@ PbType* PbRegistry::TypeOf(const gp::Descriptor* descriptor) {
     type->prototype = factory_->GetPrototype(descriptor);
     type->isMapEntry = descriptor->options().map_entry();
     type->fields.reserve(static_cast<std::size_t>(descriptor->field_count()));
-    for (int i = 0; i < descriptor->field_count(); ++i) type->fields.push_back({descriptor->field(i), nullptr});
+    for (int i = 0; i < descriptor->field_count(); ++i) {
+        type->fields.push_back({descriptor->field(i), nullptr});
+        type->byNumber.push_back(i);
+    }
+    std::sort(type->byNumber.begin(), type->byNumber.end(), [&](int a, int b) {
+        return descriptor->field(a)->number() < descriptor->field(b)->number();
+    });
     PbType* raw = type.get();
     types_.push_back(std::move(type));
     typesByDescriptor_.emplace(descriptor, raw);

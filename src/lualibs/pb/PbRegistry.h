@@ -30,6 +30,7 @@ struct PbType {
     const google::protobuf::Descriptor* descriptor = nullptr;
     const google::protobuf::Message* prototype = nullptr;
     std::vector<PbField> fields;  // declaration order
+    std::vector<int> byNumber;    // indexes into `fields`, ascending field number (wire order)
     bool isMapEntry = false;
 
     // One message kept per type for encode and decode; `scratchBusy` tells a
