@@ -155,7 +155,7 @@ bool DecodeBytes(lua_State* L, PbState& st, PbType& type, const char* data, std:
     std::string missing;
     if (!msg->ParsePartialFromArray(data, static_cast<int>(size))) {
         reason = "malformed message";
-    } else if (!msg->IsInitialized()) {
+    } else if (type.hasRequired && !msg->IsInitialized()) {
         missing = msg->InitializationErrorString();
     }
     bool ok = reason == nullptr && missing.empty();

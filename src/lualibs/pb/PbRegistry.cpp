@@ -22,6 +22,23 @@ public:
     std::string text;
 };
 
+// Whether any message reachable from `d` has a required field, i.e. whether
+// a parsed message can be incomplete at all.
+bool HasRequiredFields(const gp::Descriptor* d, std::unordered_set<const gp::Descriptor*>& seen) {
+    if (!seen.insert(d).second) return false;
+    for (int i = 0; i < d->field_count(); ++i) {
+        const gp::FieldDescriptor* f = d->field(i);
+        if (f->is_required()) return true;
+        if (f->message_type() && HasRequiredFields(f->message_type(), seen)) return true;
+    }
+    return false;
+}
+
+bool HasRequiredFields(const gp::Descriptor* d) {
+    std::unordered_set<const gp::Descriptor*> seen;
+    return HasRequiredFields(d, seen);
+}
+
 std::string_view StripDot(std::string_view name) {
     return (!name.empty() && name.front() == '.') ? name.substr(1) : name;
 }
@@ -157,6 +174,7 @@ PbType* PbRegistry::TypeOf(const gp::Descriptor* descriptor) {
     std::sort(type->byNumber.begin(), type->byNumber.end(), [&](int a, int b) {
         return descriptor->field(a)->number() < descriptor->field(b)->number();
     });
+    type->hasRequired = HasRequiredFields(descriptor);
     PbType* raw = type.get();
     types_.push_back(std::move(type));
     typesByDescriptor_.emplace(descriptor, raw);
@@ -167,7 +185,6 @@ gp::Message* PbRegistry::Acquire(PbType& type) {
     if (type.scratchBusy) return type.prototype->New();
     type.scratchBusy = true;
     if (!type.scratch) type.scratch.reset(type.prototype->New());
-    else type.scratch->Clear();
     return type.scratch.get();
 }
 

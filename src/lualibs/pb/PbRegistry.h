@@ -32,6 +32,7 @@ struct PbType {
     std::vector<PbField> fields;  // declaration order
     std::vector<int> byNumber;    // indexes into `fields`, ascending field number (wire order)
     bool isMapEntry = false;
+    bool hasRequired = false;  // some reachable message has a required field
 
     // One message kept per type for encode and decode; `scratchBusy` tells a
     // re-entrant use to take a fresh one instead.
@@ -66,8 +67,8 @@ public:
     unsigned Generation() const { return generation_; }
     std::size_t FileCount() const { return files_.size(); }
 
-    // Takes the type's reusable message, or a new one when it is in use.
-    // Give it back with Release.
+    // Takes the type's reusable message (not cleared: parsing clears it), or
+    // a new one when it is in use. Give it back with Release.
     google::protobuf::Message* Acquire(PbType& type);
     void Release(PbType& type, google::protobuf::Message* message);
 
