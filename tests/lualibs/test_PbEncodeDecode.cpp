@@ -187,7 +187,7 @@ TEST_F(PbEncodeDecode, MalformedBytesGiveNilAndAReason) {
         same(t, nil, "case " .. i); assert(type(why) == "string" and why:find("game.RoleInfo", 1, true), why)
       end
       local t, why = pb.decode("legacy.Settings", nested(120))  -- past the nesting limit of 100
-      same(t, nil); assert(why:find("malformed", 1, true), why)
+      same(t, nil); assert(why:find("nested too deeply", 1, true), why)
       -- unknown fields are skipped
       local known = pb.encode("game.RoleInfo", {level = 3})
       same(pb.decode("game.RoleInfo", "\248\6\1" .. known .. "\170\7\2hi").level, 3)

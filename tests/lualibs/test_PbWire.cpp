@@ -5,6 +5,7 @@
 #include "PbFixtures.h"
 #include "common/TempDir.h"
 #include "game.pb.h"
+#include "lualibs/pb/PbModule.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,61 @@ TEST_F(PbWire, ProtocReadsEveryDemoMessage) {
               "channel: WHISPER\nsender_id: 7\ntext: \"hi\"\ntarget_id: 0\n");
     EXPECT_EQ(ProtocDecode("game.MoveRequest", lua.GetString("move")),
               "role_id: 9\nto {\n  x: -1\n  y: 2\n}\nspeed: 0.5\npath {\n  x: 1\n  y: 1\n}\npath {\n  x: 2\n  y: 2\n}\n");
+}
+
+// pb.decode reads the wire itself; libprotobuf's parser (through
+// reflection) is the reference it must agree with, including on what is
+// malformed and on the merge rules of repeated occurrences.
+TEST_F(PbWire, DecodeAgreesWithLibprotobufsParser) {
+    lua.SetString("legacy_descriptor", ReadBinary(kLegacyDescriptor));
+    lua.SetString("fixture", ReadBinary(kRoleInfoBin));
+    lua_State* L = lua.L();
+    lua_getglobal(L, "pb");
+    orv::lualibs::PushReferenceDecode(L, -1);
+    lua_setglobal(L, "reference_decode");
+    lua_pop(L, 1);
+    EXPECT_EQ(lua.Run(R"lua(
+      assert(pb.load(legacy_descriptor))
+      local item = pb.encode("game.Item", {item_id = 1, count = 2})
+      local cases = {
+        {"game.RoleInfo", fixture},
+        {"game.RoleInfo", pb.encode("game.RoleInfo", role)},
+        {"game.RoleInfo", fixture .. fixture},                          -- everything twice: merge and append
+        {"game.RoleInfo", "\146\1\2\8\3" .. "\146\1\2\16\4"},           -- position twice: fields merge
+        {"game.RoleInfo", "\194\1\1a" .. "\200\1\7" .. "\194\1\1b"},    -- oneof: last member wins
+        {"game.RoleInfo", "\154\1\2\1\2" .. "\152\1\3"},                -- packed run then unpacked element
+        {"game.RoleInfo", "\26\1x" .. "\24\5"},                         -- level with the wrong wire type is skipped
+        {"game.RoleInfo", "\178\1\4\10\2hp" .. "\178\1\6\10\2hp\16\9"}, -- map key twice: last wins
+        {"game.RoleInfo", "\186\1\0" .. "\178\1\0"},                    -- map entries with no key or value
+        {"game.RoleInfo", "\24\0" .. "\208\1\0"},                       -- zeros on the wire
+        {"game.RoleInfo", "\128\1\9"},                                  -- unknown open-enum value
+        {"game.RoleInfo", "\170\1" .. string.char(#item) .. item .. "\170\1\0"},
+        {"game.RoleInfo", "\248\6\1\251\6\8\1\252\6\24\1"},             -- unknown varint and group
+        {"game.RoleInfo", "\251\6\8\1"},                                -- unknown group never closed
+        {"game.RoleInfo", "\252\6"},                                    -- end of a group never opened
+        {"game.RoleInfo", "\9\1\2"},                                    -- double, cut short
+        {"game.RoleInfo", "\154\1\3\1\2"},                              -- packed run cut short
+        {"game.RoleInfo", "\154\1\1\128"},                              -- packed varint cut short
+        {"game.RoleInfo", "\178\1\2\16"},                               -- map entry cut short
+        {"game.RoleInfo", "\114\2\192\128"},                            -- overlong UTF-8 in a proto3 string
+        {"legacy.Settings", "\8\1\40\9\40\2"},                          -- closed enum: unknown value dropped
+        {"legacy.Settings", "\8\1\66\0"},                               -- child without its required id
+        {"legacy.Settings", "\66\2\8\1"},                               -- top level without id
+        {"legacy.Settings", "\66\0\66\2\8\1\8\1"},                      -- child completed by a second occurrence
+        {"legacy.Settings", "\8\1\50\3\1\2\3\48\4"},                    -- packed run into an unpacked field
+      }
+      for _, option in ipairs({"use_default_values", "no_default_values"}) do
+        pb.option(option)
+        for i, c in ipairs(cases) do
+          local ours, why = pb.decode(c[1], c[2])
+          local theirs, why2 = reference_decode(c[1], c[2])
+          if (ours == nil) ~= (theirs == nil) then
+            error(option .. " case " .. i .. ": pb says " .. tostring(why) .. ", reference says " .. tostring(why2), 0)
+          end
+          if ours then same(ours, theirs, option .. " case " .. i) end
+        end
+      end
+    )lua"), "");
 }
 
 // pb writes fields in libprotobuf's order with its encodings (packed runs,

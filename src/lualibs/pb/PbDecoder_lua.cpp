@@ -1,10 +1,13 @@
-// Wire bytes -> Lua table. Malformed bytes end as a reason, never a crash:
-// libprotobuf's parser checks every length against the input and limits
-// nesting; this side only walks what it parsed.
+// Wire bytes -> Lua table, read straight from the descriptors with the same
+// rules as libprotobuf's parser: last value wins for singular fields, message
+// fields seen twice merge, repeated fields append and accept packed and
+// unpacked runs alike, a oneof keeps its last member, fields with an
+// unexpected wire type and unknown numbers are skipped, unknown values of
+// closed (proto2) enums are dropped, proto3 strings must be UTF-8, nesting
+// stops at 100 levels. All reads are bounded by PbWireReader.
 #include "lualibs/pb/PbNumbers.h"
 #include "lualibs/pb/PbState_lua.h"
-
-#include <google/protobuf/reflection.h>
+#include "lualibs/pb/PbWireReader.h"
 
 #include <climits>
 
@@ -15,16 +18,45 @@ namespace {
 namespace gp = google::protobuf;
 using FD = gp::FieldDescriptor;
 
+constexpr int kMaxDepth = 100;
+
+std::uint32_t WireTypeOf(FD::Type type) {
+    switch (type) {
+    case FD::TYPE_DOUBLE: case FD::TYPE_FIXED64: case FD::TYPE_SFIXED64: return 1;
+    case FD::TYPE_FLOAT: case FD::TYPE_FIXED32: case FD::TYPE_SFIXED32: return 5;
+    case FD::TYPE_STRING: case FD::TYPE_BYTES: case FD::TYPE_MESSAGE: return 2;
+    case FD::TYPE_GROUP: return 3;
+    default: return 0;
+    }
+}
+
+bool IsClosed(const gp::EnumDescriptor* e) { return e->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3; }
+
 class Decoder {
 public:
     Decoder(lua_State* L, PbState& st, int cacheIndex) : L_(L), st_(st), cache_(cacheIndex) {}
 
-    // Pushes the table of `msg`. False only when the Lua stack cannot grow.
-    bool PushMessage(const gp::Message& msg, PbType& type);
+    // Merges the fields read from `in` into the table at `table`. A group
+    // (groupNumber > 0) ends at its end tag.
+    bool Message(PbType& type, PbWireReader& in, int table, int depth, int groupNumber = 0);
+    // Every required field present, through nested messages; else *path names one.
+    bool Required(PbType& type, int table, std::string* path, int depth);
+
+    std::string reason = "malformed message";
 
 private:
-    bool PushValue(const gp::Message& msg, PbField& field, int index);  // index < 0: singular
-    bool PushMap(const gp::Message& msg, PbField& field, int count);
+    enum class Read { Fail, Value, Drop };  // Drop: an unknown closed-enum value, nothing pushed
+    Read Scalar(const FD* fd, PbWireReader& in, bool* zero);
+    bool Field(PbField& field, int index, std::uint32_t tag, PbWireReader& in, int table, int names, int depth);
+    bool MapEntry(PbField& field, PbWireReader& in, int map, int depth);
+    void PushArray(int table, int names, int index);  // t[name] as an array, created when absent
+    void PushDefault(const FD* fd);
+    void FillDefaults(PbType& type, int table, int names);
+    bool Fail(std::string why) {
+        reason = std::move(why);
+        return false;
+    }
+
     void PushInt64(std::int64_t v) {
         if (FitsDouble(v)) lua_pushnumber(L_, static_cast<lua_Number>(v));
         else PushText(ToDecimal(v));
@@ -45,99 +77,399 @@ private:
     int cache_;
 };
 
-bool Decoder::PushValue(const gp::Message& msg, PbField& field, int index) {
+Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
+    std::uint64_t v = 0;
+    std::uint32_t v32 = 0;
+    switch (fd->type()) {
+    case FD::TYPE_INT32:
+        if (!in.Varint(&v)) return Read::Fail;
+        *zero = static_cast<std::int32_t>(v) == 0;
+        lua_pushnumber(L_, static_cast<std::int32_t>(v));
+        return Read::Value;
+    case FD::TYPE_UINT32:
+        if (!in.Varint(&v)) return Read::Fail;
+        *zero = static_cast<std::uint32_t>(v) == 0;
+        lua_pushnumber(L_, static_cast<std::uint32_t>(v));
+        return Read::Value;
+    case FD::TYPE_SINT32: {
+        if (!in.Varint(&v)) return Read::Fail;
+        const auto u = static_cast<std::uint32_t>(v);
+        const auto s = static_cast<std::int32_t>((u >> 1) ^ (~(u & 1) + 1));
+        *zero = s == 0;
+        lua_pushnumber(L_, s);
+        return Read::Value;
+    }
+    case FD::TYPE_INT64:
+        if (!in.Varint(&v)) return Read::Fail;
+        *zero = v == 0;
+        PushInt64(static_cast<std::int64_t>(v));
+        return Read::Value;
+    case FD::TYPE_UINT64:
+        if (!in.Varint(&v)) return Read::Fail;
+        *zero = v == 0;
+        PushUInt64(v);
+        return Read::Value;
+    case FD::TYPE_SINT64: {
+        if (!in.Varint(&v)) return Read::Fail;
+        const auto s = static_cast<std::int64_t>((v >> 1) ^ (~(v & 1) + 1));
+        *zero = s == 0;
+        PushInt64(s);
+        return Read::Value;
+    }
+    case FD::TYPE_BOOL:
+        if (!in.Varint(&v)) return Read::Fail;
+        *zero = v == 0;
+        lua_pushboolean(L_, v != 0);
+        return Read::Value;
+    case FD::TYPE_ENUM: {
+        if (!in.Varint(&v)) return Read::Fail;
+        const auto n = static_cast<std::int32_t>(v);
+        const gp::EnumDescriptor* e = fd->enum_type();
+        if (IsClosed(e) && !e->FindValueByNumber(n)) return Read::Drop;
+        *zero = n == 0;
+        PushEnum(e, n);
+        return Read::Value;
+    }
+    case FD::TYPE_FIXED32:
+    case FD::TYPE_SFIXED32:
+        if (!in.Fixed32(&v32)) return Read::Fail;
+        *zero = v32 == 0;
+        if (fd->type() == FD::TYPE_FIXED32) lua_pushnumber(L_, v32);
+        else lua_pushnumber(L_, static_cast<std::int32_t>(v32));
+        return Read::Value;
+    case FD::TYPE_FIXED64:
+    case FD::TYPE_SFIXED64:
+        if (!in.Fixed64(&v)) return Read::Fail;
+        *zero = v == 0;
+        if (fd->type() == FD::TYPE_FIXED64) PushUInt64(v);
+        else PushInt64(static_cast<std::int64_t>(v));
+        return Read::Value;
+    case FD::TYPE_FLOAT: {
+        if (!in.Fixed32(&v32)) return Read::Fail;
+        float f;
+        std::memcpy(&f, &v32, sizeof f);
+        *zero = f == 0;
+        lua_pushnumber(L_, f);
+        return Read::Value;
+    }
+    case FD::TYPE_DOUBLE: {
+        if (!in.Fixed64(&v)) return Read::Fail;
+        double d;
+        std::memcpy(&d, &v, sizeof d);
+        *zero = d == 0;
+        lua_pushnumber(L_, d);
+        return Read::Value;
+    }
+    case FD::TYPE_STRING:
+    case FD::TYPE_BYTES: {
+        const char* data;
+        std::size_t size;
+        if (!in.Bytes(&data, &size)) return Read::Fail;
+        if (fd->type() == FD::TYPE_STRING && fd->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
+            !IsValidUtf8(std::string_view(data, size))) {
+            reason = "string field '" + fd->name() + "' is not valid UTF-8";
+            return Read::Fail;
+        }
+        *zero = size == 0;
+        lua_pushlstring(L_, data, size);
+        return Read::Value;
+    }
+    case FD::TYPE_MESSAGE:
+    case FD::TYPE_GROUP:
+        break;
+    }
+    return Read::Fail;
+}
+
+void Decoder::PushArray(int table, int names, int index) {
+    lua_rawgeti(L_, names, index + 1);
+    lua_rawget(L_, table);
+    if (lua_istable(L_, -1)) return;
+    lua_pop(L_, 1);
+    lua_newtable(L_);
+    lua_rawgeti(L_, names, index + 1);
+    lua_pushvalue(L_, -2);
+    lua_rawset(L_, table);
+}
+
+bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
+    const char* data;
+    std::size_t size;
+    if (!in.Bytes(&data, &size)) return false;
+    PbType* entry = st_.registry.MessageTypeOf(field);
+    PbField& keyField = entry->fields[0];
+    PbField& valueField = entry->fields[1];
+    const FD* vfd = valueField.descriptor;
+    const bool messageValue = vfd->cpp_type() == FD::CPPTYPE_MESSAGE;
+    PbWireReader sub(data, data + size);
+    lua_pushnil(L_);  // key
+    lua_pushnil(L_);  // value
+    const int key = lua_gettop(L_) - 1;
+    const int value = key + 1;
+    bool drop = false;
+    while (!sub.AtEnd()) {
+        std::uint32_t tag;
+        if (!sub.Tag(&tag) || (tag >> 3) == 0 || (tag & 7) == 4) return false;
+        const std::uint32_t number = tag >> 3;
+        bool zero;
+        if (number == 1 && (tag & 7) == WireTypeOf(keyField.descriptor->type())) {
+            if (Scalar(keyField.descriptor, sub, &zero) != Read::Value) return false;
+            lua_replace(L_, key);
+        } else if (number == 2 && (tag & 7) == 2 && messageValue) {
+            const char* vd;
+            std::size_t vs;
+            if (!sub.Bytes(&vd, &vs)) return false;
+            if (!lua_istable(L_, value)) {
+                lua_newtable(L_);
+                lua_replace(L_, value);
+            }
+            PbWireReader vin(vd, vd + vs);
+            if (!Message(*st_.registry.MessageTypeOf(valueField), vin, value, depth + 1)) return false;
+        } else if (number == 2 && !messageValue && (tag & 7) == WireTypeOf(vfd->type())) {
+            Read r = Scalar(vfd, sub, &zero);
+            if (r == Read::Fail) return false;
+            drop = r == Read::Drop;
+            if (r == Read::Value) lua_replace(L_, value);
+        } else if (!sub.Skip(tag, kMaxDepth - depth)) {
+            return false;
+        }
+    }
+    if (lua_isnil(L_, key)) {
+        PushDefault(keyField.descriptor);
+        lua_replace(L_, key);
+    }
+    if (lua_isnil(L_, value)) {
+        if (messageValue) {
+            lua_newtable(L_);
+            lua_replace(L_, value);
+            PbWireReader empty(data, data);
+            if (!Message(*st_.registry.MessageTypeOf(valueField), empty, value, depth + 1)) return false;
+        } else {
+            PushDefault(vfd);
+            lua_replace(L_, value);
+        }
+    }
+    if (!drop) lua_rawset(L_, map);  // a later entry with the same key wins
+    lua_settop(L_, key - 1);
+    return true;
+}
+
+bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& in, int table, int names,
+                    int depth) {
     const FD* fd = field.descriptor;
-    const gp::Reflection* r = msg.GetReflection();
-    const bool rep = index >= 0;
+    const std::uint32_t wire = tag & 7;
+    const std::uint32_t expected = WireTypeOf(fd->type());
+    const int top = lua_gettop(L_);
+
+    if (fd->is_map()) {
+        if (wire != 2) return in.Skip(tag, kMaxDepth - depth);
+        PushArray(table, names, index);
+        bool ok = MapEntry(field, in, top + 1, depth);
+        lua_settop(L_, top);
+        return ok;
+    }
+
+    const bool message = fd->cpp_type() == FD::CPPTYPE_MESSAGE;
+    if (fd->is_repeated()) {
+        const bool packedRun = wire == 2 && fd->is_packable();
+        if (!packedRun && wire != expected) return in.Skip(tag, kMaxDepth - depth);
+        PushArray(table, names, index);
+        const int array = top + 1;
+        int n = static_cast<int>(lua_objlen(L_, array));
+        if (message) {
+            lua_newtable(L_);
+            const int child = lua_gettop(L_);
+            bool ok;
+            if (fd->type() == FD::TYPE_GROUP) {
+                ok = Message(*st_.registry.MessageTypeOf(field), in, child, depth + 1, fd->number());
+            } else {
+                const char* data;
+                std::size_t size;
+                ok = in.Bytes(&data, &size);
+                PbWireReader sub(data, ok ? data + size : data);
+                ok = ok && Message(*st_.registry.MessageTypeOf(field), sub, child, depth + 1);
+            }
+            if (ok) lua_rawseti(L_, array, n + 1);
+            lua_settop(L_, top);
+            return ok;
+        }
+        bool zero;
+        if (!packedRun) {
+            Read r = Scalar(fd, in, &zero);
+            if (r == Read::Value) lua_rawseti(L_, array, n + 1);
+            lua_settop(L_, top);
+            return r != Read::Fail;
+        }
+        const char* data;
+        std::size_t size;
+        if (!in.Bytes(&data, &size)) return false;
+        PbWireReader run(data, data + size);
+        while (!run.AtEnd()) {
+            Read r = Scalar(fd, run, &zero);
+            if (r == Read::Fail) return false;
+            if (r == Read::Value) lua_rawseti(L_, array, ++n);
+        }
+        lua_settop(L_, top);
+        return true;
+    }
+
+    if (wire != expected) return in.Skip(tag, kMaxDepth - depth);
+    // A oneof keeps only its last member.
+    if (const gp::OneofDescriptor* oneof = fd->real_containing_oneof()) {
+        for (int m = 0; m < oneof->field_count(); ++m) {
+            if (oneof->field(m) == fd) continue;
+            lua_rawgeti(L_, names, oneof->field(m)->index() + 1);
+            lua_pushnil(L_);
+            lua_rawset(L_, table);
+        }
+    }
+    lua_rawgeti(L_, names, index + 1);
+    if (message) {
+        // A message seen again merges into the first.
+        lua_pushvalue(L_, -1);
+        lua_rawget(L_, table);
+        if (!lua_istable(L_, -1)) {
+            lua_pop(L_, 1);
+            lua_newtable(L_);
+        }
+        const int child = lua_gettop(L_);
+        bool ok;
+        if (fd->type() == FD::TYPE_GROUP) {
+            ok = Message(*st_.registry.MessageTypeOf(field), in, child, depth + 1, fd->number());
+        } else {
+            const char* data;
+            std::size_t size;
+            ok = in.Bytes(&data, &size);
+            PbWireReader sub(data, ok ? data + size : data);
+            ok = ok && Message(*st_.registry.MessageTypeOf(field), sub, child, depth + 1);
+        }
+        if (ok) lua_rawset(L_, table);
+        lua_settop(L_, top);
+        return ok;
+    }
+    bool zero = false;
+    Read r = Scalar(fd, in, &zero);
+    if (r == Read::Value) {
+        // Implicit presence: a zero on the wire is the same as no value.
+        if (zero && !fd->has_presence()) {
+            lua_pop(L_, 1);
+            lua_pushnil(L_);
+        }
+        lua_rawset(L_, table);
+    }
+    lua_settop(L_, top);
+    return r != Read::Fail;
+}
+
+void Decoder::PushDefault(const FD* fd) {
     switch (fd->cpp_type()) {
-    case FD::CPPTYPE_INT32:
-        lua_pushnumber(L_, rep ? r->GetRepeatedInt32(msg, fd, index) : r->GetInt32(msg, fd));
-        return true;
-    case FD::CPPTYPE_UINT32:
-        lua_pushnumber(L_, rep ? r->GetRepeatedUInt32(msg, fd, index) : r->GetUInt32(msg, fd));
-        return true;
-    case FD::CPPTYPE_INT64:
-        PushInt64(rep ? r->GetRepeatedInt64(msg, fd, index) : r->GetInt64(msg, fd));
-        return true;
-    case FD::CPPTYPE_UINT64:
-        PushUInt64(rep ? r->GetRepeatedUInt64(msg, fd, index) : r->GetUInt64(msg, fd));
-        return true;
-    case FD::CPPTYPE_DOUBLE:
-        lua_pushnumber(L_, rep ? r->GetRepeatedDouble(msg, fd, index) : r->GetDouble(msg, fd));
-        return true;
-    case FD::CPPTYPE_FLOAT:
-        lua_pushnumber(L_, rep ? r->GetRepeatedFloat(msg, fd, index) : r->GetFloat(msg, fd));
-        return true;
-    case FD::CPPTYPE_BOOL:
-        lua_pushboolean(L_, rep ? r->GetRepeatedBool(msg, fd, index) : r->GetBool(msg, fd));
-        return true;
-    case FD::CPPTYPE_STRING: {
-        std::string scratch;
-        const std::string& s = rep ? r->GetRepeatedStringReference(msg, fd, index, &scratch)
-                                   : r->GetStringReference(msg, fd, &scratch);
-        PushText(s);
-        return true;
-    }
-    case FD::CPPTYPE_ENUM:
-        PushEnum(fd->enum_type(), rep ? r->GetRepeatedEnumValue(msg, fd, index) : r->GetEnumValue(msg, fd));
-        return true;
-    case FD::CPPTYPE_MESSAGE: {
-        PbType* sub = st_.registry.MessageTypeOf(field);
-        return PushMessage(rep ? r->GetRepeatedMessage(msg, fd, index) : r->GetMessage(msg, fd), *sub);
-    }
+    case FD::CPPTYPE_INT32: lua_pushnumber(L_, fd->default_value_int32()); return;
+    case FD::CPPTYPE_UINT32: lua_pushnumber(L_, fd->default_value_uint32()); return;
+    case FD::CPPTYPE_INT64: PushInt64(fd->default_value_int64()); return;
+    case FD::CPPTYPE_UINT64: PushUInt64(fd->default_value_uint64()); return;
+    case FD::CPPTYPE_DOUBLE: lua_pushnumber(L_, fd->default_value_double()); return;
+    case FD::CPPTYPE_FLOAT: lua_pushnumber(L_, fd->default_value_float()); return;
+    case FD::CPPTYPE_BOOL: lua_pushboolean(L_, fd->default_value_bool()); return;
+    case FD::CPPTYPE_STRING: PushText(fd->default_value_string()); return;
+    case FD::CPPTYPE_ENUM: PushEnum(fd->enum_type(), fd->default_value_enum()->number()); return;
+    case FD::CPPTYPE_MESSAGE: lua_newtable(L_); return;
     }
     lua_pushnil(L_);
-    return true;
 }
 
-bool Decoder::PushMap(const gp::Message& msg, PbField& field, int count) {
-    const gp::Reflection* r = msg.GetReflection();
-    PbType* entry = st_.registry.MessageTypeOf(field);
-    lua_createtable(L_, 0, count);
-    for (int i = 0; i < count; ++i) {
-        const gp::Message& item = r->GetRepeatedMessage(msg, field.descriptor, i);
-        if (!PushValue(item, entry->fields[0], -1)) return false;
-        if (!PushValue(item, entry->fields[1], -1)) return false;
-        lua_rawset(L_, -3);  // a later entry with the same key wins, as on the wire
+void Decoder::FillDefaults(PbType& type, int table, int names) {
+    for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        const FD* fd = type.fields[i].descriptor;
+        const bool repeated = fd->is_repeated();
+        // Fields with presence of their own (messages, oneof members, proto3
+        // `optional`) stay nil; required ones are checked, never defaulted.
+        if (!repeated && (fd->cpp_type() == FD::CPPTYPE_MESSAGE || fd->containing_oneof() || fd->is_required())) {
+            continue;
+        }
+        lua_rawgeti(L_, names, static_cast<int>(i) + 1);
+        lua_pushvalue(L_, -1);
+        lua_rawget(L_, table);
+        if (!lua_isnil(L_, -1)) {
+            lua_pop(L_, 2);
+            continue;
+        }
+        lua_pop(L_, 1);
+        if (repeated) lua_newtable(L_);
+        else PushDefault(fd);
+        lua_rawset(L_, table);
     }
+}
+
+bool Decoder::Message(PbType& type, PbWireReader& in, int table, int depth, int groupNumber) {
+    if (depth > kMaxDepth) return Fail("message nested too deeply");
+    if (!lua_checkstack(L_, 16)) return Fail("Lua stack exhausted");
+    const int top = lua_gettop(L_);
+    PushFieldTable(L_, cache_, type);
+    const int names = top + 1;
+    bool ended = groupNumber == 0;
+    while (!in.AtEnd()) {
+        std::uint32_t tag;
+        if (!in.Tag(&tag) || (tag >> 3) == 0) return false;
+        const int number = static_cast<int>(tag >> 3);
+        if ((tag & 7) == 4) {
+            if (number != groupNumber) return false;
+            ended = true;
+            break;
+        }
+        const int index = type.IndexOfNumber(number);
+        bool ok = index < 0 ? in.Skip(tag, kMaxDepth - depth)
+                            : Field(type.fields[static_cast<std::size_t>(index)], index, tag, in, table, names, depth);
+        if (!ok) return false;
+    }
+    if (!ended) return false;  // a group cut off before its end tag
+    if (st_.defaultValues) FillDefaults(type, table, names);
+    lua_settop(L_, top);
     return true;
 }
 
-bool Decoder::PushMessage(const gp::Message& msg, PbType& type) {
-    if (!lua_checkstack(L_, 8)) return false;
-    const gp::Reflection* r = msg.GetReflection();
-    PushFieldTable(L_, cache_, type);
-    lua_createtable(L_, 0, static_cast<int>(type.fields.size()));
-    const int names = lua_gettop(L_) - 1;
+bool Decoder::Required(PbType& type, int table, std::string* path, int depth) {
+    if (depth > kMaxDepth || !lua_checkstack(L_, 8)) return false;
+    const gp::Descriptor* d = type.descriptor;
     for (std::size_t i = 0; i < type.fields.size(); ++i) {
         PbField& field = type.fields[i];
         const FD* fd = field.descriptor;
-        if (fd->is_repeated()) {
-            int count = r->FieldSize(msg, fd);
-            if (count == 0 && !st_.defaultValues) continue;
-            lua_rawgeti(L_, names, static_cast<int>(i + 1));
-            if (fd->is_map()) {
-                if (!PushMap(msg, field, count)) return false;
-            } else {
-                lua_createtable(L_, count, 0);
-                for (int k = 0; k < count; ++k) {
-                    if (!PushValue(msg, field, k)) return false;
-                    lua_rawseti(L_, -2, k + 1);
-                }
+        const bool message = fd->cpp_type() == FD::CPPTYPE_MESSAGE;
+        if (!fd->is_required() && !message) continue;
+        PbType* sub = message ? st_.registry.MessageTypeOf(field) : nullptr;
+        if (!fd->is_required() && !sub->hasRequired) continue;
+        lua_pushlstring(L_, fd->name().data(), fd->name().size());
+        lua_rawget(L_, table);
+        const int value = lua_gettop(L_);
+        bool ok = true;
+        if (lua_isnil(L_, value)) {
+            ok = !fd->is_required();
+            if (!ok) *path = fd->name();
+        } else if (fd->is_map()) {
+            PbField& valueField = sub->fields[1];
+            PbType* valueType = valueField.descriptor->cpp_type() == FD::CPPTYPE_MESSAGE
+                                    ? st_.registry.MessageTypeOf(valueField) : nullptr;
+            lua_pushnil(L_);
+            while (ok && valueType && lua_next(L_, value) != 0) {
+                ok = Required(*valueType, lua_gettop(L_), path, depth + 1);
+                lua_pop(L_, 1);
             }
-            lua_rawset(L_, -3);
-            continue;
+            if (!ok) *path = fd->name() + "[]." + *path;
+        } else if (fd->is_repeated()) {
+            const int n = static_cast<int>(lua_objlen(L_, value));
+            for (int k = 1; ok && k <= n; ++k) {
+                lua_rawgeti(L_, value, k);
+                ok = Required(*sub, lua_gettop(L_), path, depth + 1);
+                if (!ok) *path = fd->name() + "[" + std::to_string(k) + "]." + *path;
+                lua_pop(L_, 1);
+            }
+        } else if (sub) {
+            ok = Required(*sub, value, path, depth + 1);
+            if (!ok) *path = fd->name() + "." + *path;
         }
-        if (!r->HasField(msg, fd)) {
-            // Absent: fields with their own presence (messages, oneof members,
-            // proto3 `optional`) stay nil; the others read as their default.
-            if (!st_.defaultValues || fd->cpp_type() == FD::CPPTYPE_MESSAGE || fd->containing_oneof()) continue;
-        }
-        lua_rawgeti(L_, names, static_cast<int>(i + 1));
-        if (!PushValue(msg, field, -1)) return false;
-        lua_rawset(L_, -3);
+        lua_settop(L_, value - 1);
+        if (!ok) return false;
     }
-    lua_remove(L_, names);
+    (void)d;
     return true;
 }
 
@@ -150,29 +482,27 @@ bool DecodeBytes(lua_State* L, PbState& st, PbType& type, const char* data, std:
     }
     PushTypeCache(L, st);
     const int cache = lua_gettop(L);
-    gp::Message* msg = st.registry.Acquire(type);
-    const char* reason = nullptr;
-    std::string missing;
-    if (!msg->ParsePartialFromArray(data, static_cast<int>(size))) {
-        reason = "malformed message";
-    } else if (type.hasRequired && !msg->IsInitialized()) {
-        missing = msg->InitializationErrorString();
-    }
-    bool ok = reason == nullptr && missing.empty();
-    if (ok) {
+    lua_createtable(L, 0, static_cast<int>(type.fields.size()));
+    const int table = cache + 1;
+    bool ok;
+    std::string text;
+    {
         Decoder decoder(L, st, cache);
-        ok = decoder.PushMessage(*msg, type);
-        if (!ok) reason = "message nested too deeply";
+        PbWireReader in(data, data + size);
+        ok = decoder.Message(type, in, table, 0);
+        std::string missing;
+        if (ok && type.hasRequired && !decoder.Required(type, table, &missing, 0)) {
+            ok = false;
+            decoder.reason = "required field(s) missing: " + missing;
+        }
+        if (!ok) text = decoder.reason + " (" + type.descriptor->full_name() + ")";
     }
-    st.registry.Release(type, msg);
     if (ok) {
+        lua_settop(L, table);
         lua_replace(L, cache);
-        lua_settop(L, cache);
         return true;
     }
     lua_settop(L, cache - 1);
-    std::string text = std::string(reason ? reason : "required field(s) missing: ") + missing + " (" +
-                       type.descriptor->full_name() + ")";
     lua_pushlstring(L, text.data(), text.size());
     return false;
 }

@@ -15,4 +15,10 @@ namespace orv::lualibs {
 // it on first use. Needs the package library.
 void PreloadPb(lua_State* L);
 
+// For tests and fuzzing: with the module table at `pbIndex`, pushes a
+// function(type, bytes) -> table | nil, reason that decodes like pb.decode
+// but through libprotobuf's parser and reflection, the reference pb.decode
+// is checked against.
+void PushReferenceDecode(lua_State* L, int pbIndex);
+
 }  // namespace orv::lualibs

@@ -116,6 +116,20 @@ int Decode(lua_State* L) {
     return 2;
 }
 
+int ReferenceDecode(lua_State* L) {
+    PbState& st = StateOf(L);
+    PbType* type = CheckType(L, st, 1);
+    std::size_t size = 0;
+    const char* data = luaL_checklstring(L, 2, &size);
+    ++st.busy;
+    bool ok = DecodeBytesViaReflection(L, st, *type, data, size);
+    --st.busy;
+    if (ok) return 1;
+    lua_pushnil(L);
+    lua_insert(L, -2);
+    return 2;
+}
+
 /// @lua pb.type(name) -> full_name, "message" | "enum" | "map_entry" ; or nil
 /// What a loaded type name denotes (a leading '.' is allowed).
 int Type(lua_State* L) {
@@ -275,6 +289,14 @@ PbType* LookupType(lua_State* L, PbState& st, int nameIndex) {
     }
     lua_pop(L, 1);
     return type;
+}
+
+void PushReferenceDecode(lua_State* L, int pbIndex) {
+    if (pbIndex < 0) pbIndex = lua_gettop(L) + pbIndex + 1;
+    lua_getfield(L, pbIndex, "decode");
+    lua_getupvalue(L, -1, 1);  // the module state shared by every pb function
+    lua_pushcclosure(L, ReferenceDecode, 1);
+    lua_remove(L, -2);
 }
 
 void PreloadPb(lua_State* L) {

@@ -174,6 +174,11 @@ PbType* PbRegistry::TypeOf(const gp::Descriptor* descriptor) {
     std::sort(type->byNumber.begin(), type->byNumber.end(), [&](int a, int b) {
         return descriptor->field(a)->number() < descriptor->field(b)->number();
     });
+    const int maxNumber = type->byNumber.empty() ? 0 : descriptor->field(type->byNumber.back())->number();
+    if (maxNumber <= 1024) {
+        type->byNumberTable.assign(static_cast<std::size_t>(maxNumber) + 1, 0);
+        for (int i = 0; i < descriptor->field_count(); ++i) type->byNumberTable[descriptor->field(i)->number()] = i + 1;
+    }
     type->hasRequired = HasRequiredFields(descriptor);
     PbType* raw = type.get();
     types_.push_back(std::move(type));

@@ -31,6 +31,23 @@ struct PbType {
     const google::protobuf::Message* prototype = nullptr;
     std::vector<PbField> fields;  // declaration order
     std::vector<int> byNumber;    // indexes into `fields`, ascending field number (wire order)
+    std::vector<int> byNumberTable;  // [number] = index + 1 (0: none), when numbers are small
+
+    // Index into `fields` of the field with this number, or -1.
+    int IndexOfNumber(int number) const {
+        if (!byNumberTable.empty()) {
+            return (number > 0 && number < static_cast<int>(byNumberTable.size())) ? byNumberTable[number] - 1 : -1;
+        }
+        int lo = 0, hi = static_cast<int>(byNumber.size()) - 1;
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            int n = fields[static_cast<std::size_t>(byNumber[mid])].descriptor->number();
+            if (n == number) return byNumber[mid];
+            if (n < number) lo = mid + 1;
+            else hi = mid - 1;
+        }
+        return -1;
+    }
     bool isMapEntry = false;
     bool hasRequired = false;  // some reachable message has a required field
 

@@ -34,5 +34,7 @@ PbType* LookupType(lua_State* L, PbState& st, int nameIndex);
 // a reason (decode) when they return false. They never raise.
 bool EncodeTable(lua_State* L, PbState& st, PbType& type, int tableIndex);
 bool DecodeBytes(lua_State* L, PbState& st, PbType& type, const char* data, std::size_t size);
+// The same through libprotobuf's parser and reflection (the reference).
+bool DecodeBytesViaReflection(lua_State* L, PbState& st, PbType& type, const char* data, std::size_t size);
 
 }  // namespace orv::lualibs
