@@ -99,6 +99,8 @@ TEST_F(PbWire, DecodeAgreesWithLibprotobufsParser) {
         {"game.RoleInfo", "\248\6\1\251\6\8\1\252\6\24\1"},             -- unknown varint and group
         {"game.RoleInfo", "\251\6\8\1"},                                -- unknown group never closed
         {"game.RoleInfo", "\252\6"},                                    -- end of a group never opened
+        {"game.RoleInfo", "\200\135\235\149\77\1"},                     -- 5-byte tag with bits past 32
+        {"game.RoleInfo", "\200\135\235\149\205\1\1"},                  -- 6-byte tag
         {"game.RoleInfo", "\9\1\2"},                                    -- double, cut short
         {"game.RoleInfo", "\154\1\3\1\2"},                              -- packed run cut short
         {"game.RoleInfo", "\154\1\1\128"},                              -- packed varint cut short

@@ -31,11 +31,19 @@ public:
         }
         return false;
     }
+    // Up to 5 bytes, bits past 32 dropped: libprotobuf's rule for tags.
     bool Tag(std::uint32_t* out) {
-        std::uint64_t v;
-        if (!Varint(&v) || v > 0xFFFFFFFFu) return false;
-        *out = static_cast<std::uint32_t>(v);
-        return true;
+        std::uint32_t v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            if (p_ >= end_) return false;
+            const unsigned b = *p_++;
+            v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+            if (b < 0x80) {
+                *out = v;
+                return true;
+            }
+        }
+        return false;
     }
     bool Fixed32(std::uint32_t* out) {
         if (end_ - p_ < 4) return false;
