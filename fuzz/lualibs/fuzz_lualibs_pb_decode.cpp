@@ -56,6 +56,9 @@ lua_State* State() {
         google::protobuf::SetLogHandler(nullptr);  // invalid UTF-8 would log on every run
         lua_State* s = lua_newstate(MallocAlloc, nullptr);
         luaL_openlibs(s);
+        // The JIT keeps pointers in machine-code areas the leak checker does
+        // not scan; the interpreter runs the same pb code.
+        luaJIT_setmode(s, 0, LUAJIT_MODE_ENGINE | LUAJIT_MODE_OFF);
         lua_pushcfunction(s, luaopen_pb);
         lua_call(s, 0, 1);
         lua_setglobal(s, "pb");
