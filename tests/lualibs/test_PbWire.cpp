@@ -90,7 +90,9 @@ TEST_F(PbWire, DecodeAgreesWithLibprotobufsParser) {
         {"game.RoleInfo", "\146\1\2\8\3" .. "\146\1\2\16\4"},           -- position twice: fields merge
         {"game.RoleInfo", "\194\1\1a" .. "\200\1\7" .. "\194\1\1b"},    -- oneof: last member wins
         {"game.RoleInfo", "\154\1\2\1\2" .. "\152\1\3"},                -- packed run then unpacked element
+        {"game.RoleInfo", "\154\1\0"},                                  -- empty packed run
         {"game.RoleInfo", "\26\1x" .. "\24\5"},                         -- level with the wrong wire type is skipped
+        {"game.RoleInfo", "\26\1x"},                                    -- ... and then reads as its default
         {"game.RoleInfo", "\178\1\4\10\2hp" .. "\178\1\6\10\2hp\16\9"}, -- map key twice: last wins
         {"game.RoleInfo", "\186\1\0" .. "\178\1\0"},                    -- map entries with no key or value
         {"game.RoleInfo", "\24\0" .. "\208\1\0"},                       -- zeros on the wire
@@ -107,6 +109,7 @@ TEST_F(PbWire, DecodeAgreesWithLibprotobufsParser) {
         {"game.RoleInfo", "\178\1\2\16"},                               -- map entry cut short
         {"game.RoleInfo", "\114\2\192\128"},                            -- overlong UTF-8 in a proto3 string
         {"legacy.Settings", "\8\1\40\9\40\2"},                          -- closed enum: unknown value dropped
+        {"legacy.Settings", "\8\1\40\9"},                               -- ... leaving the declared default
         {"legacy.Settings", "\8\1\66\0"},                               -- child without its required id
         {"legacy.Settings", "\66\2\8\1"},                               -- top level without id
         {"legacy.Settings", "\66\0\66\2\8\1\8\1"},                      -- child completed by a second occurrence

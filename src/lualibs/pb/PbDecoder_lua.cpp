@@ -36,9 +36,10 @@ class Decoder {
 public:
     Decoder(lua_State* L, PbState& st, int cacheIndex) : L_(L), st_(st), cache_(cacheIndex) {}
 
-    // Merges the fields read from `in` into the table at `table`. A group
-    // (groupNumber > 0) ends at its end tag.
-    bool Message(PbType& type, PbWireReader& in, int table, int depth, int groupNumber = 0);
+    // Merges the fields read from `in` into the table at `table` (`fresh`:
+    // the table was made empty for this message). A group (groupNumber > 0)
+    // ends at its end tag.
+    bool Message(PbType& type, PbWireReader& in, int table, int depth, bool fresh, int groupNumber = 0);
     // Every required field present, through nested messages; else *path names one.
     bool Required(PbType& type, int table, std::string* path, int depth);
 
@@ -48,10 +49,26 @@ private:
     enum class Read { Fail, Value, Drop };  // Drop: an unknown closed-enum value, nothing pushed
     Read Scalar(const FD* fd, PbWireReader& in, bool* zero);
     bool Field(PbField& field, int index, std::uint32_t tag, PbWireReader& in, int table, int names, int depth);
+    void NewMessageTable(PbType& type) { lua_createtable(L_, 0, static_cast<int>(type.fields.size())); }
     bool MapEntry(PbField& field, PbWireReader& in, int map, int depth);
-    void PushArray(int table, int names, int index);  // t[name] as an array, created when absent
+    // Pushes t[name] as a table, created (and *created set) when absent.
+    bool PushArray(int table, int names, int index);
+    // A table this field just created that got no element (an empty packed
+    // run, only dropped values) is taken away again: nothing was on the wire.
+    void DropIfEmpty(int table, int names, int index, int array, std::size_t seen) {
+        lua_pushnil(L_);
+        const bool empty = lua_next(L_, array) == 0;
+        if (!empty) {
+            lua_pop(L_, 2);
+            return;
+        }
+        lua_rawgeti(L_, names, index + 1);
+        lua_pushnil(L_);
+        lua_rawset(L_, table);
+        seen_[seen] = 0;
+    }
     void PushDefault(const FD* fd);
-    void FillDefaults(PbType& type, int table, int names);
+    void FillDefaults(PbType& type, int table, int names, std::size_t seenBase, bool fresh);
     bool Fail(std::string why) {
         reason = std::move(why);
         return false;
@@ -75,6 +92,10 @@ private:
     lua_State* L_;
     PbState& st_;
     int cache_;
+    // Per message level: which fields the bytes set (one run per level), so
+    // that filling defaults into a fresh table needs no lookups.
+    std::vector<char> seen_;
+    std::size_t seenBase_ = 0;
 };
 
 Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
@@ -181,15 +202,16 @@ Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
     return Read::Fail;
 }
 
-void Decoder::PushArray(int table, int names, int index) {
+bool Decoder::PushArray(int table, int names, int index) {
     lua_rawgeti(L_, names, index + 1);
     lua_rawget(L_, table);
-    if (lua_istable(L_, -1)) return;
+    if (lua_istable(L_, -1)) return false;
     lua_pop(L_, 1);
     lua_newtable(L_);
     lua_rawgeti(L_, names, index + 1);
     lua_pushvalue(L_, -2);
     lua_rawset(L_, table);
+    return true;
 }
 
 bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
@@ -219,12 +241,14 @@ bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
             const char* vd;
             std::size_t vs;
             if (!sub.Bytes(&vd, &vs)) return false;
-            if (!lua_istable(L_, value)) {
-                lua_newtable(L_);
+            PbType& valueType = *st_.registry.MessageTypeOf(valueField);
+            const bool fresh = !lua_istable(L_, value);
+            if (fresh) {
+                NewMessageTable(valueType);
                 lua_replace(L_, value);
             }
             PbWireReader vin(vd, vd + vs);
-            if (!Message(*st_.registry.MessageTypeOf(valueField), vin, value, depth + 1)) return false;
+            if (!Message(valueType, vin, value, depth + 1, fresh)) return false;
         } else if (number == 2 && !messageValue && (tag & 7) == WireTypeOf(vfd->type())) {
             Read r = Scalar(vfd, sub, &zero);
             if (r == Read::Fail) return false;
@@ -240,10 +264,11 @@ bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
     }
     if (lua_isnil(L_, value)) {
         if (messageValue) {
-            lua_newtable(L_);
+            PbType& valueType = *st_.registry.MessageTypeOf(valueField);
+            NewMessageTable(valueType);
             lua_replace(L_, value);
             PbWireReader empty(data, data);
-            if (!Message(*st_.registry.MessageTypeOf(valueField), empty, value, depth + 1)) return false;
+            if (!Message(valueType, empty, value, depth + 1, true)) return false;
         } else {
             PushDefault(vfd);
             lua_replace(L_, value);
@@ -260,11 +285,17 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
     const std::uint32_t wire = tag & 7;
     const std::uint32_t expected = WireTypeOf(fd->type());
     const int top = lua_gettop(L_);
+    // Marked once the field holds something; skipped or dropped values leave
+    // it to the defaults.
+    // (An index, not a reference: nested messages grow seen_.)
+    const std::size_t seen = seenBase_ + static_cast<std::size_t>(index);
 
     if (fd->is_map()) {
         if (wire != 2) return in.Skip(tag, kMaxDepth - depth);
-        PushArray(table, names, index);
+        const bool created = PushArray(table, names, index);
+        seen_[seen] = 1;
         bool ok = MapEntry(field, in, top + 1, depth);
+        if (ok && created) DropIfEmpty(table, names, index, top + 1, seen);
         lua_settop(L_, top);
         return ok;
     }
@@ -273,21 +304,23 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
     if (fd->is_repeated()) {
         const bool packedRun = wire == 2 && fd->is_packable();
         if (!packedRun && wire != expected) return in.Skip(tag, kMaxDepth - depth);
-        PushArray(table, names, index);
+        const bool created = PushArray(table, names, index);
+        seen_[seen] = 1;
         const int array = top + 1;
         int n = static_cast<int>(lua_objlen(L_, array));
         if (message) {
-            lua_newtable(L_);
+            PbType& sub = *st_.registry.MessageTypeOf(field);
+            NewMessageTable(sub);
             const int child = lua_gettop(L_);
             bool ok;
             if (fd->type() == FD::TYPE_GROUP) {
-                ok = Message(*st_.registry.MessageTypeOf(field), in, child, depth + 1, fd->number());
+                ok = Message(sub, in, child, depth + 1, true, fd->number());
             } else {
                 const char* data;
                 std::size_t size;
                 ok = in.Bytes(&data, &size);
-                PbWireReader sub(data, ok ? data + size : data);
-                ok = ok && Message(*st_.registry.MessageTypeOf(field), sub, child, depth + 1);
+                PbWireReader run(data, ok ? data + size : data);
+                ok = ok && Message(sub, run, child, depth + 1, true);
             }
             if (ok) lua_rawseti(L_, array, n + 1);
             lua_settop(L_, top);
@@ -297,6 +330,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         if (!packedRun) {
             Read r = Scalar(fd, in, &zero);
             if (r == Read::Value) lua_rawseti(L_, array, n + 1);
+            if (r == Read::Drop && created) DropIfEmpty(table, names, index, array, seen);
             lua_settop(L_, top);
             return r != Read::Fail;
         }
@@ -309,6 +343,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
             if (r == Read::Fail) return false;
             if (r == Read::Value) lua_rawseti(L_, array, ++n);
         }
+        if (created) DropIfEmpty(table, names, index, array, seen);
         lua_settop(L_, top);
         return true;
     }
@@ -326,36 +361,41 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
     lua_rawgeti(L_, names, index + 1);
     if (message) {
         // A message seen again merges into the first.
+        PbType& sub = *st_.registry.MessageTypeOf(field);
         lua_pushvalue(L_, -1);
         lua_rawget(L_, table);
-        if (!lua_istable(L_, -1)) {
+        const bool fresh = !lua_istable(L_, -1);
+        if (fresh) {
             lua_pop(L_, 1);
-            lua_newtable(L_);
+            NewMessageTable(sub);
         }
         const int child = lua_gettop(L_);
         bool ok;
         if (fd->type() == FD::TYPE_GROUP) {
-            ok = Message(*st_.registry.MessageTypeOf(field), in, child, depth + 1, fd->number());
+            ok = Message(sub, in, child, depth + 1, fresh, fd->number());
         } else {
             const char* data;
             std::size_t size;
             ok = in.Bytes(&data, &size);
-            PbWireReader sub(data, ok ? data + size : data);
-            ok = ok && Message(*st_.registry.MessageTypeOf(field), sub, child, depth + 1);
+            PbWireReader run(data, ok ? data + size : data);
+            ok = ok && Message(sub, run, child, depth + 1, fresh);
         }
         if (ok) lua_rawset(L_, table);
         lua_settop(L_, top);
+        seen_[seen] = 1;
         return ok;
     }
     bool zero = false;
     Read r = Scalar(fd, in, &zero);
     if (r == Read::Value) {
-        // Implicit presence: a zero on the wire is the same as no value.
-        if (zero && !fd->has_presence()) {
+        // Implicit presence: a zero on the wire is the same as no value (which
+        // reads as that zero when defaults are filled in).
+        if (zero && !fd->has_presence() && !st_.defaultValues) {
             lua_pop(L_, 1);
             lua_pushnil(L_);
         }
         lua_rawset(L_, table);
+        seen_[seen] = 1;
     }
     lua_settop(L_, top);
     return r != Read::Fail;
@@ -377,8 +417,9 @@ void Decoder::PushDefault(const FD* fd) {
     lua_pushnil(L_);
 }
 
-void Decoder::FillDefaults(PbType& type, int table, int names) {
+void Decoder::FillDefaults(PbType& type, int table, int names, std::size_t seenBase, bool fresh) {
     for (std::size_t i = 0; i < type.fields.size(); ++i) {
+        if (fresh && seen_[seenBase + i]) continue;
         const FD* fd = type.fields[i].descriptor;
         const bool repeated = fd->is_repeated();
         // Fields with presence of their own (messages, oneof members, proto3
@@ -387,25 +428,39 @@ void Decoder::FillDefaults(PbType& type, int table, int names) {
             continue;
         }
         lua_rawgeti(L_, names, static_cast<int>(i) + 1);
-        lua_pushvalue(L_, -1);
-        lua_rawget(L_, table);
-        if (!lua_isnil(L_, -1)) {
-            lua_pop(L_, 2);
-            continue;
+        if (!fresh) {  // merging: the table may hold values from an earlier occurrence
+            lua_pushvalue(L_, -1);
+            lua_rawget(L_, table);
+            if (!lua_isnil(L_, -1)) {
+                lua_pop(L_, 2);
+                continue;
+            }
+            lua_pop(L_, 1);
         }
-        lua_pop(L_, 1);
         if (repeated) lua_newtable(L_);
         else PushDefault(fd);
         lua_rawset(L_, table);
     }
 }
 
-bool Decoder::Message(PbType& type, PbWireReader& in, int table, int depth, int groupNumber) {
+bool Decoder::Message(PbType& type, PbWireReader& in, int table, int depth, bool fresh, int groupNumber) {
     if (depth > kMaxDepth) return Fail("message nested too deeply");
     if (!lua_checkstack(L_, 16)) return Fail("Lua stack exhausted");
     const int top = lua_gettop(L_);
     PushFieldTable(L_, cache_, type);
     const int names = top + 1;
+    const std::size_t outerBase = seenBase_;
+    const std::size_t base = seen_.size();
+    seen_.resize(base + type.fields.size(), 0);
+    seenBase_ = base;
+    struct Restore {  // every return leaves the seen stack as it found it
+        Decoder& d;
+        std::size_t outer, base;
+        ~Restore() {
+            d.seen_.resize(base);
+            d.seenBase_ = outer;
+        }
+    } restore{*this, outerBase, base};
     bool ended = groupNumber == 0;
     while (!in.AtEnd()) {
         std::uint32_t tag;
@@ -422,7 +477,7 @@ bool Decoder::Message(PbType& type, PbWireReader& in, int table, int depth, int 
         if (!ok) return false;
     }
     if (!ended) return false;  // a group cut off before its end tag
-    if (st_.defaultValues) FillDefaults(type, table, names);
+    if (st_.defaultValues) FillDefaults(type, table, names, base, fresh);
     lua_settop(L_, top);
     return true;
 }
@@ -489,7 +544,7 @@ bool DecodeBytes(lua_State* L, PbState& st, PbType& type, const char* data, std:
     {
         Decoder decoder(L, st, cache);
         PbWireReader in(data, data + size);
-        ok = decoder.Message(type, in, table, 0);
+        ok = decoder.Message(type, in, table, 0, true);
         std::string missing;
         if (ok && type.hasRequired && !decoder.Required(type, table, &missing, 0)) {
             ok = false;
