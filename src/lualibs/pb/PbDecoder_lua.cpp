@@ -30,8 +30,6 @@ std::uint32_t WireTypeOf(FD::Type type) {
     }
 }
 
-bool IsClosed(const gp::EnumDescriptor* e) { return e->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3; }
-
 class Decoder {
 public:
     Decoder(lua_State* L, PbState& st, int cacheIndex) : L_(L), st_(st), cache_(cacheIndex) {}
@@ -47,7 +45,7 @@ public:
 
 private:
     enum class Read { Fail, Value, Drop };  // Drop: an unknown closed-enum value, nothing pushed
-    Read Scalar(const FD* fd, PbWireReader& in, bool* zero);
+    Read Scalar(const PbField& field, PbWireReader& in, bool* zero);
     bool Field(PbField& field, int index, std::uint32_t tag, PbWireReader& in, int table, int names, int depth);
     void NewMessageTable(PbType& type) { lua_createtable(L_, 0, static_cast<int>(type.fields.size())); }
     bool MapEntry(PbField& field, PbWireReader& in, int map, int depth);
@@ -98,10 +96,11 @@ private:
     std::size_t seenBase_ = 0;
 };
 
-Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
+Decoder::Read Decoder::Scalar(const PbField& field, PbWireReader& in, bool* zero) {
+    const FD* fd = field.descriptor;
     std::uint64_t v = 0;
     std::uint32_t v32 = 0;
-    switch (fd->type()) {
+    switch (field.type) {
     case FD::TYPE_INT32:
         if (!in.Varint(&v)) return Read::Fail;
         *zero = static_cast<std::int32_t>(v) == 0;
@@ -146,7 +145,7 @@ Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
         if (!in.Varint(&v)) return Read::Fail;
         const auto n = static_cast<std::int32_t>(v);
         const gp::EnumDescriptor* e = fd->enum_type();
-        if (IsClosed(e) && !e->FindValueByNumber(n)) return Read::Drop;
+        if (field.closedEnum && !e->FindValueByNumber(n)) return Read::Drop;
         *zero = n == 0;
         PushEnum(e, n);
         return Read::Value;
@@ -155,14 +154,14 @@ Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
     case FD::TYPE_SFIXED32:
         if (!in.Fixed32(&v32)) return Read::Fail;
         *zero = v32 == 0;
-        if (fd->type() == FD::TYPE_FIXED32) lua_pushnumber(L_, v32);
+        if (field.type == FD::TYPE_FIXED32) lua_pushnumber(L_, v32);
         else lua_pushnumber(L_, static_cast<std::int32_t>(v32));
         return Read::Value;
     case FD::TYPE_FIXED64:
     case FD::TYPE_SFIXED64:
         if (!in.Fixed64(&v)) return Read::Fail;
         *zero = v == 0;
-        if (fd->type() == FD::TYPE_FIXED64) PushUInt64(v);
+        if (field.type == FD::TYPE_FIXED64) PushUInt64(v);
         else PushInt64(static_cast<std::int64_t>(v));
         return Read::Value;
     case FD::TYPE_FLOAT: {
@@ -186,8 +185,7 @@ Decoder::Read Decoder::Scalar(const FD* fd, PbWireReader& in, bool* zero) {
         const char* data;
         std::size_t size;
         if (!in.Bytes(&data, &size)) return Read::Fail;
-        if (fd->type() == FD::TYPE_STRING && fd->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
-            !IsValidUtf8(std::string_view(data, size))) {
+        if (field.utf8 && !IsValidUtf8(std::string_view(data, size))) {
             reason = "string field '" + fd->name() + "' is not valid UTF-8";
             return Read::Fail;
         }
@@ -234,8 +232,8 @@ bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
         if (!sub.Tag(&tag) || (tag >> 3) == 0 || (tag & 7) == 4) return false;
         const std::uint32_t number = tag >> 3;
         bool zero;
-        if (number == 1 && (tag & 7) == WireTypeOf(keyField.descriptor->type())) {
-            if (Scalar(keyField.descriptor, sub, &zero) != Read::Value) return false;
+        if (number == 1 && (tag & 7) == WireTypeOf(keyField.type)) {
+            if (Scalar(keyField, sub, &zero) != Read::Value) return false;
             lua_replace(L_, key);
         } else if (number == 2 && (tag & 7) == 2 && messageValue) {
             const char* vd;
@@ -249,8 +247,8 @@ bool Decoder::MapEntry(PbField& field, PbWireReader& in, int map, int depth) {
             }
             PbWireReader vin(vd, vd + vs);
             if (!Message(valueType, vin, value, depth + 1, fresh)) return false;
-        } else if (number == 2 && !messageValue && (tag & 7) == WireTypeOf(vfd->type())) {
-            Read r = Scalar(vfd, sub, &zero);
+        } else if (number == 2 && !messageValue && (tag & 7) == WireTypeOf(valueField.type)) {
+            Read r = Scalar(valueField, sub, &zero);
             if (r == Read::Fail) return false;
             drop = r == Read::Drop;
             if (r == Read::Value) lua_replace(L_, value);
@@ -283,14 +281,14 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
                     int depth) {
     const FD* fd = field.descriptor;
     const std::uint32_t wire = tag & 7;
-    const std::uint32_t expected = WireTypeOf(fd->type());
+    const std::uint32_t expected = WireTypeOf(field.type);
     const int top = lua_gettop(L_);
     // Marked once the field holds something; skipped or dropped values leave
     // it to the defaults.
     // (An index, not a reference: nested messages grow seen_.)
     const std::size_t seen = seenBase_ + static_cast<std::size_t>(index);
 
-    if (fd->is_map()) {
+    if (field.map) {
         if (wire != 2) return in.Skip(tag, kMaxDepth - depth);
         const bool created = PushArray(table, names, index);
         seen_[seen] = 1;
@@ -300,9 +298,9 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         return ok;
     }
 
-    const bool message = fd->cpp_type() == FD::CPPTYPE_MESSAGE;
-    if (fd->is_repeated()) {
-        const bool packedRun = wire == 2 && fd->is_packable();
+    const bool message = field.message;
+    if (field.repeated) {
+        const bool packedRun = wire == 2 && !message && expected != 2;  // a packable scalar
         if (!packedRun && wire != expected) return in.Skip(tag, kMaxDepth - depth);
         const bool created = PushArray(table, names, index);
         seen_[seen] = 1;
@@ -313,7 +311,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
             NewMessageTable(sub);
             const int child = lua_gettop(L_);
             bool ok;
-            if (fd->type() == FD::TYPE_GROUP) {
+            if (field.type == FD::TYPE_GROUP) {
                 ok = Message(sub, in, child, depth + 1, true, fd->number());
             } else {
                 const char* data;
@@ -328,7 +326,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         }
         bool zero;
         if (!packedRun) {
-            Read r = Scalar(fd, in, &zero);
+            Read r = Scalar(field, in, &zero);
             if (r == Read::Value) lua_rawseti(L_, array, n + 1);
             if (r == Read::Drop && created) DropIfEmpty(table, names, index, array, seen);
             lua_settop(L_, top);
@@ -339,7 +337,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         if (!in.Bytes(&data, &size)) return false;
         PbWireReader run(data, data + size);
         while (!run.AtEnd()) {
-            Read r = Scalar(fd, run, &zero);
+            Read r = Scalar(field, run, &zero);
             if (r == Read::Fail) return false;
             if (r == Read::Value) lua_rawseti(L_, array, ++n);
         }
@@ -350,7 +348,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
 
     if (wire != expected) return in.Skip(tag, kMaxDepth - depth);
     // A oneof keeps only its last member.
-    if (const gp::OneofDescriptor* oneof = fd->real_containing_oneof()) {
+    if (const gp::OneofDescriptor* oneof = field.oneof) {
         for (int m = 0; m < oneof->field_count(); ++m) {
             if (oneof->field(m) == fd) continue;
             lua_rawgeti(L_, names, oneof->field(m)->index() + 1);
@@ -371,7 +369,7 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         }
         const int child = lua_gettop(L_);
         bool ok;
-        if (fd->type() == FD::TYPE_GROUP) {
+        if (field.type == FD::TYPE_GROUP) {
             ok = Message(sub, in, child, depth + 1, fresh, fd->number());
         } else {
             const char* data;
@@ -386,11 +384,11 @@ bool Decoder::Field(PbField& field, int index, std::uint32_t tag, PbWireReader& 
         return ok;
     }
     bool zero = false;
-    Read r = Scalar(fd, in, &zero);
+    Read r = Scalar(field, in, &zero);
     if (r == Read::Value) {
         // Implicit presence: a zero on the wire is the same as no value (which
         // reads as that zero when defaults are filled in).
-        if (zero && !fd->has_presence() && !st_.defaultValues) {
+        if (zero && !field.hasPresence && !st_.defaultValues) {
             lua_pop(L_, 1);
             lua_pushnil(L_);
         }
@@ -420,13 +418,9 @@ void Decoder::PushDefault(const FD* fd) {
 void Decoder::FillDefaults(PbType& type, int table, int names, std::size_t seenBase, bool fresh) {
     for (std::size_t i = 0; i < type.fields.size(); ++i) {
         if (fresh && seen_[seenBase + i]) continue;
-        const FD* fd = type.fields[i].descriptor;
-        const bool repeated = fd->is_repeated();
-        // Fields with presence of their own (messages, oneof members, proto3
-        // `optional`) stay nil; required ones are checked, never defaulted.
-        if (!repeated && (fd->cpp_type() == FD::CPPTYPE_MESSAGE || fd->containing_oneof() || fd->is_required())) {
-            continue;
-        }
+        const PbField& field = type.fields[i];
+        const bool repeated = field.repeated;
+        if (!repeated && !field.defaultable) continue;
         lua_rawgeti(L_, names, static_cast<int>(i) + 1);
         if (!fresh) {  // merging: the table may hold values from an earlier occurrence
             lua_pushvalue(L_, -1);
@@ -438,7 +432,7 @@ void Decoder::FillDefaults(PbType& type, int table, int names, std::size_t seenB
             lua_pop(L_, 1);
         }
         if (repeated) lua_newtable(L_);
-        else PushDefault(fd);
+        else PushDefault(field.descriptor);
         lua_rawset(L_, table);
     }
 }

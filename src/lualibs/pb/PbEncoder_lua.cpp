@@ -55,7 +55,7 @@ private:
     }
     template <typename T>
     bool Integer(int value, bool (*fromDouble)(double, T*), bool (*fromText)(std::string_view, T*), T* out);
-    bool Enum(const FD* fd, int value, std::int32_t* out);
+    bool Enum(const PbField& field, int value, std::int32_t* out);
 
     lua_State* L_;
     PbState& st_;
@@ -84,8 +84,8 @@ bool Encoder::Integer(int value, bool (*fromDouble)(double, T*), bool (*fromText
     return Expected(fromText ? "integer or decimal string" : "integer", value);
 }
 
-bool Encoder::Enum(const FD* fd, int value, std::int32_t* out) {
-    const gp::EnumDescriptor* e = fd->enum_type();
+bool Encoder::Enum(const PbField& field, int value, std::int32_t* out) {
+    const gp::EnumDescriptor* e = field.descriptor->enum_type();
     int t = lua_type(L_, value);
     if (t == LUA_TSTRING) {
         std::size_t len = 0;
@@ -98,30 +98,29 @@ bool Encoder::Enum(const FD* fd, int value, std::int32_t* out) {
     if (t != LUA_TNUMBER) return Expected("enum name or number", value);
     if (!DoubleToInt32(lua_tonumber(L_, value), out)) return Fail("enum number is not an int32");
     // proto2 enums are closed: an unlisted number is not a value.
-    if (e->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3 && !e->FindValueByNumber(*out)) {
+    if (field.closedEnum && !e->FindValueByNumber(*out)) {
         return Fail(std::to_string(*out) + " is not a value of " + e->full_name());
     }
     return true;
 }
 
 bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
-    const FD* fd = field.descriptor;
-    const int number = fd->number();
+    const int number = field.number;
     const bool tagged = mode != Mode::Packed;
     const bool implicit = mode == Mode::Implicit;
-    switch (fd->type()) {
+    switch (field.type) {
     case FD::TYPE_INT32:
     case FD::TYPE_SINT32:
     case FD::TYPE_SFIXED32: {
         std::int32_t v;
         if (!Integer<std::int32_t>(value, DoubleToInt32, nullptr, &v)) return false;
         if (implicit && v == 0) return true;
-        if (fd->type() == FD::TYPE_SFIXED32) {
+        if (field.type == FD::TYPE_SFIXED32) {
             if (tagged) w_.Tag(number, WireType::Fixed32);
             w_.Fixed32(static_cast<std::uint32_t>(v));
         } else {
             if (tagged) w_.Tag(number, WireType::Varint);
-            fd->type() == FD::TYPE_SINT32 ? w_.SInt32(v) : w_.Int32(v);
+            field.type == FD::TYPE_SINT32 ? w_.SInt32(v) : w_.Int32(v);
         }
         return true;
     }
@@ -130,7 +129,7 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
         std::uint32_t v;
         if (!Integer<std::uint32_t>(value, DoubleToUInt32, nullptr, &v)) return false;
         if (implicit && v == 0) return true;
-        if (fd->type() == FD::TYPE_FIXED32) {
+        if (field.type == FD::TYPE_FIXED32) {
             if (tagged) w_.Tag(number, WireType::Fixed32);
             w_.Fixed32(v);
         } else {
@@ -145,12 +144,12 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
         std::int64_t v;
         if (!Integer<std::int64_t>(value, DoubleToInt64, ParseInt64, &v)) return false;
         if (implicit && v == 0) return true;
-        if (fd->type() == FD::TYPE_SFIXED64) {
+        if (field.type == FD::TYPE_SFIXED64) {
             if (tagged) w_.Tag(number, WireType::Fixed64);
             w_.Fixed64(static_cast<std::uint64_t>(v));
         } else {
             if (tagged) w_.Tag(number, WireType::Varint);
-            fd->type() == FD::TYPE_SINT64 ? w_.SInt64(v) : w_.Varint(static_cast<std::uint64_t>(v));
+            field.type == FD::TYPE_SINT64 ? w_.SInt64(v) : w_.Varint(static_cast<std::uint64_t>(v));
         }
         return true;
     }
@@ -159,7 +158,7 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
         std::uint64_t v;
         if (!Integer<std::uint64_t>(value, DoubleToUInt64, ParseUInt64, &v)) return false;
         if (implicit && v == 0) return true;
-        if (fd->type() == FD::TYPE_FIXED64) {
+        if (field.type == FD::TYPE_FIXED64) {
             if (tagged) w_.Tag(number, WireType::Fixed64);
             w_.Fixed64(v);
         } else {
@@ -199,7 +198,7 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
     }
     case FD::TYPE_ENUM: {
         std::int32_t v;
-        if (!Enum(fd, value, &v)) return false;
+        if (!Enum(field, value, &v)) return false;
         if (implicit && v == 0) return true;
         if (tagged) w_.Tag(number, WireType::Varint);
         w_.Int32(v);
@@ -211,8 +210,7 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
         std::size_t len = 0;
         const char* s = lua_tolstring(L_, value, &len);
         // A proto3 peer refuses the whole message over one bad string field.
-        if (fd->type() == FD::TYPE_STRING && fd->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3 &&
-            !IsValidUtf8(std::string_view(s, len))) {
+        if (field.utf8 && !IsValidUtf8(std::string_view(s, len))) {
             return Fail("string is not valid UTF-8 (use a bytes field for raw bytes)");
         }
         if (implicit && len == 0) return true;
@@ -224,7 +222,7 @@ bool Encoder::Write(PbField& field, int value, Mode mode, int depth) {
     case FD::TYPE_GROUP: {
         if (lua_type(L_, value) != LUA_TTABLE) return Expected("table", value);
         PbType* sub = st_.registry.MessageTypeOf(field);
-        if (fd->type() == FD::TYPE_GROUP) {
+        if (field.type == FD::TYPE_GROUP) {
             w_.Tag(number, WireType::StartGroup);
             if (!Message(*sub, value, depth + 1)) return false;
             w_.Tag(number, WireType::EndGroup);
@@ -247,7 +245,7 @@ bool Encoder::Map(PbField& field, int table, int depth) {
     lua_pushnil(L_);
     while (lua_next(L_, table) != 0) {
         int key = lua_gettop(L_) - 1;
-        w_.Tag(field.descriptor->number(), WireType::Length);
+        w_.Tag(field.number, WireType::Length);
         std::size_t mark = w_.BeginLength();
         if (!Write(keyField, key, Mode::Tagged, depth + 1)) {
             failure.reason = "map key: " + failure.reason;
@@ -269,20 +267,19 @@ bool Encoder::Map(PbField& field, int table, int depth) {
 }
 
 bool Encoder::Field(PbField& field, int value, int depth) {
-    const FD* fd = field.descriptor;
-    if (fd->is_map()) {
+    if (field.map) {
         if (lua_type(L_, value) != LUA_TTABLE) return Expected("table", value);
         return Map(field, value, depth);
     }
-    if (!fd->is_repeated()) return Write(field, value, fd->has_presence() ? Mode::Tagged : Mode::Implicit, depth);
+    if (!field.repeated) return Write(field, value, field.hasPresence ? Mode::Tagged : Mode::Implicit, depth);
 
     if (lua_type(L_, value) != LUA_TTABLE) return Expected("array table", value);
     const int n = static_cast<int>(lua_objlen(L_, value));
     if (n == 0) return true;
-    const bool packed = fd->is_packed();
+    const bool packed = field.packed;
     std::size_t mark = 0;
     if (packed) {
-        w_.Tag(fd->number(), WireType::Length);
+        w_.Tag(field.number, WireType::Length);
         mark = w_.BeginLength();
     }
     for (int i = 1; i <= n; ++i) {
@@ -344,14 +341,14 @@ bool Encoder::Message(PbType& type, int table, int depth) {
         const FD* fd = field.descriptor;
         const int slot = slots_[base + static_cast<std::size_t>(index)];
         if (slot == 0) {
-            if (fd->is_required()) {
+            if (field.required) {
                 failure.path = fd->name();
                 Fail("required field is missing");
                 return fail();
             }
             continue;
         }
-        if (const gp::OneofDescriptor* oneof = fd->real_containing_oneof()) {
+        if (const gp::OneofDescriptor* oneof = field.oneof) {
             for (int m = 0; m < oneof->field_count(); ++m) {
                 const FD* other = oneof->field(m);
                 if (other != fd && slots_[base + static_cast<std::size_t>(other->index())] != 0) {

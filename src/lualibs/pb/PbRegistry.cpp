@@ -168,7 +168,23 @@ PbType* PbRegistry::TypeOf(const gp::Descriptor* descriptor) {
     type->isMapEntry = descriptor->options().map_entry();
     type->fields.reserve(static_cast<std::size_t>(descriptor->field_count()));
     for (int i = 0; i < descriptor->field_count(); ++i) {
-        type->fields.push_back({descriptor->field(i), nullptr});
+        const gp::FieldDescriptor* fd = descriptor->field(i);
+        PbField field;
+        field.descriptor = fd;
+        field.type = fd->type();
+        field.number = fd->number();
+        field.repeated = fd->is_repeated();
+        field.packed = fd->is_packed();
+        field.map = fd->is_map();
+        field.hasPresence = fd->has_presence();
+        field.required = fd->is_required();
+        field.message = fd->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE;
+        field.oneof = fd->real_containing_oneof();
+        field.utf8 = fd->type() == gp::FieldDescriptor::TYPE_STRING &&
+                     fd->file()->syntax() == gp::FileDescriptor::SYNTAX_PROTO3;
+        field.closedEnum = fd->enum_type() && fd->enum_type()->file()->syntax() != gp::FileDescriptor::SYNTAX_PROTO3;
+        field.defaultable = !field.repeated && !field.message && !field.required && !fd->containing_oneof();
+        type->fields.push_back(field);
         type->byNumber.push_back(i);
     }
     std::sort(type->byNumber.begin(), type->byNumber.end(), [&](int a, int b) {

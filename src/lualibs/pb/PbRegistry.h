@@ -20,6 +20,22 @@ struct PbType;
 
 struct PbField {
     const google::protobuf::FieldDescriptor* descriptor = nullptr;
+    // Copies of descriptor facts read on every value (the descriptor's own
+    // accessors resolve lazily and cost a call each).
+    google::protobuf::FieldDescriptor::Type type = google::protobuf::FieldDescriptor::TYPE_INT32;
+    int number = 0;
+    bool repeated = false;
+    bool packed = false;
+    bool map = false;
+    bool hasPresence = false;
+    bool required = false;
+    bool message = false;  // message or group
+    bool utf8 = false;        // a proto3 string: must be valid UTF-8
+    bool closedEnum = false;  // a proto2 enum: only listed values
+    // Absent, it reads as its default on decode: a scalar without presence
+    // of its own (not a message, oneof member, proto3 `optional` or required).
+    bool defaultable = false;
+    const google::protobuf::OneofDescriptor* oneof = nullptr;  // real oneofs only
     // Fields of message type (map entries included): the nested type,
     // resolved when first needed. Owned by the registry.
     PbType* messageType = nullptr;
