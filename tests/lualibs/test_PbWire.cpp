@@ -103,6 +103,9 @@ TEST_F(PbWire, DecodeAgreesWithLibprotobufsParser) {
         {"game.RoleInfo", "\252\6"},                                    -- end of a group never opened
         {"game.RoleInfo", "\200\135\235\149\77\1"},                     -- 5-byte tag with bits past 32
         {"game.RoleInfo", "\200\135\235\149\205\1\1"},                  -- 6-byte tag
+        {"game.RoleInfo", "\114\129\128\128\128\0o"},                   -- length in 5 bytes, redundant zeros
+        {"game.RoleInfo", "\114\129\128\128\128\128\0o"},               -- length in 6 bytes
+        {"game.RoleInfo", "\114\129\128\128\128\8o"},                   -- length past INT32_MAX
         {"game.RoleInfo", "\9\1\2"},                                    -- double, cut short
         {"game.RoleInfo", "\154\1\3\1\2"},                              -- packed run cut short
         {"game.RoleInfo", "\154\1\1\128"},                              -- packed varint cut short

@@ -61,12 +61,24 @@ public:
         *out = v;
         return true;
     }
-    // A length-delimited payload, which must lie inside the buffer.
+    // A length-delimited payload, which must lie inside the buffer. The
+    // length is libprotobuf's size: at most 5 bytes, at most INT32_MAX.
     bool Bytes(const char** data, std::size_t* size) {
-        std::uint64_t len;
-        if (!Varint(&len) || len > static_cast<std::uint64_t>(end_ - p_)) return false;
+        std::uint32_t len = 0;
+        for (int i = 0;; ++i) {
+            if (p_ >= end_) return false;
+            const unsigned b = *p_++;
+            if (i == 4) {
+                if (b >= 8) return false;
+                len |= static_cast<std::uint32_t>(b) << 28;
+                break;
+            }
+            len |= static_cast<std::uint32_t>(b & 0x7F) << (7 * i);
+            if (b < 0x80) break;
+        }
+        if (len > static_cast<std::uint64_t>(end_ - p_)) return false;
         *data = reinterpret_cast<const char*>(p_);
-        *size = static_cast<std::size_t>(len);
+        *size = len;
         p_ += len;
         return true;
     }
