@@ -1,7 +1,7 @@
 -- Writes the seed corpus of fuzz_lualibs_pb_decode with pb.encode.
 -- Run in a Lua state that has pb; arguments: descriptor set path, output folder.
--- A seed is one byte naming the message type (index into the fuzz target's
--- list, 0-based), then the wire bytes.
+-- A seed is one byte (bits 0-5: index into the fuzz target's list of types,
+-- bit 6: no_default_values, bit 7: enum_as_value), then the wire bytes.
 local pb = require "pb"
 local descriptor, out = ...
 assert(pb.loadfile(descriptor))
