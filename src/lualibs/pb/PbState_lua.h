@@ -1,0 +1,40 @@
+// State of one opened pb module, shared by its Lua functions (as their first
+// upvalue, a full userdata). Each Lua state that opens pb has its own types.
+#pragma once
+
+#include "lualibs/pb/PbRegistry.h"
+
+#include <lua.hpp>
+
+#include <string>
+
+namespace orv::lualibs {
+
+struct PbState {
+    PbRegistry registry;
+    bool enumAsName = true;     // decode enums as names (else numbers)
+    bool defaultValues = true;  // decode fills absent fields without presence tracking
+    // Lua table caching, per registry generation: [type name] = light
+    // userdata PbType*, [type id] = field table {[name] = index, [index] = name}.
+    int cacheRef = LUA_NOREF;
+    unsigned cacheGeneration = 0;
+    int busy = 0;  // encode/decode in progress: load and clear must wait
+    std::string wire;  // reused output buffer of encode
+};
+
+// Pushes the cache table, renewing it when the registry's types changed.
+void PushTypeCache(lua_State* L, PbState& st);
+// With the cache table at `cacheIndex`: pushes the type's field table.
+void PushFieldTable(lua_State* L, int cacheIndex, const PbType& type);
+// Resolves a type name through the cache; nullptr when unknown.
+PbType* LookupType(lua_State* L, PbState& st, int nameIndex);
+
+// Encoder and decoder (PbEncoder_lua.cpp, PbDecoder_lua.cpp). Both leave
+// exactly one value on the stack: the result, or an error text (encode) /
+// a reason (decode) when they return false. They never raise.
+bool EncodeTable(lua_State* L, PbState& st, PbType& type, int tableIndex);
+bool DecodeBytes(lua_State* L, PbState& st, PbType& type, const char* data, std::size_t size);
+// The same through libprotobuf's parser and reflection (the reference).
+bool DecodeBytesViaReflection(lua_State* L, PbState& st, PbType& type, const char* data, std::size_t size);
+
+}  // namespace orv::lualibs
