@@ -4,6 +4,7 @@
 #include <string>
 
 #include "orvtool/Commands.h"
+#include "rolepic/FuzzSeeds.h"
 #include "rolepic/SampleCharacters.h"
 
 namespace orvtool {
@@ -16,6 +17,14 @@ void RegisterRolepicCommands(CLI::App& app) {
     sample->callback([folder] {
         size_t n = orv::tools::WriteSampleCharacterSet(*folder);
         std::cout << "wrote " << n << " role pictures to " << *folder << "\n";
+    });
+
+    auto* seeds = app.add_subcommand("rolepic-fuzz-seeds", "write the seed inputs of the role picture reader fuzzer");
+    auto seedFolder = std::make_shared<std::string>();
+    seeds->add_option("folder", *seedFolder, "output folder")->required();
+    seeds->callback([seedFolder] {
+        size_t n = orv::tools::WriteRolepicFuzzSeeds(*seedFolder);
+        std::cout << "wrote " << n << " seeds to " << *seedFolder << "\n";
     });
 }
 
