@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (b) frames.push_back(b.get());
         try {
             auto combined = orv::Jmp::Combine({&jmp, &jmp});
-            if (combined) {
+            // Work buffers are capped far above real pictures; keep the run fast
+            // by drawing only pictures of at most a million pixels.
+            if (combined && static_cast<int64_t>(combined->width) * combined->height <= 1'000'000) {
                 orv::MemoryTexture texture(combined->width, combined->height, orv::PixelFormat::RGB24);
                 for (int a = 0; a < 8; ++a) {
                     (void)combined->GetRawData(combined->colorTable, a, 0);
