@@ -51,7 +51,12 @@ int ArevaloRectanglePacker::FindFirstFreeAnchor(int32_t w, int32_t h, int64_t ar
     for (size_t i = 0; i < anchors.size(); ++i) {
         if (!empty && anchorDead_[i]) continue;
         const Point a = anchors[i];
-        const int blocker = Blocker(Rectangle(a.x, a.y, w, h), areaW, areaH);
+        const Rectangle query(a.x, a.y, w, h);
+        if (query.right() > areaW || query.bottom() > areaH) continue;
+        const int cached = anchorBlocker_[i];
+        if (cached >= 0 && packedRectangles[static_cast<size_t>(cached)].Overlaps(query)) continue;
+        const int blocker = Blocker(query, areaW, areaH);
+        anchorBlocker_[i] = blocker;
         if (blocker == -1) return static_cast<int>(i);
         if (blocker >= 0) {
             const Rectangle& b = packedRectangles[static_cast<size_t>(blocker)];
@@ -83,14 +88,31 @@ int ArevaloRectanglePacker::SelectAnchorRecursive(int32_t w, int32_t h, int64_t 
 Point ArevaloRectanglePacker::OptimizePlacement(Point placement, int32_t w, int32_t h) const {
     // Sliding left from a free place stops at the nearest right edge, among
     // the rectangles sharing a row with it, that lies at or left of it (or
-    // at 0); sliding up likewise. This equals pixel-by-pixel sliding.
+    // at 0); sliding up likewise. This equals pixel-by-pixel sliding. Grid
+    // columns (rows) are scanned towards the origin; a rectangle registered
+    // only further out cannot end beyond the column just scanned.
     int64_t leftMost = 0, topMost = 0;
     if (w > 0 && h > 0) {
         const int64_t x = placement.x, y = placement.y;
-        for (const Rectangle& r : packedRectangles) {
-            if (r.IsEmpty()) continue;
-            if (r.y < y + h && y < r.bottom() && r.right() <= x) leftMost = std::max(leftMost, r.right());
-            if (r.x < x + w && x < r.right() && r.bottom() <= y) topMost = std::max(topMost, r.bottom());
+        const int64_t row0 = y >> cellShift_, row1 = std::min<int64_t>((y + h - 1) >> cellShift_, gridHeight_ - 1);
+        for (int64_t cx = std::min<int64_t>((x - 1) >> cellShift_, gridWidth_ - 1); cx >= 0; --cx) {
+            for (int64_t cy = row0; cy <= row1; ++cy) {
+                for (int index : cells_[static_cast<size_t>(cy * gridWidth_ + cx)]) {
+                    const Rectangle& r = packedRectangles[static_cast<size_t>(index)];
+                    if (r.y < y + h && y < r.bottom() && r.right() <= x) leftMost = std::max(leftMost, r.right());
+                }
+            }
+            if (leftMost >= (cx << cellShift_)) break;
+        }
+        const int64_t col0 = x >> cellShift_, col1 = std::min<int64_t>((x + w - 1) >> cellShift_, gridWidth_ - 1);
+        for (int64_t cy = std::min<int64_t>((y - 1) >> cellShift_, gridHeight_ - 1); cy >= 0; --cy) {
+            for (int64_t cx = col0; cx <= col1; ++cx) {
+                for (int index : cells_[static_cast<size_t>(cy * gridWidth_ + cx)]) {
+                    const Rectangle& r = packedRectangles[static_cast<size_t>(index)];
+                    if (r.x < x + w && x < r.right() && r.bottom() <= y) topMost = std::max(topMost, r.bottom());
+                }
+            }
+            if (topMost >= (cy << cellShift_)) break;
         }
     }
     const int64_t left = placement.x - leftMost, up = placement.y - topMost;
@@ -114,6 +136,7 @@ void ArevaloRectanglePacker::InsertAnchor(Point anchor) {
     }
     anchors.insert(anchors.begin() + static_cast<std::ptrdiff_t>(low), anchor);
     anchorDead_.insert(anchorDead_.begin() + static_cast<std::ptrdiff_t>(low), uint8_t{0});
+    anchorBlocker_.insert(anchorBlocker_.begin() + static_cast<std::ptrdiff_t>(low), -1);
 }
 
 void ArevaloRectanglePacker::AddToGrid(int index) {
@@ -139,6 +162,7 @@ bool ArevaloRectanglePacker::TryPack(int32_t w, int32_t h, Point& placement) {
     if (static_cast<int64_t>(placement.x) + w > anchor.x && static_cast<int64_t>(placement.y) + h > anchor.y) {
         anchors.erase(anchors.begin() + index);
         anchorDead_.erase(anchorDead_.begin() + index);
+        anchorBlocker_.erase(anchorBlocker_.begin() + index);
     }
     InsertAnchor({static_cast<int32_t>(static_cast<int64_t>(placement.x) + w), placement.y});
     InsertAnchor({placement.x, static_cast<int32_t>(static_cast<int64_t>(placement.y) + h)});

@@ -38,6 +38,9 @@ private:
     // rectangle again; they stay in the list (it fixes insertion positions)
     // but are skipped. Parallel to anchors.
     std::vector<uint8_t> anchorDead_{0};
+    // The packed rectangle that last blocked each anchor (-1: none); checked
+    // first, since a blocker usually still blocks the next, smaller query.
+    std::vector<int> anchorBlocker_{-1};
     int cellShift_ = 6;
     int gridWidth_ = 1, gridHeight_ = 1;
     std::vector<std::vector<int>> cells_;
