@@ -135,12 +135,13 @@ ImagePacker::AtlasInfo ImagePacker::CreateOutputImage(const ColorTable& colorTab
         const Bmp& b = *(*images_)[static_cast<size_t>(k)];
         const Rectangle& at = imagePlacement[static_cast<size_t>(k)];
         const int64_t need = static_cast<int64_t>(b.dataWidth) * b.dataHeight;
-        if (b.dataWidth > 0 && b.dataHeight > 0) {
+        const bool hasPixels = b.dataWidth > 0 && b.dataHeight > 0;
+        if (hasPixels) {
             if (static_cast<int64_t>(b.data.size()) < need) throw std::out_of_range("frame data shorter than its size");
             if (at.x < 0 || at.y < 0 || at.x + b.dataWidth > W || at.y + b.dataHeight > H)
                 throw std::out_of_range("frame placed outside the atlas");
         }
-        for (int32_t i = 0; i < b.dataHeight; ++i) {
+        for (int32_t i = 0; hasPixels && i < b.dataHeight; ++i) {
             const uint8_t* row = b.data.data() + static_cast<size_t>(i) * static_cast<size_t>(b.dataWidth);
             uint8_t* dst = out + ((H - 1 - at.y - i) * W + at.x) * 2;
             for (int32_t j = 0; j < b.dataWidth; ++j) {

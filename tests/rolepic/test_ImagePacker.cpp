@@ -186,6 +186,14 @@ TEST(ImagePacker, EmptyAndImpossibleInputs) {
               FailCode::FailedToPackImage);
     EXPECT_FALSE(atlas);
 
+    // A malformed frame with a negative width takes no room and writes nothing.
+    std::vector<Bmp> negative{Frame(4, 4), Frame(1, 3)};
+    negative[1].dataWidth = -50000000;
+    ASSERT_EQ(packer.PackImage(Pointers(negative), orv::MakeDefaultColorTable(), true, false, 4096, 4096, 0,
+                               orv::PixelFormat::RGB565, atlas),
+              FailCode::Success);
+    EXPECT_EQ(atlas->width, 4);
+
     std::vector<Bmp> shortData{Frame(4, 4)};
     shortData[0].data.resize(3);
     EXPECT_EQ(packer.PackImage(Pointers(shortData), orv::MakeDefaultColorTable(), true, false, 4096, 4096, 0,
