@@ -12,11 +12,6 @@ namespace {
 // Skin entries 48-61 and the eye run 208-223 come only from a body.
 bool BodyOnlyEntry(int i) { return (i >= 48 && i <= 61) || (i >= 208 && i <= 223); }
 
-uint8_t& CheckedAt(std::vector<uint8_t>& data, int64_t index) {
-    if (index < 0 || index >= static_cast<int64_t>(data.size()))
-        throw std::out_of_range("combine: pixel index " + std::to_string(index) + " outside the frame data");
-    return data[static_cast<size_t>(index)];
-}
 
 struct Placement {
     int sx, sy, nx, ny, nw;
@@ -48,17 +43,53 @@ Placement Unite(Bmp& d, const Bmp& s) {
     const auto need = static_cast<size_t>(nw * nh);
     if (d.data.size() < need) {
         std::vector<uint8_t> grown(need, 0);
-        if (!d.data.empty()) {
+        if (!d.data.empty() && oldWidth > 0) {
             for (int r = 0; r < oldHeight; ++r) {
-                for (int c = 0; c < oldWidth; ++c) {
-                    CheckedAt(grown, (static_cast<int64_t>(dy) + r - ny) * nw + (dx - nx) + c) =
-                        CheckedAt(d.data, static_cast<int64_t>(r) * oldWidth + c);
-                }
+                const int64_t from = static_cast<int64_t>(r) * oldWidth;
+                const int64_t to = (static_cast<int64_t>(dy) + r - ny) * nw + (dx - nx);
+                if (from + oldWidth > static_cast<int64_t>(d.data.size()) || to < 0 ||
+                    to + oldWidth > static_cast<int64_t>(grown.size()))
+                    throw std::out_of_range("combine: frame rows outside the frame data");
+                std::copy_n(d.data.begin() + from, oldWidth, grown.begin() + to);
             }
         }
         d.data = std::move(grown);
     }
     return {sx, sy, nx, ny, static_cast<int>(nw)};
+}
+
+// Draws s over d at the united placement: the first part copies every value,
+// a shadow fills only pixels still 0, other parts draw only values 16-239.
+void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool isShadow,
+                std::array<bool, KelColor::COLOR_TABLE_SIZE>& used) {
+    const int64_t w = s.dataWidth, h = s.dataHeight;
+    const int64_t first = (static_cast<int64_t>(p.sx) - p.nx) + static_cast<int64_t>(p.nw) * (p.sy - p.ny);
+    const int64_t last = first + (w - 1) + static_cast<int64_t>(p.nw) * (h - 1);
+    if (static_cast<int64_t>(s.data.size()) < w * h)
+        throw std::out_of_range("combine: frame data shorter than " + std::to_string(w) + " x " + std::to_string(h));
+    if (first < 0 || last >= static_cast<int64_t>(d.data.size()) || w > p.nw)
+        throw std::out_of_range("combine: frame pixels outside the united frame");
+    for (int64_t i = 0; i < h; ++i) {
+        const uint8_t* src = s.data.data() + i * w;
+        uint8_t* dst = d.data.data() + first + i * p.nw;
+        for (int64_t j = 0; j < w; ++j) {
+            const uint8_t v = src[j];
+            uint8_t& t = dst[j];
+            if (isFirstJmp) {
+                t = v;
+                used[v] = true;
+            }
+            if (isShadow) {
+                if (t == 0) {
+                    t = v;
+                    used[v] = true;
+                }
+            } else if (v >= 16 && v <= 239) {
+                t = v;
+                used[v] = true;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -97,28 +128,7 @@ bool Jmp::CombineOne(Jmp& c, const Jmp* n, bool isFirstJmp) {
 
             BmpPtr d = (*slot)[f] ? (*slot)[f] : std::make_shared<Bmp>();
             const Placement p = Unite(*d, *s);
-            if (!s->data.empty()) {
-                for (int i = 0; i < s->dataHeight; ++i) {
-                    for (int j = 0; j < s->dataWidth; ++j) {
-                        const uint8_t v = CheckedAt(s->data, static_cast<int64_t>(i) * s->dataWidth + j);
-                        uint8_t& t = CheckedAt(d->data, (static_cast<int64_t>(p.sx) + j - p.nx) +
-                                                            static_cast<int64_t>(p.nw) * (p.sy + i - p.ny));
-                        if (isFirstJmp) {
-                            t = v;
-                            used[v] = true;
-                        }
-                        if (isShadow) {
-                            if (t == 0) {
-                                t = v;
-                                used[v] = true;
-                            }
-                        } else if (v >= 16 && v <= 239) {
-                            t = v;
-                            used[v] = true;
-                        }
-                    }
-                }
-            }
+            if (!s->data.empty() && s->dataWidth > 0 && s->dataHeight > 0) CopyPixels(*d, *s, p, isFirstJmp, isShadow, used);
             (*slot)[f] = std::move(d);
         }
     }
