@@ -84,10 +84,9 @@ public:
     // Returns the picture's own work buffer; null when there is no such frame.
     const std::vector<uint8_t>* GetRawData(const ColorTable& colorTable, int animationId, int frameIndex);
 
-    // Merges one part into combinedJmp; false when newJmp is null.
-    static bool CombineOne(Jmp& combinedJmp, const Jmp* newJmp, bool isFirstJmp);
-
 private:
+    // Merges one part into combinedJmp; false when newJmp is null.
+    static bool Combine(Jmp& combinedJmp, const Jmp* newJmp, bool isFirstJmp);
     void EnsureRawData();
 };
 

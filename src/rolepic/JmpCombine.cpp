@@ -94,7 +94,7 @@ void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool 
 
 }  // namespace
 
-bool Jmp::CombineOne(Jmp& c, const Jmp* n, bool isFirstJmp) {
+bool Jmp::Combine(Jmp& c, const Jmp* n, bool isFirstJmp) {
     if (!n) return false;
     c.width = std::max(c.width, n->width);
     c.height = std::max(c.height, n->height);
@@ -152,13 +152,13 @@ std::shared_ptr<Jmp> Jmp::Combine(std::span<const Jmp* const> jmps) {
     bool first = true;
     for (const Jmp* j : jmps) {
         if (j && j->rolePart == ERolePart::Cape) {  // the cape's bottom pass lies under everything
-            CombineOne(*combined, j, true);
+            Combine(*combined, j, true);
             first = false;
             break;
         }
     }
     for (const Jmp* j : jmps) {
-        if (CombineOne(*combined, j, first)) first = false;
+        if (Combine(*combined, j, first)) first = false;
     }
     if (!combined->bmps) return nullptr;
 
