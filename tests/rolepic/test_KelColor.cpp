@@ -30,8 +30,8 @@ TEST(KelColor, ExplicitTintShiftsTheSixteenEntriesOfAPart) {
     ColorTable source = orv::MakeDefaultColorTable();
     for (int i = 0; i < 256; ++i) source[static_cast<size_t>(i)] = KelColor(100, 3, 252);
     ColorTable dest = orv::MakeDefaultColorTable();
-    KelColor::Tint(dest, source, 2, 5, 4, 0);
-    for (int i = 32; i < 48; ++i) EXPECT_EQ(dest[static_cast<size_t>(i)].data(), (std::array<uint8_t, 3>{125, 5, 152}));
+    KelColor::Tint(dest, source, 2, 9, 4, 0);
+    for (int i = 32; i < 48; ++i) EXPECT_EQ(dest[static_cast<size_t>(i)].data(), (std::array<uint8_t, 3>{225, 5, 152}));
     EXPECT_EQ(dest[31], KelColor());
     EXPECT_EQ(dest[48], KelColor());
 }
