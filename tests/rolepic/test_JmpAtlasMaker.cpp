@@ -159,3 +159,17 @@ TEST(AtlasMakerThreads, DestroyingTheMakerWithWorkersRunningJoinsThem) {
     }
     EXPECT_TRUE(got.empty());
 }
+
+// The shared maker lives until static destruction: exiting with a worker
+// still packing cancels and joins it instead of tearing it down mid-write.
+TEST(AtlasMakerThreads, ProcessExitWithAWorkerRunningIsClean) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < 3; ++i)
+                JmpAtlasMaker::GenerateAtlas(Picture({{0, 60}, {8, 60}, {18, 60}}, 40), nullptr,
+                                             [](auto&&...) { std::_Exit(3); }, std::nullopt);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
