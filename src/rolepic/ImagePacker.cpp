@@ -1,6 +1,7 @@
 #include "rolepic/ImagePacker.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -131,6 +132,22 @@ ImagePacker::AtlasInfo ImagePacker::CreateOutputImage(const ColorTable& colorTab
     atlas.rects.resize(images_->size());
     uint8_t* out = atlas.rawData.data();
 
+    // 5-6-5 value per palette index; 0, 254 and 255 stay uncovered (-1), and
+    // indices beyond a short colour table are errors (-2).
+    std::array<int32_t, 256> packed{};
+    for (size_t v = 0; v < packed.size(); ++v) {
+        if (v == 0 || v == 254 || v == 255) {
+            packed[v] = -1;
+        } else if (v >= colorTable.size()) {
+            packed[v] = -2;
+        } else {
+            const auto& c = colorTable[v].data();
+            const int high = (c[0] & 0xF8) | (c[1] >> 5);
+            const int low = (((c[1] >> 2) << 5) & 0xFF) | (c[2] >> 3);
+            packed[v] = (high << 8) | low;
+        }
+    }
+
     for (int k : imageIndexes) {
         const Bmp& b = *(*images_)[static_cast<size_t>(k)];
         const Rectangle& at = imagePlacement[static_cast<size_t>(k)];
@@ -145,12 +162,13 @@ ImagePacker::AtlasInfo ImagePacker::CreateOutputImage(const ColorTable& colorTab
             const uint8_t* row = b.data.data() + static_cast<size_t>(i) * static_cast<size_t>(b.dataWidth);
             uint8_t* dst = out + ((H - 1 - at.y - i) * W + at.x) * 2;
             for (int32_t j = 0; j < b.dataWidth; ++j) {
-                const uint8_t v = row[j];
-                if (v == 0 || v == 254 || v == 255) continue;
-                if (v >= colorTable.size()) throw std::out_of_range("colour beyond the colour table");
-                const auto& c = colorTable[v].data();
-                dst[2 * j + 1] = static_cast<uint8_t>((c[0] & 0xF8) | (c[1] >> 5));
-                dst[2 * j] = static_cast<uint8_t>((((c[1] >> 2) << 5) & 0xFF) | (c[2] >> 3));
+                const int32_t value = packed[row[j]];
+                if (value < 0) {
+                    if (value == -2) throw std::out_of_range("colour beyond the colour table");
+                    continue;
+                }
+                dst[2 * j] = static_cast<uint8_t>(value);
+                dst[2 * j + 1] = static_cast<uint8_t>(value >> 8);
             }
         }
         atlas.rects[static_cast<size_t>(k)] =
