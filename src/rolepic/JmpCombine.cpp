@@ -1,5 +1,6 @@
 // Merging part pictures into one character picture.
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -20,23 +21,25 @@ struct Placement {
 // Grows d's rectangle to the union of both after centring each in the common
 // frame size; d's old rows move into the new buffer.
 Placement Unite(Bmp& d, const Bmp& s) {
-    const int W = std::max(d.width, s.width), H = std::max(d.height, s.height);
-    const int dx = d.dataOffsetX + (d.width < s.width ? (W - d.width) / 2 : 0);
-    const int dy = d.dataOffsetY + (d.height < s.height ? (H - d.height) / 2 : 0);
-    const int sx = s.dataOffsetX + (s.width < d.width ? (W - s.width) / 2 : 0);
-    const int sy = s.dataOffsetY + (s.height < d.height ? (H - s.height) / 2 : 0);
-    const int nx = std::min(sx, dx), ny = std::min(sy, dy);
-    const int64_t nw = std::max<int64_t>(static_cast<int64_t>(sx) + s.dataWidth, static_cast<int64_t>(dx) + d.dataWidth) - nx;
-    const int64_t nh = std::max<int64_t>(static_cast<int64_t>(sy) + s.dataHeight, static_cast<int64_t>(dy) + d.dataHeight) - ny;
-    if (nw < 0 || nh < 0 || nw * nh > MAX_FRAME_PIXELS)
+    // 64-bit throughout: sizes from malformed pictures must not overflow.
+    const int64_t W = std::max(d.width, s.width), H = std::max(d.height, s.height);
+    const int64_t dx = d.dataOffsetX + (d.width < s.width ? (W - d.width) / 2 : 0);
+    const int64_t dy = d.dataOffsetY + (d.height < s.height ? (H - d.height) / 2 : 0);
+    const int64_t sx = s.dataOffsetX + (s.width < d.width ? (W - s.width) / 2 : 0);
+    const int64_t sy = s.dataOffsetY + (s.height < d.height ? (H - s.height) / 2 : 0);
+    const int64_t nx = std::min(sx, dx), ny = std::min(sy, dy);
+    const int64_t nw = std::max(sx + s.dataWidth, dx + d.dataWidth) - nx;
+    const int64_t nh = std::max(sy + s.dataHeight, dy + d.dataHeight) - ny;
+    const auto fits = [](int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; };
+    if (nw < 0 || nh < 0 || nw * nh > MAX_FRAME_PIXELS || !fits(nx) || !fits(ny) || !fits(sx) || !fits(sy))
         throw std::length_error("combine: united frame of " + std::to_string(nw) + " x " + std::to_string(nh) +
                                 " pixels is out of range");
 
     const int oldWidth = d.dataWidth, oldHeight = d.dataHeight;
-    d.width = W;
-    d.height = H;
-    d.dataOffsetX = nx;
-    d.dataOffsetY = ny;
+    d.width = static_cast<int32_t>(W);
+    d.height = static_cast<int32_t>(H);
+    d.dataOffsetX = static_cast<int32_t>(nx);
+    d.dataOffsetY = static_cast<int32_t>(ny);
     d.dataWidth = static_cast<int32_t>(nw);
     d.dataHeight = static_cast<int32_t>(nh);
 
@@ -46,7 +49,7 @@ Placement Unite(Bmp& d, const Bmp& s) {
         if (!d.data.empty() && oldWidth > 0) {
             for (int r = 0; r < oldHeight; ++r) {
                 const int64_t from = static_cast<int64_t>(r) * oldWidth;
-                const int64_t to = (static_cast<int64_t>(dy) + r - ny) * nw + (dx - nx);
+                const int64_t to = (dy + r - ny) * nw + (dx - nx);
                 if (from + oldWidth > static_cast<int64_t>(d.data.size()) || to < 0 ||
                     to + oldWidth > static_cast<int64_t>(grown.size()))
                     throw std::out_of_range("combine: frame rows outside the frame data");
@@ -55,7 +58,7 @@ Placement Unite(Bmp& d, const Bmp& s) {
         }
         d.data = std::move(grown);
     }
-    return {sx, sy, nx, ny, static_cast<int>(nw)};
+    return {static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nw)};
 }
 
 // Draws s over d at the united placement: the first part copies every value,
