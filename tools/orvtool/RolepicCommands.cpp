@@ -1,10 +1,31 @@
 #include <CLI/CLI.hpp>
 
+#include <iostream>
+#include <string>
+
 #include "orvtool/Commands.h"
+#include "rolepic/FuzzSeeds.h"
+#include "rolepic/SampleCharacters.h"
 
 namespace orvtool {
 
-// No rolepic commands yet.
-void RegisterRolepicCommands(CLI::App& /*app*/) {}
+void RegisterRolepicCommands(CLI::App& app) {
+    auto* sample = app.add_subcommand("rolepic-sample",
+                                      "write the synthetic sample character set (loose pictures and one archive)");
+    auto folder = std::make_shared<std::string>();
+    sample->add_option("folder", *folder, "output folder (jmp/ and Jma/ are made inside)")->required();
+    sample->callback([folder] {
+        size_t n = orv::tools::WriteSampleCharacterSet(*folder);
+        std::cout << "wrote " << n << " role pictures to " << *folder << "\n";
+    });
+
+    auto* seeds = app.add_subcommand("rolepic-fuzz-seeds", "write the seed inputs of the role picture reader fuzzer");
+    auto seedFolder = std::make_shared<std::string>();
+    seeds->add_option("folder", *seedFolder, "output folder")->required();
+    seeds->callback([seedFolder] {
+        size_t n = orv::tools::WriteRolepicFuzzSeeds(*seedFolder);
+        std::cout << "wrote " << n << " seeds to " << *seedFolder << "\n";
+    });
+}
 
 }  // namespace orvtool

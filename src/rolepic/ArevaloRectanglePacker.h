@@ -1,0 +1,49 @@
+// Anchor-based rectangle packing (Arevalo): candidate corners are kept in
+// order of x + y; a rectangle goes to the first free anchor within the area
+// in use, which grows by doubling its smaller side, and is then slid left or
+// up, whichever moves it further.
+//
+// The placements are those of the plain algorithm; the free-space test uses a
+// bucket grid and the slide is computed from the blocking edges instead of
+// pixel steps, so a packing test costs about O(n * anchors) cheap checks.
+#pragma once
+
+#include <vector>
+
+#include "rolepic/RectanglePacker.h"
+
+namespace orv {
+
+class ArevaloRectanglePacker final : public RectanglePacker {
+public:
+    ArevaloRectanglePacker(int32_t packingAreaWidth, int32_t packingAreaHeight);
+
+    bool TryPack(int32_t rectangleWidth, int32_t rectangleHeight, Point& placement) override;
+
+    int32_t actualPackingAreaWidth = 1;
+    int32_t actualPackingAreaHeight = 1;
+    std::vector<Point> anchors{Point{0, 0}};  // sorted by x + y
+    std::vector<Rectangle> packedRectangles;
+
+private:
+    // The index of a packed rectangle overlapping r, or -1; -2 when r leaves the area.
+    int Blocker(const Rectangle& r, int64_t areaW, int64_t areaH) const;
+    int FindFirstFreeAnchor(int32_t w, int32_t h, int64_t areaW, int64_t areaH);
+    int SelectAnchorRecursive(int32_t w, int32_t h, int64_t areaW, int64_t areaH);
+    Point OptimizePlacement(Point placement, int32_t w, int32_t h) const;
+    void InsertAnchor(Point anchor);
+    void AddToGrid(int index);
+
+    // Anchors that lie inside a packed rectangle can never take a non-empty
+    // rectangle again; they stay in the list (it fixes insertion positions)
+    // but are skipped. Parallel to anchors.
+    std::vector<uint8_t> anchorDead_{0};
+    // The packed rectangle that last blocked each anchor (-1: none); checked
+    // first, since a blocker usually still blocks the next, smaller query.
+    std::vector<int> anchorBlocker_{-1};
+    int cellShift_ = 6;
+    int gridWidth_ = 1, gridHeight_ = 1;
+    std::vector<std::vector<int>> cells_;
+};
+
+}  // namespace orv
