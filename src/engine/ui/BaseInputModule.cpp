@@ -36,10 +36,12 @@ GameObject* BaseInputModule::FindCommonRoot(GameObject* a, GameObject* b) {
 void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter) {
     GameObject* oldEnter = data.pointerEnter.Get();
     if (!newEnter || !oldEnter) {
-        // Leaving everything (or entering from nothing): exit every hovered object.
+        // Leaving everything (or entering from nothing): exit every hovered
+        // object, the innermost first.
         auto hovered = data.hovered;
-        for (auto& h : hovered) ExecuteEvents::Execute(h.Get(), data, ExecuteEvents::pointerExitHandler);
         data.hovered.clear();
+        for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
+            ExecuteEvents::Execute(it->Get(), data, ExecuteEvents::pointerExitHandler);
         if (!newEnter) {
             data.pointerEnter.Reset();
             return;
@@ -56,9 +58,11 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
         }
     }
     data.pointerEnter = newEnter;
+    // hovered runs from the outermost object in, so that leaving walks it backwards.
+    const std::size_t insertAt = data.hovered.size();
     for (Transform* t = newEnter->transform(); t && t != stop; t = t->parent()) {
         ExecuteEvents::Execute(t->gameObject(), data, ExecuteEvents::pointerEnterHandler);
-        data.hovered.emplace_back(t->gameObject());
+        data.hovered.insert(data.hovered.begin() + static_cast<std::ptrdiff_t>(insertAt), Ref<GameObject>(t->gameObject()));
     }
 }
 
