@@ -43,6 +43,38 @@ Vector2 ToScreen(const Camera* camera, Vector3 world) {
     return {s.x, s.y};
 }
 
+// SDL's software renderer draws an axis-aligned textured quad as one copy,
+// and in SDL 2.26 that copy samples a single texel unless the quad's first
+// vertex is its top-left corner. Quads (a b c, c d a) are therefore started
+// at their top-left vertex; the triangles cover the same area either way.
+// Triangles naming a vertex the mesh does not have are dropped.
+void AppendIndices(const std::vector<std::uint32_t>& indices, std::uint32_t vertexCount, int base, DrawList& out) {
+    const std::size_t n = indices.size();
+    const std::size_t origin = static_cast<std::size_t>(out.batches.back().firstVertex + base);
+    std::size_t i = 0;
+    for (; i + 6 <= n; i += 6) {
+        const std::uint32_t* q = &indices[i];
+        if (std::any_of(q, q + 6, [vertexCount](std::uint32_t k) { return k >= vertexCount; })) continue;
+        if (q[3] == q[2] && q[5] == q[0]) {
+            const std::uint32_t ring[4] = {q[0], q[1], q[2], q[4]};
+            int first = 0;
+            for (int k = 1; k < 4; ++k) {
+                const ScreenVertex& a = out.vertices[origin + ring[k]];
+                const ScreenVertex& b = out.vertices[origin + ring[first]];
+                if (a.y < b.y || (a.y == b.y && a.x < b.x)) first = k;
+            }
+            const int r0 = base + static_cast<int>(ring[first]), r1 = base + static_cast<int>(ring[(first + 1) % 4]);
+            const int r2 = base + static_cast<int>(ring[(first + 2) % 4]), r3 = base + static_cast<int>(ring[(first + 3) % 4]);
+            out.indices.insert(out.indices.end(), {r0, r1, r2, r2, r3, r0});
+        } else {
+            for (int k = 0; k < 6; ++k) out.indices.push_back(base + static_cast<int>(q[k]));
+        }
+    }
+    for (; i + 3 <= n; i += 3)
+        if (indices[i] < vertexCount && indices[i + 1] < vertexCount && indices[i + 2] < vertexCount)
+            for (int k = 0; k < 3; ++k) out.indices.push_back(base + static_cast<int>(indices[i + static_cast<std::size_t>(k)]));
+}
+
 std::uint8_t Scale(std::uint8_t v, float f) { return static_cast<std::uint8_t>(static_cast<float>(v) * f + 0.5f); }
 
 }  // namespace
@@ -200,9 +232,10 @@ void UISystem::BuildDrawList(DrawList& out) {
             s.v = 1 - v.uv0.y;
             out.vertices.push_back(s);
         }
-        for (std::uint32_t i : mesh.indices()) out.indices.push_back(base + static_cast<int>(i));
+        const std::size_t indicesBefore = out.indices.size();
+        AppendIndices(mesh.indices(), static_cast<std::uint32_t>(mesh.currentVertCount()), base, out);
         batch.vertexCount += mesh.currentVertCount();
-        batch.indexCount += mesh.currentIndexCount();
+        batch.indexCount += static_cast<int>(out.indices.size() - indicesBefore);
     }
 }
 
