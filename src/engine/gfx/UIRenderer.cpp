@@ -27,7 +27,7 @@ void UIRenderer::ClearTextureCache() {
     cache_.clear();
 }
 
-SDL_Texture* UIRenderer::TextureFor(const TextureSource& source) {
+SDL_Texture* UIRenderer::SdlTextureFor(const TextureSource& source) {
     if (source.empty()) return nullptr;
     Cached& cached = cache_[source.key()];
     // Texture versions start at 1 so that a texture never applied still
@@ -89,7 +89,10 @@ void UIRenderer::RenderFrame(const DrawList& list) {
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
     Draw(list);
-    if (present) SDL_RenderPresent(renderer_);
+    if (present)
+        SDL_RenderPresent(renderer_);
+    else
+        SDL_RenderFlush(renderer_);
 }
 
 void UIRenderer::Draw(const DrawList& list) {
@@ -97,7 +100,7 @@ void UIRenderer::Draw(const DrawList& list) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices.data());
     for (const DrawBatch& b : list.batches) {
         if (b.indexCount == 0) continue;
-        SDL_Texture* texture = TextureFor(b.texture);
+        SDL_Texture* texture = SdlTextureFor(b.texture);
         if (SDL_RenderGeometry(renderer_, texture, vertices + b.firstVertex, b.vertexCount,
                                list.indices.data() + b.firstIndex, b.indexCount) != 0)
             Debug::LogError(std::string("UI: SDL_RenderGeometry failed: ") + SDL_GetError());

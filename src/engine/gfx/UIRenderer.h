@@ -43,6 +43,9 @@ public:
 
     // Drops every uploaded texture (they are uploaded again when used).
     void ClearTextureCache();
+    // The SDL texture for a source, uploaded now if missing or changed; null
+    // for plain colour or a texture that cannot be uploaded.
+    SDL_Texture* SdlTextureFor(const TextureSource& source);
     std::size_t uploads() const { return uploads_; }
 
 private:
@@ -52,7 +55,6 @@ private:
         int width = 0, height = 0;
         bool failed = false;
     };
-    SDL_Texture* TextureFor(const TextureSource& source);
 
     SDL_Renderer* renderer_;
     std::unordered_map<const void*, Cached> cache_;
