@@ -1,0 +1,71 @@
+// A canvas: the root of a UI tree that is drawn and raycast as one. Graphics
+// belong to the nearest enabled canvas above them. A canvas inside another
+// is drawn in its parent's hierarchy order unless it overrides sorting; then
+// it is drawn on its own, by its sortingOrder, like a root canvas.
+//
+// Root canvases in screen space take the screen's size each frame (divided
+// by scaleFactor); in ScreenSpaceOverlay their world units are screen pixels
+// (origin bottom-left). ScreenSpaceCamera places the canvas planeDistance in
+// front of worldCamera, filling its view; WorldSpace leaves it where it is,
+// seen through worldCamera.
+#pragma once
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+
+namespace engine {
+
+class RectTransform;
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas final : public Component {
+public:
+    RenderMode renderMode() const { return renderMode_; }
+    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    Camera* worldCamera() const { return worldCamera_.Get(); }
+    void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+    float planeDistance = 100;
+
+    // Screen pixels per canvas unit of a root screen-space canvas (> 0).
+    float scaleFactor() const { return scaleFactor_; }
+    void SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1; }
+
+    int sortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    bool overrideSorting() const { return overrideSorting_; }
+    void SetOverrideSorting(bool value) { overrideSorting_ = value; }
+
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    // The canvas whose drawing pass includes this one: itself when it is a
+    // root or overrides sorting, else its parent canvas's.
+    const Canvas* drawingCanvas() const;
+    // The sorting order the canvas draws with (its drawing canvas's).
+    int renderOrder() const { return drawingCanvas()->sortingOrder_; }
+    // The camera that turns screen points into this canvas's space; null
+    // for an overlay (screen pixels are world units).
+    const Camera* eventCamera() const;
+
+    RectTransform* rectTransform() const;
+    // Applies the screen size (root screen-space canvases only).
+    void FitToScreen(int screenWidth, int screenHeight);
+
+    // Rebuilds the meshes of every dirty graphic now.
+    static void ForceUpdateCanvases();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    Canvas* ParentCanvas() const;
+
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    Ref<Camera> worldCamera_;
+    float scaleFactor_ = 1;
+    int sortingOrder_ = 0;
+    bool overrideSorting_ = false;
+};
+
+}  // namespace engine

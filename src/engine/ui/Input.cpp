@@ -1,0 +1,58 @@
+#include "engine/ui/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::PressMouseButton(int button) {
+    if (!Valid(button)) return;
+    held_[button] = true;
+    down_[button] = true;
+}
+
+void Input::ReleaseMouseButton(int button) {
+    if (!Valid(button)) return;
+    held_[button] = false;
+    up_[button] = true;
+}
+
+Touch* Input::FindTouch(int fingerId) {
+    for (Touch& t : touches_)
+        if (t.fingerId == fingerId && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) return &t;
+    return nullptr;
+}
+
+void Input::BeginTouch(int fingerId, Vector2 position) {
+    if (FindTouch(fingerId)) return;
+    touches_.push_back(Touch{fingerId, position, {}, TouchPhase::Began});
+}
+
+void Input::MoveTouch(int fingerId, Vector2 position) {
+    Touch* t = FindTouch(fingerId);
+    if (!t) return;
+    t->deltaPosition += position - t->position;
+    t->position = position;
+    if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+}
+
+void Input::EndTouch(int fingerId, Vector2 position, bool canceled) {
+    Touch* t = FindTouch(fingerId);
+    if (!t) return;
+    t->deltaPosition += position - t->position;
+    t->position = position;
+    t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+void Input::EndFrame() {
+    down_ = {};
+    up_ = {};
+    keys_ = {};
+    scroll_ = {};
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+}
+
+}  // namespace engine
