@@ -33,6 +33,12 @@ int NestingDepth(std::span<const std::uint8_t> bytes, int limit) {
     return deepest;
 }
 
+// The text under `key`, or the fallback when it is missing or not a text.
+std::string Text(const json& object, const char* key, std::string fallback = {}) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 struct PendingComponent {
     int node;
     std::size_t component;
@@ -83,7 +89,7 @@ private:
         for (auto it = table.begin(); it != table.end(); ++it) {
             if (!it.value().is_object()) continue;
             const json& m = it.value();
-            Material* material = Material::Create(it.key(), m.value("shader", std::string("Sprites/Default")));
+            Material* material = Material::Create(it.key(), Text(m, "shader", "Sprites/Default"));
             float c[4] = {1, 1, 1, 1};
             if (auto ci = m.find("color"); ci != m.end() && Floats(*ci, 3, c)) {
                 if (ci->size() == 4) Number((*ci)[3], c[3]);
@@ -102,7 +108,7 @@ private:
     Object* Asset(const json& ref, const std::string& where) {
         if (!ref.is_object() || !ref.contains("asset") || !ref["asset"].is_string()) return nullptr;
         std::string name = ref["asset"].get<std::string>();
-        std::string kindName = ref.value("kind", std::string("texture"));
+        std::string kindName = Text(ref, "kind", "texture");
         auto kind = AssetKindFromName(kindName);
         Object* found = kind && assets_ ? assets_(name, *kind) : nullptr;
         if (!found) Debug::LogWarning("Prefab: " + where + " names the missing " + kindName + " asset '" + name + "'");
@@ -132,7 +138,7 @@ private:
         }
         if (auto it = j.find("components"); it != j.end() && it->is_array()) {
             for (const json& c : *it) {
-                std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
+                std::string type = c.is_object() ? Text(c, "type") : std::string();
                 const ClassInfo* cls = ClassRegistry::Find(type);
                 if (!cls) {
                     Debug::LogWarning("Prefab: '" + node.name + "' has a component of the unknown class '" + type + "'");
@@ -207,7 +213,7 @@ private:
         }
         ObjectLink link;
         link.node = node;
-        std::string componentName = j.value("component", std::string());
+        std::string componentName = Text(j, "component");
         bool wantsComponent = !componentName.empty() || type.target == FieldType::Target::Component;
         if (!wantsComponent) {
             link.kind = ObjectLink::Kind::Node;
@@ -340,7 +346,13 @@ std::optional<PrefabReadResult> ReadPrefabJson(std::span<const std::uint8_t> byt
     RegisterEngineClasses();
     PrefabReadResult result;
     Reader reader(assets, result);
-    if (!reader.Run(root, error)) {
+    bool ok = false;
+    try {
+        ok = reader.Run(root, error);
+    } catch (const json::exception& e) {  // a value of an unexpected type the checks above missed
+        error = std::string("the prefab is malformed: ") + e.what();
+    }
+    if (!ok) {
         for (auto& m : result.materials) Object::Destroy(m.Get());
         return std::nullopt;
     }

@@ -163,3 +163,19 @@ TEST_F(PrefabTest, MismatchedValuesAndMissingPathsAreSkippedNotFatal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrefabTest, TextKeysHoldingOtherTypesAreSkippedNotThrown) {
+    // Found by fuzzing: a class name, shader or kind given as an object.
+    const char* json = R"({"materials": {"M": {"shader": {"x": 1}}},
+        "root": {"name": "P", "components": [{"type": {"materials": []}},
+                                             {"type": "AudioSource", "fields": {"clip": {"asset": "a", "kind": 5}}}]}})";
+    std::string error;
+    engine::Prefab* prefab = engine::Prefab::FromJson("P", Bytes(json), nullptr, error);
+    ASSERT_NE(prefab, nullptr) << error;
+    ASSERT_EQ(prefab->document().nodes.size(), 1u);
+    EXPECT_EQ(prefab->document().nodes[0].components.size(), 1u);
+}
+
+}  // namespace
