@@ -4,7 +4,7 @@
 
 #include "engine/Engine.h"
 #include "engine/assets/DataObject.h"
-#include "engine/assets/SpriteData.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/bundle/SpriteRecord.h"
@@ -12,17 +12,6 @@
 #include "engine/web/TextureData.h"
 
 namespace engine {
-
-SpriteData* SpriteData::Create(std::string name, Texture2D* texture, Rect rect, Vector2 pivot) {
-    Engine* engine = Engine::Current();
-    if (!engine) throw std::logic_error("SpriteData::Create needs a running engine");
-    auto sprite = std::make_unique<SpriteData>();
-    sprite->SetName(std::move(name));
-    sprite->texture_ = texture;
-    sprite->rect_ = rect;
-    sprite->pivot_ = pivot;
-    return engine->Adopt(std::move(sprite));
-}
 
 namespace {
 
@@ -67,7 +56,7 @@ Object* MakeAsset(const std::string& name, AssetKind kind, std::span<const std::
             if (!record) return error = "not a sprite record", nullptr;
             auto* texture = dynamic_cast<Texture2D*>(assets ? assets(record->texture, AssetKind::Texture) : nullptr);
             if (!texture) return error = "the sprite's texture '" + record->texture + "' is missing", nullptr;
-            return SpriteData::Create(name, texture, record->rect, record->pivot);
+            return Sprite::Create(texture, record->rect, record->pivot, name);
         }
         case AssetKind::TextAsset:
             return TextAsset::Create(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -90,7 +79,7 @@ Object* MakeAsset(const std::string& name, AssetKind kind, std::span<const std::
 bool IsAssetOfKind(const Object* object, AssetKind kind) {
     switch (kind) {
         case AssetKind::Texture: return dynamic_cast<const Texture2D*>(object) != nullptr;
-        case AssetKind::Sprite: return dynamic_cast<const SpriteData*>(object) != nullptr;
+        case AssetKind::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
         case AssetKind::TextAsset: return dynamic_cast<const TextAsset*>(object) != nullptr;
         case AssetKind::AudioClip: return dynamic_cast<const AudioClip*>(object) != nullptr;
         case AssetKind::Prefab:

@@ -1,6 +1,6 @@
 // Turns the bytes of one asset into its engine object:
 //   texture  PNG -> Texture2D (RGBA32, readable)
-//   sprite   sprite record -> SpriteData over the named texture (found through `assets`)
+//   sprite   sprite record -> Sprite over the named texture (found through `assets`)
 //   text     bytes -> TextAsset
 //   audio    WAV/OGG -> AudioClip
 //   prefab, particle  prefab JSON -> Prefab (assets it names found through `assets`)

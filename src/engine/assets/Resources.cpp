@@ -9,7 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/assets/AssetFactory.h"
-#include "engine/assets/SpriteData.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/render/Material.h"
@@ -123,7 +123,7 @@ std::set<const Object*> ReachableFromScene(Engine& engine) {
         const Object* o = work.back();
         work.pop_back();
         if (auto* m = dynamic_cast<const Material*>(o)) Reach(ObjectLink::To(m->mainTexture()), seen, work);
-        if (auto* s = dynamic_cast<const SpriteData*>(o)) Reach(ObjectLink::To(s->texture()), seen, work);
+        if (auto* s = dynamic_cast<const Sprite*>(o)) Reach(ObjectLink::To(s->texture()), seen, work);
         if (auto* p = dynamic_cast<const Prefab*>(o)) {
             for (const auto& m : p->materials()) Reach(ObjectLink::To(m.Get()), seen, work);
             for (const auto& node : p->document().nodes)
@@ -162,15 +162,14 @@ Object* Resources::Load(const std::string& path) {
 
 Object* Resources::Load(const std::string& path, AssetKind kind) { return LoadKind(path, kind); }
 
-SpriteData* Resources::LoadSprite(const std::string& path) {
-    if (auto* sprite = dynamic_cast<SpriteData*>(LoadKind(path, AssetKind::Sprite))) return sprite;
+Sprite* Resources::LoadSprite(const std::string& path) {
+    if (auto* sprite = dynamic_cast<Sprite*>(LoadKind(path, AssetKind::Sprite))) return sprite;
     Texture2D* texture = LoadTexture2D(path);
     if (!texture) return nullptr;
     auto key = std::make_pair(path, AssetKind::Sprite);
-    SpriteData* whole = SpriteData::Create(path, texture,
-                                           Rect(0, 0, static_cast<float>(texture->width()),
-                                                static_cast<float>(texture->height())),
-                                           {0.5f, 0.5f});
+    Sprite* whole = Sprite::Create(
+        texture, Rect(0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())),
+        {0.5f, 0.5f}, path);
     cache()[key] = whole;
     return whole;
 }

@@ -26,7 +26,7 @@
 namespace engine {
 
 class AudioClip;
-class SpriteData;
+class Sprite;
 class Texture2D;
 
 class Resources {
@@ -36,7 +36,7 @@ public:
     static Object* Load(const std::string& path);
     static Object* Load(const std::string& path, AssetKind kind);
     // A sprite file, or the whole of a texture as a sprite.
-    static SpriteData* LoadSprite(const std::string& path);
+    static Sprite* LoadSprite(const std::string& path);
     static Texture2D* LoadTexture2D(const std::string& path);
     static AudioClip* LoadAudioClip(const std::string& path);
 

@@ -5,7 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RoutineRunner.h"
 #include "engine/assets/DataObject.h"
-#include "engine/assets/SpriteData.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -59,7 +59,7 @@ TEST_F(BundleAssetsTest, EveryKindBecomesItsEngineObject) {
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width(), 8);
     EXPECT_EQ(texture->GetPixel32(1, 1).r, 200);
-    auto* sprite = assets->Load<engine::SpriteData>("fx/spark", AssetKind::Sprite);
+    auto* sprite = assets->Load<engine::Sprite>("fx/spark", AssetKind::Sprite);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->texture(), texture);  // the same texture object, not a second copy
     EXPECT_FLOAT_EQ(sprite->rect().width, 4);

@@ -5,7 +5,7 @@
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/RoutineRunner.h"
-#include "engine/assets/SpriteData.h"
+#include "engine/gfx/Sprite.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioFixtures.h"
