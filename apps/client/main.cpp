@@ -13,6 +13,7 @@
 #include "StandInResources.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
+#include "boot/sequence/SubsystemWiring.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
     if (!settingsFile.empty() && !settings.LoadFile(settingsFile)) return 1;
     if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
     engine::Engine engine(std::move(settings), std::make_unique<engine::ManualClock>());
+    orv::WireSubsystems(engine);
 
     orv::Main::SetResourceBoot(
         std::make_shared<StandInResources>(scripts, engine.application().persistentDataPath()));
