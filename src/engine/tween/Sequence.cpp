@@ -93,7 +93,7 @@ Sequence* Sequence::InsertCallback(float atPosition, Callback callback) {
 bool Sequence::ApplyAt(float loopTime) {
     float time = loopTime;
     if (duration_ > 0) time = Mathf::Clamp(duration_ * EvaluateEase(ease_, loopTime / duration_), 0.0f, duration_);
-    auto visit = [&](Item& item) {
+    auto visit = [&](Item& item, bool forward) {
         if (!item.tween) {
             if (time >= item.start && lastTime_ < item.start) Call(item.callback);
             return;
@@ -101,14 +101,15 @@ bool Sequence::ApplyAt(float loopTime) {
         Tween* tween = item.tween;
         if (tween->killed_) return;
         float local = time - item.start;
-        if (local < 0 && !tween->started_) return;
+        // Not reached yet: untouched going forward, rewound going back.
+        if (local < 0 && (forward || !tween->started_)) return;
         if (!tween->GotoFull(Mathf::Clamp(local, 0.0f, item.length))) tween->killed_ = true;  // target gone
     };
     if (time >= lastTime_) {
-        for (std::size_t i = 0; i < items_.size(); ++i) visit(items_[i]);
+        for (std::size_t i = 0; i < items_.size(); ++i) visit(items_[i], true);
         lastTime_ = time;
     } else {
-        for (std::size_t i = items_.size(); i-- > 0;) visit(items_[i]);
+        for (std::size_t i = items_.size(); i-- > 0;) visit(items_[i], false);
         // Back at the very start: callbacks at 0 fire again on the way forward.
         lastTime_ = time <= 0 ? -1.0f : time;
     }

@@ -147,6 +147,7 @@ bool Tween::GotoFull(float p) {
             complete_ = false;
             completedLoops_ = 0;
             appliedLoop_ = 0;
+            stepCompleted_ = -1;
             if (!ApplyAt(0)) return false;
         }
         return true;
@@ -164,28 +165,39 @@ bool Tween::GotoFull(float p) {
     if (ends) {
         loop = loopCount - 1;
         t = duration_;
-    } else if (duration_ > 0) {
-        loop = static_cast<int>(std::floor(inner / duration_));
+    } else if (duration_ > 0 && inner > 0) {
+        // A position on a loop boundary shows the end of the loop just done.
+        loop = static_cast<int>(std::ceil(inner / duration_)) - 1;
         t = inner - duration_ * static_cast<float>(loop);
     }
     bool yoyo = loopType_ == LoopType::Yoyo;
     auto mirrored = [&](int index, float time) { return yoyo && index % 2 == 1 ? duration_ - time : time; };
+    auto loopDone = [&](int index) {
+        if (index <= stepCompleted_) return;
+        stepCompleted_ = index;
+        Call(onStepComplete_);
+    };
 
     if (appliedLoop_ >= 0 && loop != appliedLoop_) {
         // Leave the previous loop at its edge, then enter the new one at its
         // start, so that sequences see the wrap as end -> start.
         bool forward = loop > appliedLoop_;
         if (!ApplyAt(mirrored(appliedLoop_, forward ? duration_ : 0))) return false;
+        if (forward) loopDone(appliedLoop_);
         if (!ApplyAt(mirrored(loop, forward ? 0 : duration_))) return false;
-        if (forward && !ends) Call(onStepComplete_);
     }
     if (!ApplyAt(mirrored(loop, t))) return false;
     appliedLoop_ = loop;
+    stepCompleted_ = std::min(stepCompleted_, loop);
     completedLoops_ = ends ? loopCount : loop;
     Call(onUpdate_);
+    if (duration_ > 0 && t >= duration_) {
+        loopDone(loop);
+        if (!ends) completedLoops_ = loop + 1;
+    }
     if (ends && !complete_) {
         complete_ = true;
-        Call(onStepComplete_);
+        loopDone(loopCount - 1);
         Call(onComplete_);
     } else if (!ends) {
         complete_ = false;
@@ -204,6 +216,7 @@ void Tween::ResetState() {
     position_ = 0;
     completedLoops_ = 0;
     appliedLoop_ = -1;
+    stepCompleted_ = -1;
     playing_ = true;
     started_ = complete_ = killed_ = false;
     autoKill_ = manager_.defaultAutoKill;

@@ -126,6 +126,7 @@ private:
     float position_ = 0;  // delay included
     int completedLoops_ = 0;
     int appliedLoop_ = -1;
+    int stepCompleted_ = -1;  // last loop whose OnStepComplete ran
     bool playing_ = true;
     bool started_ = false;
     bool complete_ = false;
