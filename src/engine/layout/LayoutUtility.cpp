@@ -13,7 +13,12 @@ float Combined(const RectTransform* rect, Property property, float fallback) {
     if (!rect) return fallback;
     float result = fallback;
     int best = INT_MIN;
-    for (ILayoutElement* e : EnabledComponents<ILayoutElement>(rect->gameObject())) {
+    const GameObject* object = rect->gameObject();
+    for (std::size_t i = 0; object && i < object->componentCount(); ++i) {  // no list: this runs per child and figure
+        Component* c = object->GetComponentAt(i);
+        if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (!e) continue;
         float value = property(*e);
         if (value < 0) continue;
         int priority = e->layoutPriority();
