@@ -1,8 +1,8 @@
 // Rebuilds layouts: at once on request, or once per frame for the layout
 // roots marked since the last frame. The per-frame rebuild is a PreRender
-// frame hook of order kPreRenderOrder (-1000), so it runs before the UI's
-// mesh rebuilds (order 0 and above) and after every update, routine and
-// late update of the frame.
+// frame hook of order kPreRenderOrder (-500): after root canvases take the
+// screen's size (-1000), before the UI's mesh rebuild (1000), and after
+// every update, routine and late update of the frame.
 //
 // The layout root of a rectangle is its topmost ancestor reached through a
 // chain of parents that carry an enabled layout group (the rectangle itself
@@ -16,7 +16,7 @@ namespace engine {
 
 class LayoutRebuilder {
 public:
-    static constexpr int kPreRenderOrder = -1000;
+    static constexpr int kPreRenderOrder = -500;
 
     // Marks the layout root of rect for the next frame's rebuild. Nothing
     // happens when rect is null, or is a root without layout controllers.
