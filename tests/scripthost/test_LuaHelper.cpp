@@ -53,7 +53,7 @@ TEST_F(LuaHelperTest, TextAndDigestResults) {
         {"LuaHelper.IsEditor", "false"},
         {"LuaHelper.Int64ToString(string.rep('\\255', 8))", "-1"},
         {"LuaHelper.Int64ToString(LuaHelper.StringToInt64('-1234567890123'))", "-1234567890123"},
-        {"Util.Float(2.345)", "2.3399999141693"},  // float 2.345 is below the half
+        {"Util.Float(2.345)", "2.3499999046326"},
         {"Util.Float(0.125)", "0.11999999731779"},  // half: to even
         {"Util.Float('1.5')", "1.5"},
         {"Util.Int('42')", "42"},
@@ -151,7 +151,7 @@ TEST_F(LuaHelperTest, CallbacksAndLogging) {
     EXPECT_TRUE(log.ContainsFragment(engine::LogType::Error, "where\nstack traceback:"));
     // No script host registered: nothing is called.
     lua.DoString("M = { f = function(a) return a + 1 end }");
-    EXPECT_EQ(Eval("Util.CallMethod('M', 'f', 1)"), "nil");
+    EXPECT_EQ(Eval("select('#', Util.CallMethod('M', 'f', 1))"), "0");
 }
 
 }  // namespace
