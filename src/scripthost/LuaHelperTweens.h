@@ -1,0 +1,39 @@
+// The tweens the helper library and the UI event components start: moves,
+// anchored moves, a UI jump and scale. They go through one TweenPort so the
+// engine's tweening library can serve them; until one is installed the
+// FrameTweens stand-in animates them linearly in the engine's Update phase.
+// Starting a tween never stops one already running on the same object.
+#pragma once
+
+#include <memory>
+
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Transform;
+class RectTransform;
+}  // namespace engine
+
+namespace orv {
+
+class TweenPort {
+public:
+    virtual ~TweenPort() = default;
+    virtual void Move(engine::Transform& target, engine::Vector3 to, float seconds) = 0;
+    virtual void LocalMove(engine::Transform& target, engine::Vector3 to, float seconds) = 0;
+    virtual void AnchoredMove(engine::RectTransform& target, engine::Vector2 to, float seconds) = 0;
+    virtual void JumpAnchored(engine::RectTransform& target, engine::Vector2 to, float jumpPower, int numJumps,
+                              float seconds, bool snapping) = 0;
+    virtual void Scale(engine::Transform& target, engine::Vector3 to, float seconds) = 0;
+
+    // The installed port (FrameTweens when none was installed).
+    static TweenPort& Current();
+    // Installs a port; null goes back to the stand-in.
+    static void Install(std::unique_ptr<TweenPort> port);
+};
+
+// Linear tweens stepped by a frame hook of the current engine.
+std::unique_ptr<TweenPort> MakeFrameTweens();
+
+}  // namespace orv
