@@ -1,7 +1,6 @@
 // The tweens the helper library and the UI event components start: moves,
-// anchored moves, a UI jump and scale. They go through one TweenPort so the
-// engine's tweening library can serve them; until one is installed the
-// FrameTweens stand-in animates them linearly in the engine's Update phase.
+// anchored moves, a UI jump and scale. They go through one TweenPort, served
+// by the engine's tweening library unless a test installs another.
 // Starting a tween never stops one already running on the same object.
 #pragma once
 
@@ -27,13 +26,13 @@ public:
                               float seconds, bool snapping) = 0;
     virtual void Scale(engine::Transform& target, engine::Vector3 to, float seconds) = 0;
 
-    // The installed port (FrameTweens when none was installed).
+    // The installed port (the engine's tweens when none was installed).
     static TweenPort& Current();
     // Installs a port; null goes back to the stand-in.
     static void Install(std::unique_ptr<TweenPort> port);
 };
 
-// Linear tweens stepped by a frame hook of the current engine.
-std::unique_ptr<TweenPort> MakeFrameTweens();
+// The port over the engine's tweening library.
+std::unique_ptr<TweenPort> MakeEngineTweens();
 
 }  // namespace orv
