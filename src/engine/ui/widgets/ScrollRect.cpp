@@ -230,7 +230,7 @@ void ScrollRect::LateUpdate() {
     if (!hasPrevData_ || !(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
         !(c->anchoredPosition() == prevPosition_)) {
         UpdatePrevData();
-        onValueChanged_.Invoke(normalizedPosition());
+        onValueChanged_.Invoke({CachedNormalizedPosition(0), CachedNormalizedPosition(1)});
     }
     scrolling_ = false;
 }
@@ -245,6 +245,10 @@ void ScrollRect::UpdatePrevData() {
 
 float ScrollRect::NormalizedPosition(int axis) {
     UpdateBounds();
+    return CachedNormalizedPosition(axis);
+}
+
+float ScrollRect::CachedNormalizedPosition(int axis) const {
     const float hidden = contentBounds_.size()[axis] - viewBounds_.size()[axis];
     if (hidden <= 0) return viewBounds_.min[axis] > contentBounds_.min[axis] ? 1.0f : 0.0f;
     return (viewBounds_.min[axis] - contentBounds_.min[axis]) / hidden;
@@ -252,7 +256,10 @@ float ScrollRect::NormalizedPosition(int axis) {
 
 float ScrollRect::horizontalNormalizedPosition() { return NormalizedPosition(0); }
 float ScrollRect::verticalNormalizedPosition() { return NormalizedPosition(1); }
-Vector2 ScrollRect::normalizedPosition() { return {NormalizedPosition(0), NormalizedPosition(1)}; }
+Vector2 ScrollRect::normalizedPosition() {
+    UpdateBounds();
+    return {CachedNormalizedPosition(0), CachedNormalizedPosition(1)};
+}
 
 void ScrollRect::SetNormalizedPosition(Vector2 value) {
     SetNormalizedPosition(value.x, 0);

@@ -98,6 +98,7 @@ protected:
 private:
     void SetNormalizedPosition(float value, int axis);
     float NormalizedPosition(int axis);
+    float CachedNormalizedPosition(int axis) const;  // from the last bounds
     // How far the content (moved by delta) must go back to respect the edges.
     Vector2 CalculateOffset(Vector2 delta) const;
     static float RubberDelta(float overStretching, float viewSize);
