@@ -1,93 +1,91 @@
-// The client. Until the game client exists: a headless engine demo that
-// builds a small scene, runs it for some frames and prints what ran.
+// The game client. Starts in the first scene, which loads "Main" after 2
+// seconds; Main boots the framework and the script host against a stand-in
+// resource manager and hands over to the encrypted demo scripts. Headless by
+// default for a bounded number of frames.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
+
+#include "StandInResources.h"
+#include "boot/sequence/FirstSceneController.h"
+#include "boot/sequence/Main.h"
+#include "boot/sequence/SubsystemWiring.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
-#include "engine/Component.h"
-#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
-#include "engine/Transform.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-class Spinner : public engine::Component {
-public:
-    int updates = 0;
-
-protected:
-    void Start() override { std::printf("[frame %lld] %s: Start\n", Frame(), gameObject()->name().c_str()); }
-    void Update() override {
-        ++updates;
-        transform()->SetLocalEulerAngles({0, 0, static_cast<float>(updates) * 10.0f});
-    }
-    void OnDestroy() override {
-        std::printf("[frame %lld] %s: destroyed after %d updates\n", Frame(), gameObject()->name().c_str(), updates);
-    }
-    static long long Frame() { return static_cast<long long>(engine::Engine::Current()->time().frameCount()); }
-};
-
-class Director : public engine::Component {
-protected:
-    void Start() override { StartRoutine(Script()); }
-
-private:
-    engine::Routine Script() {
-        engine::Engine& e = *engine::Engine::Current();
-        std::printf("[frame %lld] director: waiting 0.5 s\n", static_cast<long long>(e.time().frameCount()));
-        co_yield engine::WaitForSeconds{0.5f};
-        std::printf("[frame %lld] director: %.2f s passed, destroying the spinner\n",
-                    static_cast<long long>(e.time().frameCount()), e.time().time());
-        engine::Object::Destroy(engine::GameObject::Find("Spinner"));
-        co_yield engine::NextFrame{};
-        int runs = e.prefs().GetInt("demo.runs", 0) + 1;
-        e.prefs().SetInt("demo.runs", runs);
-        e.prefs().Save();
-        std::printf("[frame %lld] director: prefs saved (demo.runs = %d) in %s\n",
-                    static_cast<long long>(e.time().frameCount()), runs, e.prefs().filePath().c_str());
-        e.application().Quit();
-    }
-};
+// The build puts the encrypted scripts in <build>/content/Lua, two folders
+// above this executable (<build>/apps/client/).
+fs::path DefaultScripts() {
+    std::error_code error;
+    fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "content/Lua";
+    return exe.parent_path().parent_path().parent_path() / "content" / "Lua";
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"orv client (headless engine demo)"};
+    CLI::App app{"orv client"};
     std::string settingsFile;
-    std::string dataFolder = (std::filesystem::temp_directory_path() / "orv-demo").string();
-    int frames = 30;
+    std::string dataFolder = (fs::temp_directory_path() / "orv-client").string();
+    std::string scripts = DefaultScripts().string();
+    int frames = 100;
+    double step = 1.0 / 30;
+    bool window = false;
     app.add_option("--settings", settingsFile, "runtime settings file (JSON)");
     app.add_option("--data", dataFolder, "persistent data folder");
-    app.add_option("--frames", frames, "frames to run at 0.05 s each");
+    app.add_option("--scripts", scripts, "folder of encrypted scripts to install");
+    app.add_option("--frames", frames, "headless frames to run");
+    app.add_option("--step", step, "seconds per headless frame");
+    app.add_flag("--window", window, "open an SDL window (needs the engine's window layer)");
     CLI11_PARSE(app, argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
 
+    if (window) {
+        std::fprintf(stderr, "client: this engine build has no window layer yet; running headless\n");
+    }
     engine::Settings settings;
     if (!settingsFile.empty() && !settings.LoadFile(settingsFile)) return 1;
-    if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", dataFolder);
+    if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
     engine::Engine engine(std::move(settings), std::make_unique<engine::ManualClock>());
+    orv::WireSubsystems(engine);
 
-    engine.scenes().Register("Demo", [](engine::Engine&) {
-        engine::GameObject::Create("Spinner")->AddComponent<Spinner>();
-        engine::GameObject::Create("Director")->AddComponent<Director>();
+    orv::Main::SetResourceBoot(
+        std::make_shared<StandInResources>(scripts, engine.application().persistentDataPath()));
+    engine.scenes().Register("First", [](engine::Engine&) {
+        engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
-    engine.scenes().LoadScene("Demo");
-    std::printf("demo: scene '%s' loaded, data folder %s\n", engine.scenes().activeSceneName().c_str(),
-                engine.application().persistentDataPath().c_str());
+    engine.scenes().Register(orv::FirstSceneController::kMainScene, [](engine::Engine&) {
+        engine::GameObject::Create("Main")->AddComponent<orv::Main>();
+    });
+    engine.scenes().AddLoadedListener([&engine](const std::string& name) {
+        std::printf("client: [frame %lld, %.2f s] scene '%s' loaded\n",
+                    static_cast<long long>(engine.time().frameCount()), engine.time().time(), name.c_str());
+    });
+    engine.scenes().LoadScene("First");
+
     int ran = 0;
     while (ran < frames && !engine.application().quitRequested()) {
-        engine.RunFrames(1, 0.05);
+        engine.RunFrames(1, step);
         ++ran;
     }
+    std::printf("client: ran %d frames (%.2f s), boot state %s\n", ran, engine.time().time(),
+                orv::Main::StateName(orv::Main::state));
+    engine.SendApplicationFocus(false);
+    engine.SendApplicationPause(true);
+    engine.SendApplicationPause(false);
     engine.SendApplicationQuit();
-    std::printf("demo: ran %d frames, %.2f s of game time, quit %s\n", ran, engine.time().time(),
-                engine.application().quitRequested() ? "requested" : "not requested");
-    return 0;
+    return orv::Main::state == orv::Main::EState::Complete ? 0 : 1;
 }

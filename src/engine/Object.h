@@ -41,6 +41,13 @@ public:
     static void Destroy(Object* object);
 
     std::shared_ptr<const detail::ObjectLife> life() const { return life_; }
+    // A token that expires when the object is deleted, for weak observers
+    // that can only hold a std::weak_ptr (the Lua binding's userdata). Made
+    // on first request, so objects never seen by scripts pay nothing.
+    std::weak_ptr<void> AliveToken() const {
+        if (!alive_) alive_ = std::make_shared<char>(0);
+        return alive_;
+    }
 
 protected:
     friend class Engine;
@@ -48,6 +55,7 @@ protected:
 
 private:
     std::shared_ptr<detail::ObjectLife> life_;
+    mutable std::shared_ptr<void> alive_;
     std::uint64_t id_;
     std::string name_;
     bool destroying_ = false;

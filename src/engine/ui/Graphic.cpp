@@ -33,7 +33,7 @@ void Graphic::SetMaterial(Material* material) {
 
 TextureSource Graphic::textureSource() const {
     if (const Material* m = material_.Get())
-        if (const Texture2D* t = m->mainTexture.Get()) return TextureSource::Of(t);
+        if (const Texture2D* t = m->mainTexture()) return TextureSource::Of(t);
     return mainTexture();
 }
 

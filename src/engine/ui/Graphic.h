@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "engine/gfx/Material.h"
+#include "engine/render/Material.h"
 #include "engine/gfx/TextureSource.h"
 #include "engine/gfx/VertexHelper.h"
 #include "engine/math/Color.h"

@@ -216,7 +216,7 @@ void UISystem::BuildDrawList(DrawList& out) {
         const Vector2 ay = ToScreen(camera, t->TransformPoint({0, 1, 0})) - o;
 
         Color tint = Color::white();
-        if (const Material* m = g.material()) tint = m->color;
+        if (const Material* m = g.material()) tint = m->color();
         tint.a *= e.alpha;
         const bool tinted = !(tint == Color::white());
 

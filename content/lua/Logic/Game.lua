@@ -1,0 +1,43 @@
+-- The demo game: prints what it is asked to do, so that a run of the client
+-- shows the boot hand-over.
+Game = Game or {}
+
+local frames = 0
+
+local function say(text)
+  print("[lua] " .. text)
+end
+
+function Game.Start()
+  frames = 0
+  local cjson = require "cjson"
+  local modules = {}
+  for _, name in ipairs({ "pb", "lpeg", "bit", "socket.core", "cjson", "cjson.safe" }) do
+    modules[#modules + 1] = name .. "=" .. (package.loaded[name] and "yes" or "no")
+  end
+  say("Game.Start: " .. table.concat(modules, " "))
+  say("Game.Start: settings " .. cjson.encode({ app = AppConst.AppName, frameRate = AppConst.GameFrameRate }))
+  local lua = Facade.GetManager("LuaManager")
+  say("Game.Start: LuaManager " .. (lua and "found" or "missing") .. ", SoundManager "
+    .. (Facade.GetManager("SoundManager") and "found" or "not made"))
+  UpdateBeat:Add(function() Game.beats = (Game.beats or 0) + 1 end)
+end
+
+function Game.Update()
+  frames = frames + 1
+  if frames == 1 or frames % 10 == 0 then
+    say(string.format("Game.Update #%d at %.2f s (UpdateBeat ran %d times)", frames, Time.time, Game.beats or 0))
+  end
+end
+
+function Game.OnApplicationFocus(hasFocus)
+  say("Game.OnApplicationFocus " .. tostring(hasFocus))
+end
+
+function Game.OnApplicationPause(paused)
+  say("Game.OnApplicationPause " .. tostring(paused))
+end
+
+function Game.OnApplicationQuit()
+  say("Game.OnApplicationQuit after " .. frames .. " updates")
+end

@@ -1,0 +1,39 @@
+#include "boot/sequence/GameSetup.h"
+
+#include "engine/GameObject.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "net/NetworkManagerComponent.h"
+#include "scripthost/GameManager.h"
+#include "scripthost/LuaManager.h"
+
+namespace luabind {
+class State;
+}
+
+// Binding entry points of each layer (their *_lua.cpp files).
+namespace engine {
+void RegisterEngineClasses(luabind::State& lua);
+}
+namespace orv {
+void RegisterFrameworkClasses(luabind::State& lua);
+void RegisterScriptHostClasses(luabind::State& lua);
+void RegisterNetClasses(luabind::State& lua);
+
+void InstallGameManagers() {
+    LuaManager::AddBinder(engine::RegisterEngineClasses);
+    LuaManager::AddBinder(RegisterFrameworkClasses);
+    LuaManager::AddBinder(RegisterScriptHostClasses);
+    LuaManager::AddBinder(RegisterNetClasses);
+
+    Facade& facade = Facade::Instance();
+    if (!facade.HasManagerFactory(ManagerName::Lua))
+        facade.SetManagerFactory(ManagerName::Lua, [](engine::GameObject& host) { return host.AddComponent<LuaManager>(); });
+    if (!facade.HasManagerFactory(ManagerName::Network))
+        facade.SetManagerFactory(ManagerName::Network,
+                                 [](engine::GameObject& host) { return host.AddComponent<NetworkManagerComponent>(); });
+    if (!facade.HasManagerFactory(ManagerName::Game))
+        facade.SetManagerFactory(ManagerName::Game, [](engine::GameObject& host) { return host.AddComponent<GameManager>(); });
+}
+
+}  // namespace orv

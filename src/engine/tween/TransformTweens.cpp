@@ -1,0 +1,107 @@
+#include "engine/tween/TransformTweens.h"
+
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/tween/Tweens.h"
+
+namespace engine {
+namespace {
+
+unsigned shakeSeed = 1;
+
+Vector4 V4(Vector3 v) { return {v.x, v.y, v.z, 0}; }
+Vector3 V3(const Vector4& v) { return {v.x, v.y, v.z}; }
+
+Tweener* Make(Transform* target, Tweener::Getter getter, Tweener::Setter setter, const Vector4& end,
+              float duration, Tweener::Mode mode = Tweener::Mode::Lerp) {
+    Tweener* t = Tweens::Manager().NewTweener();
+    t->Setup(std::move(getter), std::move(setter), end, duration, mode);
+    t->SetTarget(target);
+    return t;
+}
+
+Tweener* Rotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode, bool local) {
+    Tweener* t = Make(
+        tr, [tr, local] { return V4(local ? tr->localEulerAngles() : tr->eulerAngles()); },
+        [tr, local](const Vector4& v) { local ? tr->SetLocalEulerAngles(V3(v)) : tr->SetEulerAngles(V3(v)); },
+        V4(endEuler), duration, Tweener::Mode::Euler);
+    t->SetShortestRotation(mode == RotateMode::Fast);
+    return t;
+}
+
+}  // namespace
+
+Tweener* DOMove(Transform* tr, Vector3 end, float duration, bool snapping) {
+    return Make(tr, [tr] { return V4(tr->position()); }, [tr](const Vector4& v) { tr->SetPosition(V3(v)); }, V4(end),
+                duration)
+        ->SetSnapping(snapping);
+}
+
+Tweener* DOLocalMove(Transform* tr, Vector3 end, float duration, bool snapping) {
+    return Make(tr, [tr] { return V4(tr->localPosition()); },
+                [tr](const Vector4& v) { tr->SetLocalPosition(V3(v)); }, V4(end), duration)
+        ->SetSnapping(snapping);
+}
+
+Tweener* DOScale(Transform* tr, Vector3 end, float duration) {
+    return Make(tr, [tr] { return V4(tr->localScale()); }, [tr](const Vector4& v) { tr->SetLocalScale(V3(v)); },
+                V4(end), duration);
+}
+
+Tweener* DOScale(Transform* tr, float end, float duration) { return DOScale(tr, Vector3(end, end, end), duration); }
+
+Tweener* DORotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
+    return Rotate(tr, endEuler, duration, mode, false);
+}
+
+Tweener* DOLocalRotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
+    return Rotate(tr, endEuler, duration, mode, true);
+}
+
+Tweener* DOLookAt(Transform* tr, Vector3 towards, float duration, Vector3 up) {
+    auto quat = [](const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); };
+    Tweener* t = Make(
+        tr, [tr, quat] { return quat(tr->rotation()); },
+        [tr](const Vector4& v) { tr->SetRotation(Quaternion(v.x, v.y, v.z, v.w).normalized()); }, {}, duration,
+        Tweener::Mode::Slerp);
+    t->SetEndAtStartup([tr, towards, up, quat](const Vector4& start) {
+        Vector3 forward = towards - tr->position();
+        if (forward.sqrMagnitude() < 1e-12f) return start;  // already there: keep the rotation
+        return quat(Quaternion::LookRotation(forward, up));
+    });
+    return t;
+}
+
+Tweener* DOShakePosition(Transform* tr, float duration, Vector3 strength, int vibrato, float randomness,
+                         bool snapping, bool fadeOut) {
+    Tweener* t = Make(tr, [tr] { return V4(tr->localPosition()); },
+                      [tr](const Vector4& v) { tr->SetLocalPosition(V3(v)); }, {}, duration, Tweener::Mode::Shake);
+    t->SetShake(strength, vibrato, randomness, fadeOut, shakeSeed++);
+    t->SetEase(Ease::Linear);
+    t->SetSnapping(snapping);
+    return t;
+}
+
+Tweener* DOShakePosition(Transform* tr, float duration, float strength, int vibrato, float randomness, bool snapping,
+                         bool fadeOut) {
+    return DOShakePosition(tr, duration, Vector3(strength, strength, 0), vibrato, randomness, snapping, fadeOut);
+}
+
+Tweener* DOAnchorPos(RectTransform* rect, Vector2 end, float duration, bool snapping) {
+    return Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); },
+                [rect](const Vector4& v) { rect->SetAnchoredPosition({v.x, v.y}); }, {end.x, end.y}, duration)
+        ->SetSnapping(snapping);
+}
+
+Tweener* DOJumpAnchorPos(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,
+                         bool snapping) {
+    Tweener* t = Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); },
+                      [rect](const Vector4& v) { rect->SetAnchoredPosition({v.x, v.y}); }, {end.x, end.y}, duration,
+                      Tweener::Mode::Jump);
+    t->SetJump(jumpPower, numJumps);
+    t->SetSnapping(snapping);
+    return t;
+}
+
+}  // namespace engine

@@ -1,0 +1,231 @@
+#include "engine/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Debug.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+Tween::~Tween() = default;
+
+Tween* Tween::SetEase(Ease ease) {
+    ease_ = ease == Ease::Unset ? manager_.defaultEase : ease;
+    return this;
+}
+Tween* Tween::SetDelay(float seconds) {
+    delay_ = std::max(0.0f, seconds);
+    return this;
+}
+Tween* Tween::SetLoops(int loops, LoopType type) {
+    loops_ = loops < 0 ? -1 : std::max(1, loops);
+    loopType_ = type;
+    return this;
+}
+Tween* Tween::SetAutoKill(bool autoKill) {
+    autoKill_ = autoKill;
+    return this;
+}
+Tween* Tween::SetUpdate(bool independentOfTimeScale) {
+    independent_ = independentOfTimeScale;
+    return this;
+}
+Tween* Tween::SetTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+    return this;
+}
+Tween* Tween::SetRecyclable(bool recyclable) {
+    recyclable_ = recyclable;
+    return this;
+}
+Tween* Tween::SetTarget(const Object* target) {
+    target_ = Ref<Object>(const_cast<Object*>(target));
+    targetId_ = target ? target->GetInstanceID() : 0;
+    return this;
+}
+Tween* Tween::SetId(std::int64_t id) {
+    id_ = id;
+    return this;
+}
+Tween* Tween::OnStart(Callback callback) {
+    onStart_ = std::move(callback);
+    return this;
+}
+Tween* Tween::OnUpdate(Callback callback) {
+    onUpdate_ = std::move(callback);
+    return this;
+}
+Tween* Tween::OnStepComplete(Callback callback) {
+    onStepComplete_ = std::move(callback);
+    return this;
+}
+Tween* Tween::OnComplete(Callback callback) {
+    onComplete_ = std::move(callback);
+    return this;
+}
+Tween* Tween::OnKill(Callback callback) {
+    onKill_ = std::move(callback);
+    return this;
+}
+
+void Tween::Play() {
+    if (!parent_ && !killed_ && !complete_) playing_ = true;
+}
+void Tween::Pause() {
+    if (!parent_ && !killed_) playing_ = false;
+}
+void Tween::TogglePause() { playing_ ? Pause() : Play(); }
+
+void Tween::Restart(bool includeDelay) {
+    if (parent_ || killed_) return;
+    if (!GotoFull(0)) return manager_.TargetLost(this);
+    if (!includeDelay) position_ = delay_;
+    complete_ = false;
+    playing_ = true;
+}
+
+void Tween::Complete() {
+    if (parent_ || killed_ || loops_ < 0) return;
+    if (!complete_ && !GotoFull(TotalLength())) return manager_.TargetLost(this);
+    playing_ = false;
+    if (autoKill_) Kill(false);
+}
+
+void Tween::Kill(bool complete) {
+    if (parent_ || killed_) return;
+    if (complete && !complete_ && loops_ >= 0 && !GotoFull(TotalLength())) return manager_.TargetLost(this);
+    killed_ = true;
+    playing_ = false;
+    Call(onKill_);
+    manager_.Killed(this);
+}
+
+void Tween::Goto(float position, bool andPlay) {
+    if (parent_ || killed_) return;
+    if (!GotoFull(delay_ + std::max(0.0f, position))) return manager_.TargetLost(this);
+    playing_ = andPlay && !complete_;
+    if (complete_ && autoKill_) Kill(false);
+}
+
+float Tween::Duration(bool includeLoops) const {
+    if (!includeLoops) return duration_;
+    return loops_ < 0 ? -1.0f : duration_ * static_cast<float>(loops_);
+}
+
+float Tween::Elapsed(bool includeLoops) const {
+    float inner = std::max(0.0f, position_ - delay_);
+    if (includeLoops || duration_ <= 0) return includeLoops ? inner : 0.0f;
+    return std::min(duration_, inner - duration_ * static_cast<float>(std::min(completedLoops_, std::max(loops_, 0))));
+}
+
+float Tween::TotalLength() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
+
+bool Tween::TargetGone() const { return target_.WasSet() && !target_; }
+
+void Tween::Call(const Callback& callback) {
+    if (!callback) return;
+    try {
+        callback();
+    } catch (...) {
+        Debug::LogCurrentException("tween callback");
+    }
+}
+
+bool Tween::GotoFull(float p) {
+    if (TargetGone()) return false;
+    p = std::max(0.0f, p);
+    bool endless = loops_ < 0 && !parent_;
+    int loopCount = loops_ < 0 ? 1 : loops_;
+    float total = TotalLength();
+    bool ends = !endless && p >= total;
+    if (ends) p = total;
+    position_ = p;
+
+    if (p < delay_) {  // inside the delay: untouched, or rewound when it ran before
+        if (started_) {
+            complete_ = false;
+            completedLoops_ = 0;
+            appliedLoop_ = 0;
+            stepCompleted_ = -1;
+            if (!ApplyAt(0)) return false;
+        }
+        return true;
+    }
+    if (!started_) {
+        started_ = true;
+        Startup();
+        Call(onStart_);
+        if (killed_) return true;
+    }
+
+    float inner = p - delay_;
+    int loop = 0;
+    float t = 0;
+    if (ends) {
+        loop = loopCount - 1;
+        t = duration_;
+    } else if (duration_ > 0 && inner > 0) {
+        // A position on a loop boundary shows the end of the loop just done.
+        loop = static_cast<int>(std::ceil(inner / duration_)) - 1;
+        t = inner - duration_ * static_cast<float>(loop);
+    }
+    bool yoyo = loopType_ == LoopType::Yoyo;
+    auto mirrored = [&](int index, float time) { return yoyo && index % 2 == 1 ? duration_ - time : time; };
+    auto loopDone = [&](int index) {
+        if (index <= stepCompleted_) return;
+        stepCompleted_ = index;
+        Call(onStepComplete_);
+    };
+
+    if (appliedLoop_ >= 0 && loop != appliedLoop_) {
+        // Leave the previous loop at its edge, then enter the new one at its
+        // start, so that sequences see the wrap as end -> start.
+        bool forward = loop > appliedLoop_;
+        if (!ApplyAt(mirrored(appliedLoop_, forward ? duration_ : 0))) return false;
+        if (forward) loopDone(appliedLoop_);
+        if (!ApplyAt(mirrored(loop, forward ? 0 : duration_))) return false;
+    }
+    if (!ApplyAt(mirrored(loop, t))) return false;
+    appliedLoop_ = loop;
+    stepCompleted_ = std::min(stepCompleted_, loop);
+    completedLoops_ = ends ? loopCount : loop;
+    Call(onUpdate_);
+    if (duration_ > 0 && t >= duration_) {
+        loopDone(loop);
+        if (!ends) completedLoops_ = loop + 1;
+    }
+    if (ends && !complete_) {
+        complete_ = true;
+        loopDone(loopCount - 1);
+        Call(onComplete_);
+    } else if (!ends) {
+        complete_ = false;
+    }
+    return true;
+}
+
+void Tween::ResetState() {
+    duration_ = 0;
+    timeScale_ = 1;
+    independent_ = false;
+    ease_ = manager_.defaultEase;
+    delay_ = 0;
+    loops_ = 1;
+    loopType_ = LoopType::Restart;
+    position_ = 0;
+    completedLoops_ = 0;
+    appliedLoop_ = -1;
+    stepCompleted_ = -1;
+    playing_ = true;
+    started_ = complete_ = killed_ = false;
+    autoKill_ = manager_.defaultAutoKill;
+    recyclable_ = manager_.recycleByDefault;
+    parent_ = nullptr;
+    target_.Reset();
+    targetId_ = 0;
+    id_ = 0;
+    onStart_ = onUpdate_ = onStepComplete_ = onComplete_ = onKill_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+// A tween: something that runs over time, driven by the frame loop. Both
+// single-value tweens (Tweener) and groups (Sequence) are tweens; they share
+// timing (delay, duration, loops), playback control and callbacks.
+//
+// Lifetime: the tween manager owns every tween. A top-level tween lives until
+// it is killed (at its completion when auto-kill is on, the default); the
+// pointer stays valid until the manager's next frame step, after which the
+// object is freed or, when recyclable, handed out again as a new tween. Code
+// that keeps a tween beyond that holds a TweenRef. Tweens inside a sequence
+// belong to it: their own controls (Play, Pause, Kill, ...) do nothing, and
+// they die with it.
+//
+// Timing: position = time since the tween started playing, delay included.
+// Nothing is applied during the delay; the start values of a tweener are read
+// when its delay is over. Callbacks run on the main thread; an exception
+// thrown by one is logged and the tween goes on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/Object.h"
+#include "engine/tween/Ease.h"
+
+namespace engine {
+
+class Sequence;
+class TweenManager;
+
+enum class LoopType : std::uint8_t { Restart, Yoyo };
+
+class Tween {
+public:
+    using Callback = std::function<void()>;
+
+    virtual ~Tween();
+    Tween(const Tween&) = delete;
+    Tween& operator=(const Tween&) = delete;
+
+    // ---- settings (chainable; set them before the tween starts) ----
+    Tween* SetEase(Ease ease);
+    Tween* SetDelay(float seconds);
+    // loops = -1 repeats forever; 0 counts as 1. Inside a sequence an endless
+    // tween counts as one loop.
+    Tween* SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tween* SetAutoKill(bool autoKill);
+    // True: advance by unscaled time (ignores the engine's timeScale).
+    Tween* SetUpdate(bool independentOfTimeScale);
+    Tween* SetTimeScale(float scale);
+    // Recyclable tweens are handed out again after they are killed.
+    Tween* SetRecyclable(bool recyclable);
+    // Target for the by-target controls (Tweens::Kill(target) ...) and for the
+    // safe mode: once the target is destroyed the tween ends without touching it.
+    Tween* SetTarget(const Object* target);
+    Tween* SetId(std::int64_t id);
+
+    Tween* OnStart(Callback callback);         // once, when the delay is over
+    Tween* OnUpdate(Callback callback);        // after each applied step
+    Tween* OnStepComplete(Callback callback);  // at the end of each loop
+    Tween* OnComplete(Callback callback);      // once, when every loop is done
+    Tween* OnKill(Callback callback);          // when killed (by any cause)
+
+    // ---- control (top-level tweens only) ----
+    void Play();
+    void Pause();
+    void TogglePause();
+    // Back to the start values and playing again (the delay too, unless skipped).
+    void Restart(bool includeDelay = true);
+    // Jumps to the end (not for endless loops), runs OnComplete; auto-kill applies.
+    void Complete();
+    // Stops the tween; with complete it first jumps to its end (OnComplete runs).
+    void Kill(bool complete = false);
+    // Jumps to a position (seconds, delay excluded, loops included).
+    void Goto(float position, bool andPlay = false);
+
+    // ---- state ----
+    bool IsActive() const { return !killed_; }
+    bool IsPlaying() const { return playing_ && !killed_; }
+    bool IsComplete() const { return complete_; }
+    bool IsNested() const { return parent_ != nullptr; }
+    // One loop, or all loops (-1 for endless).
+    float Duration(bool includeLoops = true) const;
+    float Elapsed(bool includeLoops = true) const;
+    float delay() const { return delay_; }
+    int loops() const { return loops_; }
+    int CompletedLoops() const { return completedLoops_; }
+    Ease ease() const { return ease_; }
+    bool autoKill() const { return autoKill_; }
+    bool recyclable() const { return recyclable_; }
+    std::int64_t id() const { return id_; }
+    std::uint64_t serial() const { return serial_; }
+    std::uint64_t targetId() const { return targetId_; }
+
+protected:
+    explicit Tween(TweenManager& manager) : manager_(manager) {}
+
+    // Called once when the tween first leaves its delay (start values).
+    virtual void Startup() {}
+    // Applies the tween at a time within one loop (0..duration), already
+    // mirrored for Yoyo. Returns false when the target is gone.
+    virtual bool ApplyAt(float loopTime) = 0;
+    // Back to the state of a fresh tween (recycling). Subclasses call it.
+    virtual void ResetState();
+
+    // Goes to a full position (delay included). Returns false when the
+    // target is gone. Used by the manager and by sequences.
+    bool GotoFull(float position);
+    float TotalLength() const;  // delay + all loops; endless counts one loop
+    static void Call(const Callback& callback);
+
+    TweenManager& manager_;
+    float duration_ = 0;
+    float timeScale_ = 1;
+    bool independent_ = false;
+    Ease ease_ = Ease::Unset;
+
+private:
+    friend class Sequence;
+    friend class TweenManager;
+
+    bool TargetGone() const;
+
+    float delay_ = 0;
+    int loops_ = 1;
+    LoopType loopType_ = LoopType::Restart;
+    float position_ = 0;  // delay included
+    int completedLoops_ = 0;
+    int appliedLoop_ = -1;
+    int stepCompleted_ = -1;  // last loop whose OnStepComplete ran
+    bool playing_ = true;
+    bool started_ = false;
+    bool complete_ = false;
+    bool killed_ = false;
+    bool autoKill_ = true;
+    bool recyclable_ = false;
+    Sequence* parent_ = nullptr;
+    Ref<Object> target_;
+    std::uint64_t targetId_ = 0;
+    std::int64_t id_ = 0;
+    std::uint64_t serial_ = 0;  // new for each hand-out; TweenRef checks it
+    std::int32_t ownedIndex_ = -1;
+    Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// Owns and steps the tweens of one engine. It runs as an Update frame hook
+// (after the components' Update, before the routines), once per frame:
+// every playing top-level tween advances by the frame's scaled delta time, or
+// the unscaled one when it was set independent, times its own and the
+// manager's time scale. Tweens made during the step start next frame.
+// Killed tweens are freed (or kept for recycling) at the end of the next step.
+//
+// Safe mode (on by default): a tween whose target was destroyed is killed
+// without a word (OnKill runs, OnComplete does not). With safe mode off the
+// same happens, with a warning in the log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tweener.h"
+
+namespace engine {
+
+class Object;
+
+class TweenManager {
+public:
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // Defaults for tweens made from now on, and global switches.
+    bool safeMode = true;
+    bool recycleByDefault = false;
+    bool defaultAutoKill = true;
+    Ease defaultEase = Ease::OutQuad;
+    float timeScale = 1;
+
+    // New playing tweens, already registered (they start on the next step).
+    Tweener* NewTweener();
+    Sequence* NewSequence();
+
+    // One frame; the frame hook calls it with the engine's time figures.
+    void Step(float scaledDelta, float unscaledDelta);
+
+    // The tween handed out with this serial, while it is alive.
+    Tween* Find(std::uint64_t serial) const;
+
+    // By-target controls over top-level tweens; each returns how many it touched.
+    int Kill(const Object* target, bool complete = false);
+    int Pause(const Object* target);
+    int Play(const Object* target);
+    int Complete(const Object* target);
+    int KillAll(bool complete = false);
+
+    int ActiveCount() const;   // alive top-level tweens
+    int PlayingCount() const;  // of which playing
+    std::size_t pooledCount() const { return freeTweeners_.size() + freeSequences_.size(); }
+    std::size_t ownedCount() const { return owned_.size(); }
+
+    // Internal (Tween).
+    void Killed(Tween* tween);
+    void TargetLost(Tween* tween);
+
+private:
+    template <typename T>
+    T* Take(std::vector<T*>& pool);
+    void Sweep();
+    void Release(Tween* tween);
+    template <typename Action>
+    int ForTarget(const Object* target, Action action);
+
+    std::vector<std::unique_ptr<Tween>> owned_;  // every object, alive or pooled
+    std::vector<Tween*> active_;                 // top-level, creation order
+    std::vector<Tween*> dead_;                   // killed, awaiting the sweep
+    std::vector<Tweener*> freeTweeners_;
+    std::vector<Sequence*> freeSequences_;
+    std::unordered_map<std::uint64_t, Tween*> live_;
+    bool stepping_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// A tween of one value, read and written through a getter and a setter.
+// Values travel as Vector4 (a float in x, a Vector2 in xy, a Vector3 in xyz,
+// a rotation quaternion in xyzw); the facade functions convert.
+//
+// Modes:
+//   Lerp   start + (end - start) * eased fraction (Back/Elastic overshoot)
+//   Euler  Lerp of Euler angles; the setter turns them into a rotation. With
+//          shortest set, each angle takes its shortest way; otherwise the
+//          angles run as given, beyond a full turn when asked.
+//   Slerp  rotation from the current one to the end (look-at)
+//   Jump   Lerp plus jumps along y: jumpCount arcs of height jumpPower
+//   Shake  start + a decaying zig-zag around it, back at the start at the end
+// The start value is read when the delay is over; relative tweens add the
+// end value to it.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/tween/Tween.h"
+
+namespace engine {
+
+class Tweener final : public Tween {
+public:
+    using Getter = std::function<Vector4()>;
+    using Setter = std::function<void(const Vector4&)>;
+    enum class Mode : std::uint8_t { Lerp, Euler, Slerp, Jump, Shake };
+
+    // Shakes keep at most this many turning points, whatever the input.
+    static constexpr int kMaxShakePoints = 1024;
+
+    explicit Tweener(TweenManager& manager) : Tween(manager) {}
+
+    Tweener* SetRelative(bool relative = true);
+    // Rounds the applied values to whole numbers.
+    Tweener* SetSnapping(bool snapping = true);
+    // Runs from the given end value to the current value instead.
+    Tweener* From();
+    // New end value (before the tween starts, or to redirect a running one).
+    Tweener* ChangeEndValue(const Vector4& end);
+
+    Mode mode() const { return mode_; }
+    Vector4 startValue() const { return start_; }
+    Vector4 endValue() const { return end_; }
+
+    // ---- set-up, used by the facade ----
+    void Setup(Getter getter, Setter setter, const Vector4& end, float duration, Mode mode = Mode::Lerp);
+    void SetShortestRotation(bool shortest) { shortest_ = shortest; }
+    // Look-at: the end rotation is computed from the start one when the tween starts.
+    void SetEndAtStartup(std::function<Vector4(const Vector4& start)> compute) { endAtStartup_ = std::move(compute); }
+    void SetJump(float power, int count);
+    void SetShake(const Vector3& strength, int vibrato, float randomness, bool fadeOut, unsigned seed);
+
+private:
+    friend class TweenManager;
+    void Startup() override;
+    bool ApplyAt(float loopTime) override;
+    void ResetState() override;
+
+private:
+    Vector4 ShakeOffset(float fraction) const;
+
+    Getter get_;
+    Setter set_;
+    Vector4 start_, end_, change_;
+    std::function<Vector4(const Vector4&)> endAtStartup_;
+    Mode mode_ = Mode::Lerp;
+    bool relative_ = false, snapping_ = false, from_ = false, shortest_ = false;
+    float jumpPower_ = 0;
+    int jumpCount_ = 1;
+    Vector3 shakeStrength_;
+    int vibrato_ = 10;
+    float randomness_ = 90;
+    bool fadeOut_ = true;
+    unsigned seed_ = 1;
+    std::vector<Vector3> shakePoints_;
+};
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#include "scripthost/GameManager.h"
+
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Screen.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "framework/ScriptHost.h"
+#include "scripthost/AppConst.h"
+
+namespace orv {
+
+bool GameManager::initialize = false;
+std::vector<std::string> GameManager::downloadFiles;
+
+namespace {
+std::function<void()>& ImageArchiveClear() {
+    static std::function<void()> clear;
+    return clear;
+}
+}  // namespace
+
+void GameManager::SetImageArchiveClear(std::function<void()> clear) { ImageArchiveClear() = std::move(clear); }
+
+void GameManager::Reset() {
+    initialize = false;
+    downloadFiles.clear();
+    ImageArchiveClear() = nullptr;
+}
+
+void GameManager::Init() {
+    engine::Engine& e = *engine::Engine::Current();
+    e.DontDestroyOnLoad(gameObject());
+    e.screen().SetSleepTimeout(engine::Screen::NeverSleep);
+    e.application().SetTargetFrameRate(AppConst::GameFrameRate);
+    initialize = true;
+}
+
+void GameManager::CheckExtractResource() {
+    // Debug mode without update mode: nothing is extracted or downloaded.
+    if (AppConst::DebugMode || !AppConst::UpdateMode) {
+        engine::Debug::Log("Initialize OK!!!");
+        OnInitialize();
+    }
+}
+
+void GameManager::OnResourceInited() { OnInitialize(); }
+
+void GameManager::OnDestroy() {
+    Facade& facade = Facade::Instance();
+    if (Manager* network = facade.GetManager(ManagerName::Network)) network->Unload();
+    if (auto* lua = facade.GetManager<ScriptHost>(ManagerName::Lua)) lua->Close();
+    if (ImageArchiveClear()) ImageArchiveClear()();
+    engine::Debug::Log("~GameManager was destroyed");
+}
+
+}  // namespace orv
