@@ -43,8 +43,21 @@ void Input::EndTouch(int fingerId, Vector2 position, bool canceled) {
     t->phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
 }
 
+void Input::AddText(std::string_view utf8) {
+    const std::size_t room = kMaxFrameText - std::min(kMaxFrameText, text_.size());
+    if (utf8.size() > room) {
+        // Cut at a character boundary so no half character is kept.
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+        utf8 = utf8.substr(0, cut);
+    }
+    text_.append(utf8);
+}
+
 void Input::EndFrame() {
     down_ = {};
+    editKeys_ = {};
+    text_.clear();
     up_ = {};
     keys_ = {};
     scroll_ = {};

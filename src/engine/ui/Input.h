@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vector2.h"
@@ -22,6 +24,8 @@ struct Touch {
 };
 
 enum class NavigationKey { Left, Right, Up, Down, Submit, Cancel };
+// Keys that edit text, for the focused input field.
+enum class EditKey { Backspace, Delete, Home, End };
 
 class Input {
 public:
@@ -36,6 +40,14 @@ public:
     void MoveTouch(int fingerId, Vector2 position);
     void EndTouch(int fingerId, Vector2 position, bool canceled = false);
     void PressKey(NavigationKey key) { keys_[static_cast<int>(key)] = true; }
+    void PressEditKey(EditKey key) { editKeys_[static_cast<int>(key)] = true; }
+    // Typed text (UTF-8) of this frame, in arrival order. At most
+    // kMaxFrameText bytes are kept per frame; the rest is dropped.
+    void AddText(std::string_view utf8);
+    static constexpr std::size_t kMaxFrameText = 16 * 1024;
+    // Whether an input field is being edited (the window may show an
+    // on-screen keyboard or start the platform's text input for it).
+    void SetTextInputActive(bool active) { textInputActive_ = active; }
     void EndFrame();
     void Reset() { *this = Input{}; }
 
@@ -49,6 +61,9 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
     bool GetKeyDown(NavigationKey key) const { return keys_[static_cast<int>(key)]; }
+    bool GetEditKeyDown(EditKey key) const { return editKeys_[static_cast<int>(key)]; }
+    const std::string& inputString() const { return text_; }
+    bool textInputActive() const { return textInputActive_; }
 
 private:
     static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
@@ -60,6 +75,9 @@ private:
     Vector2 scroll_;
     std::vector<Touch> touches_;
     std::array<bool, 6> keys_{};
+    std::array<bool, 4> editKeys_{};
+    std::string text_;
+    bool textInputActive_ = false;
 };
 
 }  // namespace engine

@@ -78,9 +78,14 @@ void TranslateEvent(const SDL_Event& e, Engine& engine, Input& input, int screen
                 case SDLK_KP_ENTER: input.PressKey(NavigationKey::Submit); break;
                 case SDLK_ESCAPE:
                 case SDLK_AC_BACK: input.PressKey(NavigationKey::Cancel); break;
+                case SDLK_BACKSPACE: input.PressEditKey(EditKey::Backspace); break;
+                case SDLK_DELETE: input.PressEditKey(EditKey::Delete); break;
+                case SDLK_HOME: input.PressEditKey(EditKey::Home); break;
+                case SDLK_END: input.PressEditKey(EditKey::End); break;
                 default: break;
             }
             break;
+        case SDL_TEXTINPUT: input.AddText(e.text.text); break;
         default: break;
     }
 }

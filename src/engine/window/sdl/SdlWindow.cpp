@@ -39,6 +39,14 @@ public:
         Input& input = UISystem::Get().input();
         SDL_Event event;
         while (SDL_PollEvent(&event)) TranslateEvent(event, *engine_, input, engine_->screen().height());
+        // Text events (and a platform's on-screen keyboard) only while a field is edited.
+        const bool wantText = input.textInputActive();
+        if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wantText)
+                SDL_StartTextInput();
+            else
+                SDL_StopTextInput();
+        }
     }
 
 private:
