@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
+#include "framework/Facade.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelper.h"
 #include "scripthost/LuaHelper_lua.h"
@@ -14,15 +15,9 @@ namespace orv {
 
 namespace {
 
-ManagerLookup& Lookup() {
-    static ManagerLookup lookup;
-    return lookup;
-}
-
-luabind::Value Manager(std::string_view name) {
-    auto& lookup = Lookup();
-    return lookup ? lookup(name) : luabind::Value();
-}
+// LuaHelper.GetPanelManager() and its siblings: the manager registered
+// under that name in the framework's registry, or nil when it was not made.
+orv::Manager* RegisteredManager(const char* name) { return Facade::Instance().GetManager(name); }
 
 // Number of UTF-8 code points (what the scripts see as characters).
 std::size_t CharacterCount(std::string_view s) {
@@ -69,8 +64,6 @@ int LogLuaCallstack(lua_State* L) {
 
 }  // namespace
 
-void SetManagerLookup(ManagerLookup lookup) { Lookup() = std::move(lookup); }
-
 void RegisterLuaHelper(luabind::State& lua) {
     RegisterEngineHandles(lua);
     lua.Class<TextEncoding>("TextEncoding")
@@ -88,15 +81,15 @@ void RegisterLuaHelper(luabind::State& lua) {
         /// @lua LuaHelper.GetPanelManager() -> manager | nil
         /// The managers registered as "PanelManager", "ResourceManager",
         /// "NetworkManager", "SoundManager", "ObjectPoolManager"; nil when not created.
-        .Static("GetPanelManager", [] { return Manager("PanelManager"); })
+        .Static("GetPanelManager", [] { return RegisteredManager("PanelManager"); })
         /// @lua LuaHelper.GetResManager() -> manager | nil
-        .Static("GetResManager", [] { return Manager("ResourceManager"); })
+        .Static("GetResManager", [] { return RegisteredManager("ResourceManager"); })
         /// @lua LuaHelper.GetNetManager() -> manager | nil
-        .Static("GetNetManager", [] { return Manager("NetworkManager"); })
+        .Static("GetNetManager", [] { return RegisteredManager("NetworkManager"); })
         /// @lua LuaHelper.GetSoundManager() -> manager | nil
-        .Static("GetSoundManager", [] { return Manager("SoundManager"); })
+        .Static("GetSoundManager", [] { return RegisteredManager("SoundManager"); })
         /// @lua LuaHelper.GetPoolManager() -> manager | nil
-        .Static("GetPoolManager", [] { return Manager("ObjectPoolManager"); })
+        .Static("GetPoolManager", [] { return RegisteredManager("ObjectPoolManager"); })
 
         /// @lua LuaHelper.OnCallLuaFunc(data, func)
         /// Calls func(data) when func is given, then logs the data's length as a warning.

@@ -21,10 +21,4 @@ void RegisterEngineHandles(luabind::State& lua);
 void RegisterLuaHelper(luabind::State& lua);
 void RegisterUtil(luabind::State& lua);
 
-// Where LuaHelper.GetPanelManager() and its siblings find managers: the
-// framework's manager registry, once it is up. Returns nil for a manager
-// that was not created (and always until a lookup is installed).
-using ManagerLookup = std::function<luabind::Value(std::string_view registeredName)>;
-void SetManagerLookup(ManagerLookup lookup);
-
 }  // namespace orv

@@ -23,6 +23,7 @@ class State;
 
 namespace orv {
 
+class ScriptHostLink;
 
 class LuaManager : public Manager, public ScriptHost {
 public:
@@ -56,6 +57,9 @@ protected:
 private:
     std::unique_ptr<luabind::State> lua_;
     engine::Ref<LuaLooper> looper_;
+    // Lets the helper library (Util.CallMethod, UI click sounds, ClearMemory)
+    // reach this state while it is open.
+    std::unique_ptr<ScriptHostLink> hostLink_;
 };
 
 }  // namespace orv

@@ -14,6 +14,8 @@
 #include "engine/Object.h"
 #include "lualibs/pb/PbModule.h"
 #include "luabind/State.h"
+#include "scripthost/LuaHelperHost.h"
+#include "scripthost/LuaHelperHost_lua.h"
 #include "scripthost/LuaLooper.h"
 
 namespace orv {
@@ -129,6 +131,8 @@ void LuaManager::InitStart() {
     lua->AddSearchPath(data + "/Lua");
     lua->Start();
     lua_ = std::move(lua);
+    hostLink_ = MakeStateHostLink(*lua_);
+    ScriptHostLink::Register(hostLink_.get());
     auto* looper = gameObject()->AddComponent<LuaLooper>();
     looper->SetState(lua_.get());
     looper_ = looper;
@@ -167,6 +171,8 @@ void LuaManager::Close() {
         engine::Object::Destroy(looper);
     }
     looper_.Reset();
+    if (hostLink_) ScriptHostLink::Unregister(hostLink_.get());
+    hostLink_.reset();
     if (lua_) lua_->Close();
     lua_.reset();
 }

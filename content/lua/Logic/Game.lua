@@ -20,6 +20,9 @@ function Game.Start()
   local lua = Facade.GetManager("LuaManager")
   say("Game.Start: LuaManager " .. (lua and "found" or "missing") .. ", SoundManager "
     .. (Facade.GetManager("SoundManager") and "found" or "not made"))
+  say("Game.Start: version " .. LuaHelper.GetVersion() .. ", md5('') = " .. Util.md5("")
+    .. ", network manager " .. (LuaHelper.GetNetManager() and "found" or "missing")
+    .. ", device level " .. tostring(DeviceInfo.GetDeviecLevel()))
   UpdateBeat:Add(function() Game.beats = (Game.beats or 0) + 1 end)
 end
 

@@ -6,6 +6,11 @@
 #include "net/NetworkManagerComponent.h"
 #include "scripthost/GameManager.h"
 #include "scripthost/LuaManager.h"
+#include "scripthost/Util.h"
+#include "boot/DeviceInfo_lua.h"
+#include "boot/sequence/Main.h"
+#include "scripthost/LuaHelper_lua.h"
+#include "ui/UILuaEvent_lua.h"
 
 namespace luabind {
 class State;
@@ -25,6 +30,12 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterFrameworkClasses);
     LuaManager::AddBinder(RegisterScriptHostClasses);
     LuaManager::AddBinder(RegisterNetClasses);
+    LuaManager::AddBinder(RegisterLuaHelper);
+    LuaManager::AddBinder(RegisterUtil);
+    LuaManager::AddBinder(RegisterDeviceInfo);
+    LuaManager::AddBinder(RegisterUILuaEvent);
+    ConnectDeviceInfoToEngine();
+    Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();
     if (!facade.HasManagerFactory(ManagerName::Lua))
