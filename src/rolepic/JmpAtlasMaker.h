@@ -94,6 +94,15 @@ public:
     void Update();
 
     size_t pendingCount() const { return atlasRequests_.size(); }
+    // Pending requests whose worker has finished (delivered or not yet).
+    size_t doneCount() const {
+        size_t n = 0;
+        for (const auto& request : atlasRequests_) n += request->done() ? 1 : 0;
+        return n;
+    }
+    // Drops every pending request undelivered (their workers are cancelled
+    // and joined). For the reset of tests and of the component wrapper.
+    void Clear() { atlasRequests_.clear(); }
 
 private:
     std::deque<std::unique_ptr<AtlasRequest>> atlasRequests_;

@@ -11,6 +11,7 @@
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UILuaEvent_lua.h"
+#include "rolepic/RolepicBindings.h"
 
 namespace luabind {
 class State;
@@ -34,6 +35,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUtil);
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
+    LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
     Util::SetRestartHandler([] { Main::Restart(); });
 

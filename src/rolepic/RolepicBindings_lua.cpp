@@ -1,0 +1,14 @@
+#include "rolepic/RolepicBindings.h"
+
+#include "luabind/State.h"
+
+namespace orv {
+
+void RegisterRolepicBindings(luabind::State& lua) {
+    RegisterRolePartBindings(lua);
+    RegisterKelColorBindings(lua);
+    RegisterJmpBindings(lua);
+    RegisterJmpAtlasMakerBindings(lua);
+}
+
+}  // namespace orv
