@@ -106,8 +106,13 @@ TEST_F(TextTest, AtlasGrowthRebuildsOtherTextsOfThatFont) {
     CharacterInfo info;
     ASSERT_TRUE(font->GetCharacterInfo(U'a', info, 20));
     EXPECT_EQ(first->mesh().vertices()[0].uv0, info.uvTopLeft);
-    // Texts are destroyed before the font (they stop listening).
-    for (auto* go : engine->GameObjects()) Object::Destroy(go);
+    // Texts are destroyed before the font (they stop listening). Outside a
+    // frame a destroy takes effect at once, children included, so hold weak
+    // references rather than raw pointers while destroying.
+    std::vector<engine::Ref<engine::GameObject>> objects;
+    for (auto* go : engine->GameObjects()) objects.emplace_back(go);
+    for (auto& ref : objects)
+        if (auto* go = ref.Get()) Object::Destroy(go);
 }
 
 TEST_F(TextTest, ThaiAndCjkComeFromTheFallbackFaces) {
