@@ -15,8 +15,7 @@ namespace engine {
 
 Graphic::Graphic() = default;
 Graphic::~Graphic() {
-    if (queued_)
-        if (UISystem* ui = UISystem::TryGet()) ui->Forget(this);
+    if (UISystem* ui = UISystem::TryGet()) ui->Forget(this);
 }
 
 void Graphic::SetColor(Color color) {
@@ -148,9 +147,10 @@ void Graphic::OnEnable() {
 
 void Graphic::OnDisable() { depth_ = -1; }
 
+// Forgotten whether or not a rebuild is queued: the last draw order may
+// still list it.
 void Graphic::OnDestroy() {
-    if (queued_)
-        if (UISystem* ui = UISystem::TryGet()) ui->Forget(this);
+    if (UISystem* ui = UISystem::TryGet()) ui->Forget(this);
     queued_ = false;
 }
 

@@ -137,6 +137,10 @@ void UISystem::RebuildDirty() {
 void UISystem::MarkDirty(Graphic* graphic) { dirty_.push_back(graphic); }
 void UISystem::Forget(Graphic* graphic) {
     std::replace(dirty_.begin(), dirty_.end(), graphic, static_cast<Graphic*>(nullptr));
+    // The last draw order is kept between frames; a graphic destroyed since
+    // must not be touched when it is rebuilt.
+    for (DrawEntry& e : drawOrder_)
+        if (e.graphic == graphic) e.graphic = nullptr;
     if (rebuilding_) std::replace(rebuilding_->begin(), rebuilding_->end(), graphic, static_cast<Graphic*>(nullptr));
 }
 
