@@ -3,6 +3,7 @@
 #include "scripthost/HostFixture.h"
 
 #include "engine/GameObject.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "luabind/State.h"
@@ -179,6 +180,47 @@ TEST_F(EngineBindingsTest, LayoutRebuildFromLua) {
     EXPECT_FLOAT_EQ(r[0].AsNumber(), 3 * 20 + 2 * 5 + 3 + 4);
     EXPECT_EQ(r[1].AsNumber(), 3);
     EXPECT_FLOAT_EQ(r[2].AsNumber(), -25);
+}
+
+}  // namespace
+}  // namespace host_tests
+
+namespace host_tests {
+namespace {
+
+// What a forwarded pointer event looks like to a Lua handler.
+TEST_F(EngineBindingsTest, PointerEventDataReadsInHandler) {
+    auto& lua = StartHost();
+    Run(lua, R"LUA(
+        Seen = {}
+        function OnClick(e)
+            Seen = {e.position.x, e.pressPosition.y, e.delta.x, e.button, e.clickCount,
+                    e.pointerPress == Target, e.pointerCurrentRaycast.gameObject == Target, e.pointerDrag}
+            e:Use()
+        end
+        Target = GameObject.NewUI('Button'))LUA");
+    engine::GameObject* target = engine::GameObject::Find("Button");
+    ASSERT_NE(target, nullptr);
+    engine::PointerEventData data;
+    data.position = {12, 34};
+    data.pressPosition = {10, 30};
+    data.delta = {2, 4};
+    data.button = engine::InputButton::Right;
+    data.clickCount = 2;
+    data.pointerPress = target;
+    data.pointerCurrentRaycast.gameObject = target;
+    lua.state()->Call("OnClick", &data);
+    auto r = Run(lua, "return Seen[1], Seen[2], Seen[3], Seen[4], Seen[5], Seen[6], Seen[7], Seen[8]");
+    ASSERT_EQ(r.size(), 8u);
+    EXPECT_EQ(r[0].AsNumber(), 12);
+    EXPECT_EQ(r[1].AsNumber(), 30);
+    EXPECT_EQ(r[2].AsNumber(), 2);
+    EXPECT_EQ(r[3].AsNumber(), static_cast<double>(engine::InputButton::Right));
+    EXPECT_EQ(r[4].AsNumber(), 2);
+    EXPECT_TRUE(r[5].AsBool());
+    EXPECT_TRUE(r[6].AsBool());
+    EXPECT_TRUE(r[7].IsNil());
+    EXPECT_TRUE(data.used());
 }
 
 }  // namespace
