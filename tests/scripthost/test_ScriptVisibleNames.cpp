@@ -18,6 +18,15 @@ const char* kNames[] = {
     "Application.persistentDataPath", "Application.platform", "Application.Quit", "PlayerPrefs.GetInt",
     "PlayerPrefs.SetString", "PlayerPrefs.Save", "Texture2D.New", "TextureFormat.RGBA32", "Debug.Log",
     "Vector3.New", "Color.New",
+    // engine UI, layout, tweens, media
+    "RectTransform.Axis.Horizontal", "RectTransform.Edge.Top", "Canvas.ForceUpdateCanvases", "RenderMode.WorldSpace",
+    "Image.Type.Filled", "Image.FillMethod.Vertical", "FontStyle.Bold", "TextAnchor.MiddleCenter",
+    "HorizontalWrapMode.Overflow", "VerticalWrapMode.Truncate", "EventSystem", "PointerEventData.InputButton.Left",
+    "MoveDirection.Up", "LayoutRebuilder.ForceRebuildLayoutImmediate", "LayoutRebuilder.MarkLayoutForRebuild",
+    "RectOffset.New", "ContentSizeFitter.FitMode.PreferredSize", "GridLayoutGroup.Constraint.FixedColumnCount",
+    "Tweens.To", "Tweens.Sequence", "Tweens.Kill", "Tweens.KillAll", "Ease.OutBack", "LoopType.Yoyo",
+    "RotateMode.FastBeyond360", "Resources.Load", "Resources.LoadSprite", "AssetKind.TextAsset",
+    "AssetBundle.LoadFromFile", "AudioSource.PlayClipAtPoint", "Material.New", "Sprite.Create", "GameObject.NewUI",
     // framework
     "Facade.GetManager", "NotiConst.START_UP", "ObjectPoolManager:CreatePool", "TimerManager:AddTimerEvent",
     "Manager", "View", "Base", "LuaBehaviour", "ThreadManager",

@@ -20,6 +20,9 @@ class State;
 // Binding entry points of each layer (their *_lua.cpp files).
 namespace engine {
 void RegisterEngineClasses(luabind::State& lua);
+void RegisterUIClasses(luabind::State& lua);
+void RegisterTweenClasses(luabind::State& lua);
+void RegisterMediaClasses(luabind::State& lua);
 }
 namespace orv {
 void RegisterFrameworkClasses(luabind::State& lua);
@@ -28,6 +31,9 @@ void RegisterNetClasses(luabind::State& lua);
 
 void InstallGameManagers() {
     LuaManager::AddBinder(engine::RegisterEngineClasses);
+    LuaManager::AddBinder(engine::RegisterUIClasses);
+    LuaManager::AddBinder(engine::RegisterTweenClasses);
+    LuaManager::AddBinder(engine::RegisterMediaClasses);
     LuaManager::AddBinder(RegisterFrameworkClasses);
     LuaManager::AddBinder(RegisterScriptHostClasses);
     LuaManager::AddBinder(RegisterNetClasses);
