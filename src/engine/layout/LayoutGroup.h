@@ -5,6 +5,7 @@
 // marks the layout for the next frame's rebuild.
 #pragma once
 
+#include "engine/text/TextAnchor.h"
 #include <vector>
 
 #include "engine/Component.h"
@@ -19,12 +20,6 @@ struct RectOffset {
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
     friend bool operator==(const RectOffset&, const RectOffset&) = default;
-};
-
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
 };
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {

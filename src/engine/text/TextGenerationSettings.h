@@ -2,6 +2,7 @@
 // its rectangle.
 #pragma once
 
+#include "engine/text/TextAnchor.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/text/FontStyle.h"
@@ -9,12 +10,6 @@
 namespace engine {
 
 class Font;
-
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
-};
 
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
