@@ -252,6 +252,31 @@ inline bool RoutineRunner::StepPlain(std::uint32_t slot) {
     return Advance(slot);
 }
 
+// The same for a driven routine that asks for one frame again.
+inline bool RoutineRunner::StepDriven(std::uint32_t slot) {
+    table_->slots[slot].running = true;
+    bool more;
+    YieldValue* wait = nullptr;
+    try {
+        more = table_->slots[slot].driver->Step(wait);
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    RoutineSlot& s = table_->slots[slot];
+    if (more && !s.finished && !s.nested && (!wait || wait->index() <= 1)) {
+        s.running = false;
+        return true;
+    }
+    switch (Settle(slot, more, true, wait)) {
+        case Settled::Ended: return false;
+        case Settled::Waiting: return true;
+        case Settled::Again: break;
+    }
+    return Advance(slot);
+}
+
 RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait) {
     RoutineTable& t = *table_;
     RoutineSlot& s = t.slots[slot];
@@ -361,8 +386,8 @@ void RoutineRunner::StepNextFrame() {
         bool stepped;
         if (s.finished) {
             stepped = false;
-        } else if (s.wait == Wait::Frame && !s.nested && !s.driver) {
-            stepped = StepPlain(slot);
+        } else if (s.wait == Wait::Frame && !s.nested) {
+            stepped = s.driver ? StepDriven(slot) : StepPlain(slot);
         } else if (s.wait != Wait::Frame && !Ready(slot)) {
             if (!t.slots[slot].finished) frame_[write++] = slot;  // still waiting
             else Release(slot);

@@ -78,6 +78,7 @@ private:
     // Steps until the routine waits; false when it has ended.
     bool Advance(std::uint32_t slot);
     bool StepPlain(std::uint32_t slot);
+    bool StepDriven(std::uint32_t slot);
     // Acts on what a step left: an end, a nested routine, or a wait.
     Settled Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait);
     // Reads the wait instruction of the step that just ran; false when a
