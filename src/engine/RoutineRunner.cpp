@@ -15,19 +15,20 @@ enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, O
 
 // What every step reads, kept small so a frame of steps walks few lines.
 struct RoutineSlot {
-    Routine main;                     // the started routine (empty when driven)
+    Routine current;                  // the routine being stepped: the started one or the
+                                      // innermost nested one; empty at a driver's level
     RoutineDriver* driver = nullptr;  // the body of a driven routine, owned by its extras
     double until = 0;                 // end of a timed wait
     std::uint32_t generation = 0;     // moves on when the routine ends
     Wait wait = Wait::Frame;
     bool finished = true;
     bool running = false;  // inside its own step: frames are freed when it returns
-    bool nested = false;   // the routine being stepped is extras.nested.back()
+    bool nested = false;   // outer routines wait in extras.outer
 };
 
 // What only some routines need.
 struct RoutineExtras {
-    std::vector<Routine> nested;  // routines the main one waits on, innermost last
+    std::vector<Routine> outer;  // routines waiting on the current one, innermost last
     std::function<bool()> condition;
     std::shared_ptr<AsyncOperation> operation;
     std::shared_ptr<RoutineDriver> driver;
@@ -50,13 +51,14 @@ struct RoutineTable {
     // Frees the routine's frames and driver. They are moved out first: their
     // destructors may start or stop routines, which can grow the table.
     void DropBody(std::uint32_t slot) {
-        Routine main = std::move(slots[slot].main);
+        Routine current = std::move(slots[slot].current);
         slots[slot].driver = nullptr;
         slots[slot].nested = false;
-        std::vector<Routine> nested = std::move(extras[slot].nested);
-        extras[slot].nested.clear();
+        std::vector<Routine> outer = std::move(extras[slot].outer);
+        extras[slot].outer.clear();
         std::shared_ptr<RoutineDriver> driver = std::move(extras[slot].driver);
-        while (!nested.empty()) nested.pop_back();  // innermost first
+        current.Reset();  // innermost first: inner frames may refer to outer ones
+        while (!outer.empty()) outer.pop_back();
     }
     // Frees what the last wait held; the same care as DropBody.
     void DropWaits(std::uint32_t slot) {
@@ -121,7 +123,7 @@ std::uint32_t RoutineRunner::Claim() {
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     if (!routine.Valid()) return RoutineHandle(table_, kNoSlot, 0);
     std::uint32_t slot = Claim();
-    table_->slots[slot].main = std::move(routine);
+    table_->slots[slot].current = std::move(routine);
     return Launch(owner, slot);
 }
 
@@ -206,13 +208,13 @@ bool RoutineRunner::Advance(std::uint32_t slot) {
         try {
             RoutineTable& t = *table_;
             RoutineSlot& s = t.slots[slot];
-            if (s.nested) {
-                more = t.extras[slot].nested.back().Step();
+            if (s.current.Valid()) {
+                more = s.current.Step();
             } else if (s.driver) {
                 more = s.driver->Step(wait);
                 driven = true;
             } else {
-                more = s.main.Step();
+                more = false;
             }
         } catch (...) {
             Debug::LogCurrentException();
@@ -227,20 +229,20 @@ bool RoutineRunner::Advance(std::uint32_t slot) {
     }
 }
 
-// The common step, kept free of the general dispatch: a routine without
-// nesting or driver that waits one frame again. Anything else goes to Settle.
+// The common step, kept free of the general dispatch: a coroutine that waits
+// one frame again. Anything else goes to Settle.
 inline bool RoutineRunner::StepPlain(std::uint32_t slot) {
     table_->slots[slot].running = true;
     bool more;
     try {
-        more = table_->slots[slot].main.Step();
+        more = table_->slots[slot].current.Step();
     } catch (...) {
         Debug::LogCurrentException();
         Finish(slot);
         return false;
     }
     RoutineSlot& s = table_->slots[slot];  // looked up again: the step may have grown the table
-    if (more && !s.finished && s.main.Yielded().index() == 1) {
+    if (more && !s.finished && s.current.Yielded().index() == 1) {
         s.running = false;
         return true;
     }
@@ -265,7 +267,7 @@ inline bool RoutineRunner::StepDriven(std::uint32_t slot) {
         return false;
     }
     RoutineSlot& s = table_->slots[slot];
-    if (more && !s.finished && !s.nested && (!wait || wait->index() <= 1)) {
+    if (more && !s.finished && (!wait || wait->index() <= 1)) {
         s.running = false;
         return true;
     }
@@ -289,9 +291,10 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
             Finish(slot);
             return Settled::Ended;
         }
-        Routine done = std::move(t.extras[slot].nested.back());
-        t.extras[slot].nested.pop_back();
-        s.nested = !t.extras[slot].nested.empty();
+        Routine done = std::move(s.current);
+        s.current = std::move(t.extras[slot].outer.back());
+        t.extras[slot].outer.pop_back();
+        s.nested = !t.extras[slot].outer.empty();
         done.Reset();
         if (t.slots[slot].finished) {  // the frame's destructor stopped it
             Finish(slot);
@@ -299,7 +302,7 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
         }
         return Settled::Again;
     }
-    if (!driven) wait = &(s.nested ? t.extras[slot].nested.back() : s.main).Yielded();
+    if (!driven) wait = &s.current.Yielded();
     if (!Arm(slot, wait)) return Settled::Again;
     t.slots[slot].running = false;
     return Settled::Waiting;
@@ -339,7 +342,8 @@ bool RoutineRunner::Arm(std::uint32_t slot, YieldValue* wait) {
         case 7: {
             Routine child = std::move(std::get<Routine>(y));
             if (child.Valid()) {
-                extras.nested.push_back(std::move(child));
+                extras.outer.push_back(std::move(s.current));
+                s.current = std::move(child);
                 s.nested = true;
             }
             return false;
@@ -386,8 +390,8 @@ void RoutineRunner::StepNextFrame() {
         bool stepped;
         if (s.finished) {
             stepped = false;
-        } else if (s.wait == Wait::Frame && !s.nested) {
-            stepped = s.driver ? StepDriven(slot) : StepPlain(slot);
+        } else if (s.wait == Wait::Frame) {
+            stepped = s.current.Valid() ? StepPlain(slot) : StepDriven(slot);
         } else if (s.wait != Wait::Frame && !Ready(slot)) {
             if (!t.slots[slot].finished) frame_[write++] = slot;  // still waiting
             else Release(slot);
