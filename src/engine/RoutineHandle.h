@@ -1,7 +1,13 @@
 // The caller's handle on a started routine: ask whether it has ended, stop
 // it, or wait on it from another routine (co_yield handle.Operation()).
+//
+// A handle names a slot of its runner's routine table and the slot's
+// generation at the start; the generation moves on when the routine ends,
+// so a handle kept after its slot has been reused still reads done. The
+// table outlives the runner while handles refer to it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/Routine.h"
@@ -9,13 +15,12 @@
 namespace engine {
 
 namespace detail {
-struct RoutineState;
+struct RoutineTable;
 }
 
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::shared_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
 
     // True once the routine returned, threw, was stopped, or lost its owner.
     // An empty handle is done.
@@ -27,12 +32,19 @@ public:
     // An operation that completes when the routine is done, for waiting on it.
     std::shared_ptr<AsyncOperation> Operation() const;
 
-    bool Valid() const { return state_ != nullptr; }
-    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) { return a.state_ == b.state_; }
+    bool Valid() const { return table_ != nullptr; }
+    friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
+        return a.table_ == b.table_ && a.slot_ == b.slot_ && a.generation_ == b.generation_;
+    }
 
 private:
     friend class RoutineRunner;
-    std::shared_ptr<detail::RoutineState> state_;
+    RoutineHandle(std::shared_ptr<detail::RoutineTable> table, std::uint32_t slot, std::uint32_t generation)
+        : table_(std::move(table)), slot_(slot), generation_(generation) {}
+
+    std::shared_ptr<detail::RoutineTable> table_;
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 }  // namespace engine

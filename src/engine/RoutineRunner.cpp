@@ -1,6 +1,8 @@
 #include "engine/RoutineRunner.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "engine/Debug.h"
 #include "engine/Time.h"
@@ -11,60 +13,145 @@ namespace detail {
 
 enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, Operation };
 
-struct RoutineState final : AsyncOperation {
-    Routine main;                // the started routine
-    std::vector<Routine> nested; // routines it waits on, innermost last
-    Routine& Current() { return nested.empty() ? main : nested.back(); }
+// What every step reads, kept small so a frame of steps walks few lines.
+struct RoutineSlot {
+    Routine current;                  // the routine being stepped: the started one or the
+                                      // innermost nested one; empty at a driver's level
+    RoutineDriver* driver = nullptr;  // the body of a driven routine, owned by its extras
+    double until = 0;                 // end of a timed wait
+    std::uint32_t generation = 0;     // moves on when the routine ends
     Wait wait = Wait::Frame;
-    bool finished = false;
-    bool running = false;
-    double until = 0;
+    bool finished = true;
+    bool running = false;  // inside its own step: frames are freed when it returns
+    bool nested = false;   // outer routines wait in extras.outer
+};
+
+// What only some routines need.
+struct RoutineExtras {
+    std::vector<Routine> outer;  // routines waiting on the current one, innermost last
     std::function<bool()> condition;
     std::shared_ptr<AsyncOperation> operation;
+    std::shared_ptr<RoutineDriver> driver;
+};
 
-    bool IsDone() const override { return finished; }
+struct RoutineTable {
+    std::vector<RoutineSlot> slots;
+    std::vector<RoutineExtras> extras;
+
+    bool Live(std::uint32_t slot, std::uint32_t generation) const {
+        return slot < slots.size() && slots[slot].generation == generation && !slots[slot].finished;
+    }
+    // Marks the routine ended; handles taken at its start read done from now on.
+    void End(std::uint32_t slot) {
+        RoutineSlot& s = slots[slot];
+        if (s.finished) return;
+        s.finished = true;
+        ++s.generation;
+    }
+    // Frees the routine's frames and driver. They are moved out first: their
+    // destructors may start or stop routines, which can grow the table.
+    void DropBody(std::uint32_t slot) {
+        Routine current = std::move(slots[slot].current);
+        slots[slot].driver = nullptr;
+        slots[slot].nested = false;
+        std::vector<Routine> outer = std::move(extras[slot].outer);
+        extras[slot].outer.clear();
+        std::shared_ptr<RoutineDriver> driver = std::move(extras[slot].driver);
+        current.Reset();  // innermost first: inner frames may refer to outer ones
+        while (!outer.empty()) outer.pop_back();
+    }
+    // Frees what the last wait held; the same care as DropBody.
+    void DropWaits(std::uint32_t slot) {
+        std::function<bool()> condition = std::move(extras[slot].condition);
+        extras[slot].condition = nullptr;
+        std::shared_ptr<AsyncOperation> operation = std::move(extras[slot].operation);
+    }
 };
 
 }  // namespace detail
 
-using detail::RoutineState;
+using detail::RoutineSlot;
+using detail::RoutineTable;
 using detail::Wait;
 
-bool RoutineHandle::IsDone() const { return !state_ || state_->finished; }
+namespace {
+// The slot of handles to routines that were empty at their start.
+constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
+
+struct HandleOperation final : AsyncOperation {
+    explicit HandleOperation(RoutineHandle h) : handle(std::move(h)) {}
+    bool IsDone() const override { return handle.IsDone(); }
+    RoutineHandle handle;
+};
+}  // namespace
+
+bool RoutineHandle::IsDone() const {
+    // Valid slot numbers only: the empty routine's kNoSlot is out of range.
+    return !table_ || slot_ >= table_->slots.size() || table_->slots[slot_].generation != generation_;
+}
 
 void RoutineHandle::Stop() const {
-    if (!state_ || state_->finished) return;
-    state_->finished = true;
-    if (!state_->running) {
-        state_->nested.clear();
-        state_->main.Reset();
-    }  // a running frame is freed when its step returns
+    if (!table_ || !table_->Live(slot_, generation_)) return;
+    table_->End(slot_);
+    if (!table_->slots[slot_].running) table_->DropBody(slot_);
 }
 
-std::shared_ptr<AsyncOperation> RoutineHandle::Operation() const {
-    if (state_) return state_;
-    struct Done final : AsyncOperation {
-        bool IsDone() const override { return true; }
-    };
-    return std::make_shared<Done>();
-}
+std::shared_ptr<AsyncOperation> RoutineHandle::Operation() const { return std::make_shared<HandleOperation>(*this); }
+
+RoutineRunner::RoutineRunner(const Time& time) : time_(time), table_(std::make_shared<RoutineTable>()) {}
 
 RoutineRunner::~RoutineRunner() { StopEverything(); }
 
+std::uint32_t RoutineRunner::Claim() {
+    RoutineTable& t = *table_;
+    std::uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(t.slots.size());
+        t.slots.emplace_back();
+        t.extras.emplace_back();
+    }
+    RoutineSlot& s = t.slots[slot];
+    s.finished = false;
+    s.running = false;
+    s.wait = Wait::Frame;
+    return slot;
+}
+
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
-    auto state = std::make_shared<RoutineState>();
-    if (!routine.Valid()) {
-        state->finished = true;
-        return RoutineHandle(state);
+    if (!routine.Valid()) return RoutineHandle(table_, kNoSlot, 0);
+    std::uint32_t slot = Claim();
+    table_->slots[slot].current = std::move(routine);
+    return Launch(owner, slot);
+}
+
+RoutineHandle RoutineRunner::Start(Component* owner, std::shared_ptr<RoutineDriver> driver) {
+    if (!driver) return RoutineHandle(table_, kNoSlot, 0);
+    std::uint32_t slot = Claim();
+    table_->slots[slot].driver = driver.get();
+    table_->extras[slot].driver = std::move(driver);
+    return Launch(owner, slot);
+}
+
+RoutineHandle RoutineRunner::Launch(Component* owner, std::uint32_t slot) {
+    const std::uint32_t generation = table_->slots[slot].generation;
+    if (owner) Track(owner, slot, generation);
+    if (Advance(slot)) Enqueue(slot);
+    else Release(slot);
+    return RoutineHandle(table_, slot, generation);
+}
+
+void RoutineRunner::Track(const Component* owner, std::uint32_t slot, std::uint32_t generation) {
+    Owned& owned = byOwner_[owner];
+    if (owned.routines.size() >= owned.pruneAt) {
+        // Ended routines leave the list in batches, so tracking stays O(1) on average.
+        const RoutineTable& t = *table_;
+        std::erase_if(owned.routines, [&t](const auto& r) { return !t.Live(r.first, r.second); });
+        owned.pruneAt = std::max<std::size_t>(16, 2 * owned.routines.size());
     }
-    state->main = std::move(routine);
-    if (owner) {
-        auto& list = byOwner_[owner];
-        std::erase_if(list, [](const auto& w) { return w.expired(); });
-        list.push_back(state);
-    }
-    if (Advance(*state)) Enqueue(state);
-    return RoutineHandle(state);
+    owned.routines.emplace_back(slot, generation);
 }
 
 void RoutineRunner::Stop(const RoutineHandle& handle) { handle.Stop(); }
@@ -72,117 +159,219 @@ void RoutineRunner::Stop(const RoutineHandle& handle) { handle.Stop(); }
 void RoutineRunner::StopAll(const Component* owner) {
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return;
-    auto list = std::move(it->second);
+    auto list = std::move(it->second.routines);
     byOwner_.erase(it);
-    for (auto& weak : list)
-        if (auto state = weak.lock()) RoutineHandle(state).Stop();
+    for (const auto& [slot, generation] : list) RoutineHandle(table_, slot, generation).Stop();
 }
 
 void RoutineRunner::StopEverything() {
-    for (auto* list : {&frame_, &endOfFrame_})
-        for (auto& state : *list) RoutineHandle(state).Stop();
+    // Taken out first: stopping runs frame destructors, which may start routines.
+    std::vector<std::uint32_t> lists[] = {std::move(frame_), std::move(endOfFrame_)};
     frame_.clear();
     endOfFrame_.clear();
+    for (auto& list : lists)
+        for (std::uint32_t slot : list) {
+            RoutineHandle(table_, slot, table_->slots[slot].generation).Stop();
+            Release(slot);
+        }
     byOwner_.clear();
 }
 
 std::size_t RoutineRunner::Count() const {
-    auto live = [](const StatePtr& s) { return !s->finished; };
+    const RoutineTable& t = *table_;
+    auto live = [&t](std::uint32_t slot) { return !t.slots[slot].finished; };
     return static_cast<std::size_t>(std::count_if(frame_.begin(), frame_.end(), live) +
                                     std::count_if(endOfFrame_.begin(), endOfFrame_.end(), live));
 }
 
-void RoutineRunner::Finish(RoutineState& state) {
-    state.finished = true;
-    state.nested.clear();
-    state.main.Reset();
-    state.condition = nullptr;
-    state.operation.reset();
+void RoutineRunner::Finish(std::uint32_t slot) {
+    table_->End(slot);
+    table_->slots[slot].running = false;
+    table_->DropBody(slot);
 }
 
-void RoutineRunner::Enqueue(StatePtr state) {
-    (state->wait == Wait::EndOfFrame ? endOfFrame_ : frame_).push_back(std::move(state));
+void RoutineRunner::Release(std::uint32_t slot) {
+    table_->DropWaits(slot);
+    free_.push_back(slot);
 }
 
-bool RoutineRunner::Advance(RoutineState& state) {
-    state.running = true;
+void RoutineRunner::Enqueue(std::uint32_t slot) {
+    (table_->slots[slot].wait == Wait::EndOfFrame ? endOfFrame_ : frame_).push_back(slot);
+}
+
+bool RoutineRunner::Advance(std::uint32_t slot) {
+    table_->slots[slot].running = true;
     for (;;) {
         bool more;
+        YieldValue* wait = nullptr;
+        bool driven = false;
         try {
-            more = state.Current().Step();
+            RoutineTable& t = *table_;
+            RoutineSlot& s = t.slots[slot];
+            if (s.current.Valid()) {
+                more = s.current.Step();
+            } else if (s.driver) {
+                more = s.driver->Step(wait);
+                driven = true;
+            } else {
+                more = false;
+            }
         } catch (...) {
             Debug::LogCurrentException();
-            state.running = false;
-            Finish(state);
+            Finish(slot);
             return false;
         }
-        if (state.finished) {  // stopped from inside its own step
-            state.running = false;
-            Finish(state);
-            return false;
+        switch (Settle(slot, more, driven, wait)) {
+            case Settled::Ended: return false;
+            case Settled::Waiting: return true;
+            case Settled::Again: break;  // a nested routine starts, or an outer one goes on, at once
         }
-        if (!more) {
-            if (!state.nested.empty()) {
-                state.nested.pop_back();
-            } else {
-                state.running = false;
-                Finish(state);
-                return false;
-            }
-            continue;  // the outer routine goes on at once
-        }
-        YieldValue& y = state.Current().Yielded();
-        switch (y.index()) {
-            case 0:  // nothing
-            case 1:  // NextFrame
-            case 8:  // custom YieldObject: one frame
-                state.wait = Wait::Frame;
-                break;
-            case 2: state.wait = Wait::EndOfFrame; break;
-            case 3:
-                state.wait = Wait::Seconds;
-                state.until = time_.time() + std::get<WaitForSeconds>(y).seconds;
-                break;
-            case 4:
-                state.wait = Wait::Realtime;
-                state.until = time_.realtimeSinceStartup() + std::get<WaitForSecondsRealtime>(y).seconds;
-                break;
-            case 5:
-                state.wait = Wait::Until;
-                state.condition = std::move(std::get<WaitUntil>(y).condition);
-                break;
-            case 6:
-                state.operation = std::move(std::get<std::shared_ptr<AsyncOperation>>(y));
-                state.wait = state.operation ? Wait::Operation : Wait::Frame;
-                break;
-            case 7: {
-                Routine child = std::move(std::get<Routine>(y));
-                if (child.Valid()) state.nested.push_back(std::move(child));
-                continue;  // the nested routine's first step runs now
-            }
-        }
-        state.running = false;
+    }
+}
+
+// The common step, kept free of the general dispatch: a coroutine that waits
+// one frame again. Anything else goes to Settle.
+inline bool RoutineRunner::StepPlain(std::uint32_t slot) {
+    table_->slots[slot].running = true;
+    bool more;
+    try {
+        more = table_->slots[slot].current.Step();
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    RoutineSlot& s = table_->slots[slot];  // looked up again: the step may have grown the table
+    if (more && !s.finished && s.current.Yielded().index() == 1) {
+        s.running = false;
         return true;
     }
+    switch (Settle(slot, more, false, nullptr)) {
+        case Settled::Ended: return false;
+        case Settled::Waiting: return true;
+        case Settled::Again: break;
+    }
+    return Advance(slot);
+}
+
+// The same for a driven routine that asks for one frame again.
+inline bool RoutineRunner::StepDriven(std::uint32_t slot) {
+    table_->slots[slot].running = true;
+    bool more;
+    YieldValue* wait = nullptr;
+    try {
+        more = table_->slots[slot].driver->Step(wait);
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    RoutineSlot& s = table_->slots[slot];
+    if (more && !s.finished && (!wait || wait->index() <= 1)) {
+        s.running = false;
+        return true;
+    }
+    switch (Settle(slot, more, true, wait)) {
+        case Settled::Ended: return false;
+        case Settled::Waiting: return true;
+        case Settled::Again: break;
+    }
+    return Advance(slot);
+}
+
+RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait) {
+    RoutineTable& t = *table_;
+    RoutineSlot& s = t.slots[slot];
+    if (s.finished) {  // stopped from inside its own step
+        Finish(slot);
+        return Settled::Ended;
+    }
+    if (!more) {
+        if (!s.nested) {
+            Finish(slot);
+            return Settled::Ended;
+        }
+        Routine done = std::move(s.current);
+        s.current = std::move(t.extras[slot].outer.back());
+        t.extras[slot].outer.pop_back();
+        s.nested = !t.extras[slot].outer.empty();
+        done.Reset();
+        if (t.slots[slot].finished) {  // the frame's destructor stopped it
+            Finish(slot);
+            return Settled::Ended;
+        }
+        return Settled::Again;
+    }
+    if (!driven) wait = &s.current.Yielded();
+    if (!Arm(slot, wait)) return Settled::Again;
+    t.slots[slot].running = false;
+    return Settled::Waiting;
+}
+
+bool RoutineRunner::Arm(std::uint32_t slot, YieldValue* wait) {
+    RoutineSlot& s = table_->slots[slot];
+    detail::RoutineExtras& extras = table_->extras[slot];
+    if (!wait) {  // a driver's "one frame"
+        s.wait = Wait::Frame;
+        return true;
+    }
+    YieldValue& y = *wait;
+    switch (y.index()) {
+        case 0:  // nothing
+        case 1:  // NextFrame
+        case 8:  // custom YieldObject: one frame
+            s.wait = Wait::Frame;
+            return true;
+        case 2: s.wait = Wait::EndOfFrame; return true;
+        case 3:
+            s.wait = Wait::Seconds;
+            s.until = time_.time() + std::get<WaitForSeconds>(y).seconds;
+            return true;
+        case 4:
+            s.wait = Wait::Realtime;
+            s.until = time_.realtimeSinceStartup() + std::get<WaitForSecondsRealtime>(y).seconds;
+            return true;
+        case 5:
+            s.wait = Wait::Until;
+            extras.condition = std::move(std::get<WaitUntil>(y).condition);
+            return true;
+        case 6:
+            extras.operation = std::move(std::get<std::shared_ptr<AsyncOperation>>(y));
+            s.wait = extras.operation ? Wait::Operation : Wait::Frame;
+            return true;
+        case 7: {
+            Routine child = std::move(std::get<Routine>(y));
+            if (child.Valid()) {
+                extras.outer.push_back(std::move(s.current));
+                s.current = std::move(child);
+                s.nested = true;
+            }
+            return false;
+        }
+    }
+    s.wait = Wait::Frame;
+    return true;
 }
 
 // A small tolerance so that a wait of 1 s over ten 0.1 s frames ends on the
 // tenth frame despite rounding.
 constexpr double kTimeSlack = 1e-6;
 
-bool RoutineRunner::Ready(RoutineState& state) {
-    switch (state.wait) {
+bool RoutineRunner::Ready(std::uint32_t slot) {
+    const RoutineSlot& s = table_->slots[slot];
+    switch (s.wait) {
         case Wait::Frame: return true;
         case Wait::EndOfFrame: return true;
-        case Wait::Seconds: return time_.time() + kTimeSlack >= state.until;
-        case Wait::Realtime: return time_.realtimeSinceStartup() + kTimeSlack >= state.until;
-        case Wait::Operation: return state.operation->IsDone();
+        case Wait::Seconds: return time_.time() + kTimeSlack >= s.until;
+        case Wait::Realtime: return time_.realtimeSinceStartup() + kTimeSlack >= s.until;
+        case Wait::Operation: return table_->extras[slot].operation->IsDone();
         case Wait::Until:
             try {
-                return !state.condition || state.condition();
+                const std::function<bool()>& condition = table_->extras[slot].condition;
+                return !condition || condition();
             } catch (...) {
                 Debug::LogCurrentException();
-                Finish(state);
+                Finish(slot);
                 return false;
             }
     }
@@ -192,30 +381,30 @@ bool RoutineRunner::Ready(RoutineState& state) {
 void RoutineRunner::StepNextFrame() {
     // Stepped in place; routines started meanwhile are appended and wait for
     // the next frame. Order is kept.
-    std::size_t count = frame_.size();
+    RoutineTable& t = *table_;
+    const std::size_t count = frame_.size();
     std::size_t write = 0;
     for (std::size_t read = 0; read < count; ++read) {
-        RoutineState& state = *frame_[read];
-        bool keep;
-        if (state.finished) {
-            keep = false;
-        } else if (!Ready(state)) {
-            keep = !state.finished;
+        const std::uint32_t slot = frame_[read];
+        const RoutineSlot& s = t.slots[slot];
+        bool stepped;
+        if (s.finished) {
+            stepped = false;
+        } else if (s.wait == Wait::Frame) {
+            stepped = s.current.Valid() ? StepPlain(slot) : StepDriven(slot);
+        } else if (s.wait != Wait::Frame && !Ready(slot)) {
+            if (!t.slots[slot].finished) frame_[write++] = slot;  // still waiting
+            else Release(slot);
+            continue;
+        } else if (!t.slots[slot].finished) {  // a condition may have stopped it
+            if (t.slots[slot].wait >= Wait::Until) t.DropWaits(slot);
+            stepped = Advance(slot);
         } else {
-            if (state.wait == Wait::Operation) state.operation.reset();
-            state.condition = nullptr;
-            keep = Advance(state);
-            if (keep && state.wait == Wait::EndOfFrame) {
-                endOfFrame_.push_back(std::move(frame_[read]));
-                keep = false;
-            }
+            stepped = false;
         }
-        if (keep) {
-            if (write != read) frame_[write] = std::move(frame_[read]);
-            ++write;
-        } else if (frame_[read]) {
-            frame_[read].reset();
-        }
+        if (!stepped) Release(slot);
+        else if (t.slots[slot].wait == Wait::EndOfFrame) endOfFrame_.push_back(slot);
+        else frame_[write++] = slot;
     }
     if (write != count) {
         std::move(frame_.begin() + static_cast<std::ptrdiff_t>(count), frame_.end(),
@@ -225,11 +414,11 @@ void RoutineRunner::StepNextFrame() {
 }
 
 void RoutineRunner::StepEndOfFrame() {
-    std::vector<StatePtr> batch;
+    std::vector<std::uint32_t> batch;
     batch.swap(endOfFrame_);
-    for (auto& state : batch) {
-        if (state->finished) continue;
-        if (Advance(*state)) Enqueue(std::move(state));
+    for (std::uint32_t slot : batch) {
+        if (!table_->slots[slot].finished && Advance(slot)) Enqueue(slot);
+        else Release(slot);
     }
 }
 

@@ -9,11 +9,17 @@
 //   Routine                 the nested routine's first step runs at once; the
 //                           outer one goes on right after its last step
 // An exception escaping a step (or a condition) is logged; the routine ends.
+//
+// Per-routine state lives in one table of slots (hot fields together, rare
+// ones apart), and the phase lists hold slot numbers, so a frame of routines
+// that wait one frame walks contiguous memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -24,15 +30,29 @@ namespace engine {
 class Component;
 class Time;
 
+// A routine body written as a plain object instead of a coroutine, for
+// schedulers that step routines of their own: the runner calls Step where it
+// would resume a coroutine and treats the result like a yielded value.
+class RoutineDriver {
+public:
+    virtual ~RoutineDriver() = default;
+    // One step. Returns false once the routine has ended. Otherwise `wait`
+    // points at the wait instruction (null: one frame); the runner may move
+    // out of it before the next step.
+    virtual bool Step(YieldValue*& wait) = 0;
+};
+
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const Time& time) : time_(time) {}
+    explicit RoutineRunner(const Time& time);
     ~RoutineRunner();
     RoutineRunner(const RoutineRunner&) = delete;
     RoutineRunner& operator=(const RoutineRunner&) = delete;
 
     // Runs the first step now. An empty routine gives a handle that is done.
     RoutineHandle Start(Component* owner, Routine routine);
+    // The same for a driver, which is kept until the routine ends.
+    RoutineHandle Start(Component* owner, std::shared_ptr<RoutineDriver> driver);
     void Stop(const RoutineHandle& handle);
     void StopAll(const Component* owner);
     void StopEverything();
@@ -45,17 +65,37 @@ public:
     std::size_t Count() const;
 
 private:
-    using StatePtr = std::shared_ptr<detail::RoutineState>;
+    struct Owned {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> routines;  // slot, generation
+        std::size_t pruneAt = 16;
+    };
+
+    // Takes a free slot (or a new one) for a routine about to start.
+    std::uint32_t Claim();
+    RoutineHandle Launch(Component* owner, std::uint32_t slot);
+    void Track(const Component* owner, std::uint32_t slot, std::uint32_t generation);
+    enum class Settled : signed char { Ended, Waiting, Again };
     // Steps until the routine waits; false when it has ended.
-    bool Advance(detail::RoutineState& state);
-    bool Ready(detail::RoutineState& state);
-    void Finish(detail::RoutineState& state);
-    void Enqueue(StatePtr state);
+    bool Advance(std::uint32_t slot);
+    bool StepPlain(std::uint32_t slot);
+    bool StepDriven(std::uint32_t slot);
+    // Acts on what a step left: an end, a nested routine, or a wait.
+    Settled Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait);
+    // Reads the wait instruction of the step that just ran; false when a
+    // nested routine was handed back and must be stepped at once.
+    bool Arm(std::uint32_t slot, YieldValue* wait);
+    bool Ready(std::uint32_t slot);
+    void Finish(std::uint32_t slot);
+    // The slot left the phase lists: it may be reused.
+    void Release(std::uint32_t slot);
+    void Enqueue(std::uint32_t slot);
 
     const Time& time_;
-    std::vector<StatePtr> frame_;
-    std::vector<StatePtr> endOfFrame_;
-    std::unordered_map<const Component*, std::vector<std::weak_ptr<detail::RoutineState>>> byOwner_;
+    std::shared_ptr<detail::RoutineTable> table_;
+    std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> frame_;
+    std::vector<std::uint32_t> endOfFrame_;
+    std::unordered_map<const Component*, Owned> byOwner_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Engine.h"
 #include "scheduler/CoroutineEvent.h"
+#include "scheduler/Coroutines.h"
 
 namespace orv {
 
@@ -50,6 +51,8 @@ ExecuteResult CoroutineInfo::MoveNext(double now) {
     if (current) result.current = std::move(*current);
     return result;
 }
+
+bool CoroutineInfo::Step(engine::YieldValue*& wait) { return scheduler_->Pass(*this, wait); }
 
 EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
     current = nullptr;

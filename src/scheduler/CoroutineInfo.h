@@ -14,6 +14,7 @@
 
 #include "engine/Routine.h"
 #include "engine/RoutineHandle.h"
+#include "engine/RoutineRunner.h"
 #include "scheduler/CoroutineTypes.h"
 
 namespace orv {
@@ -41,7 +42,13 @@ private:
     std::weak_ptr<const CoroutineInfo> info_;
 };
 
-class CoroutineInfo final : public engine::AsyncOperation, public std::enable_shared_from_this<CoroutineInfo> {
+class Coroutines;
+
+// The info is also the body of its engine routine (a driver, not a second
+// coroutine), so a step touches one record and one coroutine frame.
+class CoroutineInfo final : public engine::AsyncOperation,
+                            public std::enable_shared_from_this<CoroutineInfo>,
+                            private engine::RoutineDriver {
 public:
     CoroutineInfo() = default;
     CoroutineInfo(const CoroutineInfo&) = delete;
@@ -87,6 +94,8 @@ private:
     // MoveNext without moving the value: `current` points at the value the
     // routine handed back (null for nothing), valid until the next step.
     EExecuteState Execute(double now, engine::YieldValue*& current);
+    // One pass of the scheduler over this routine, for the engine runner.
+    bool Step(engine::YieldValue*& wait) override;
 
     // The fields read at every step come first, in one cache line.
     engine::Routine currentEnumerator_;
@@ -96,6 +105,7 @@ private:
     bool ended_ = false;
     std::uint8_t delay_ = 0;
     int index_ = -1;
+    Coroutines* scheduler_ = nullptr;  // the one whose passes step this routine
     std::vector<engine::Routine> enumeratorStack_;
     CoroutineNotify notifyHandler_;
     double startTime_ = 0;

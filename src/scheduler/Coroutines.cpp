@@ -9,6 +9,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/RoutineRunner.h"
 #include "engine/Time.h"
 #include "scheduler/CoroutineEvent.h"
 
@@ -98,10 +99,21 @@ std::shared_ptr<CoroutineInfo> Coroutines::Start(engine::Routine routine, Corout
 }
 
 void Coroutines::Launch(const std::shared_ptr<CoroutineInfo>& info) {
-    engine::RoutineHandle handle = StartRoutine(Drive(info));
+    info->scheduler_ = this;
+    engine::RoutineHandle handle = StartDriven(info);
     // The first pass has run: a routine that ended or parked in it keeps no
     // engine routine.
     if (!handle.IsDone()) info->coroutine_.routine_ = std::move(handle);
+}
+
+engine::RoutineHandle Coroutines::StartDriven(const std::shared_ptr<CoroutineInfo>& info) {
+    engine::RoutineRunner& runner = engine::Engine::Current()->routines();
+    if (IsDestroying() || gameObject()->IsDestroying()) {
+        engine::Debug::LogWarning("StartRoutine: the component is being destroyed; the routine does not run");
+        return runner.Start(this, engine::Routine());
+    }
+    // Aliasing: the runner holds the info alive through its driver part.
+    return runner.Start(this, std::shared_ptr<engine::RoutineDriver>(info, static_cast<engine::RoutineDriver*>(info.get())));
 }
 
 void Coroutines::Resume(std::shared_ptr<CoroutineInfo> info) {
@@ -179,44 +191,35 @@ bool Coroutines::Defer(CoroutineInfo& info) {
     return false;
 }
 
-engine::Routine Coroutines::Drive(std::shared_ptr<CoroutineInfo> owner) {
-    CoroutineInfo* info = owner.get();
-    for (;;) {
-        if (info->stopped_) {
-            End(*info, ENotifyCause::Break);  // the cause held from the first pass
-            co_return;
-        }
-        const double now = time_.time();
-        if (info->timeout_ > 0 && now > info->timeout_) {
-            End(*info, ENotifyCause::TimeOut);
-            co_return;
-        }
-        if ((executeAdj_ || overTime_) && Defer(*info)) {
-            co_yield engine::NextFrame{};
-            continue;
-        }
-        engine::YieldValue* current = nullptr;
-        switch (info->Execute(now, current)) {
-            case EExecuteState::Continue:
-                // The value stays in the routine's promise until its next step.
-                if (!current || current->index() <= 1) co_yield engine::NextFrame{};
-                else co_yield std::move(*current);
-                break;
-            case EExecuteState::Pending: {
-                auto event = std::static_pointer_cast<CoroutineEvent>(
-                    std::get<std::shared_ptr<engine::YieldObject>>(std::move(*current)));
-                info->coroutine_.routine_ = {};
-                event->Park(std::move(owner));
-                co_return;
-            }
-            case EExecuteState::Break:
-                End(*info, ENotifyCause::Ok);
-                co_return;
-            case EExecuteState::Error:
-                End(*info, ENotifyCause::Error);
-                co_return;
-        }
+bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
+    wait = nullptr;
+    if (info.stopped_) {
+        End(info, ENotifyCause::Break);  // the cause held from the first pass
+        return false;
     }
+    const double now = time_.time();
+    if (info.timeout_ > 0 && now > info.timeout_) {
+        End(info, ENotifyCause::TimeOut);
+        return false;
+    }
+    if ((executeAdj_ || overTime_) && Defer(info)) return true;  // one frame
+    engine::YieldValue* current = nullptr;
+    switch (info.Execute(now, current)) {
+        case EExecuteState::Continue:
+            // The value stays in the routine's promise until its next step.
+            wait = current;
+            return true;
+        case EExecuteState::Pending: {
+            auto event = std::static_pointer_cast<CoroutineEvent>(
+                std::get<std::shared_ptr<engine::YieldObject>>(std::move(*current)));
+            info.coroutine_.routine_ = {};
+            event->Park(info.shared_from_this());
+            return false;
+        }
+        case EExecuteState::Break: End(info, ENotifyCause::Ok); return false;
+        case EExecuteState::Error: End(info, ENotifyCause::Error); return false;
+    }
+    return false;
 }
 
 void Coroutines::End(CoroutineInfo& info, ENotifyCause cause) {

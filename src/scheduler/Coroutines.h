@@ -106,11 +106,16 @@ protected:
 
 private:
     friend class CoroutineEvent;
+    friend class CoroutineInfo;
 
     // Starts a new engine routine for a parked routine.
     static void Resume(std::shared_ptr<CoroutineInfo> info);
     void Launch(const std::shared_ptr<CoroutineInfo>& info);
-    engine::Routine Drive(std::shared_ptr<CoroutineInfo> info);
+    // Starts the engine routine whose body is the info itself.
+    engine::RoutineHandle StartDriven(const std::shared_ptr<CoroutineInfo>& info);
+    // One pass over a routine: the checks, then one step. Returns false once
+    // the routine has ended or parked; `wait` as for engine::RoutineDriver.
+    bool Pass(CoroutineInfo& info, engine::YieldValue*& wait);
     // True when this pass of the routine is deferred by the budget.
     bool Defer(CoroutineInfo& info);
     void End(CoroutineInfo& info, ENotifyCause cause);

@@ -222,3 +222,44 @@ TEST_F(RoutineTest, EmptyRoutineAndEmptyHandleAreDone) {
     auto quick = []() -> Routine { co_return; };
     EXPECT_TRUE(host->StartRoutine(quick()).IsDone());
 }
+
+// Slots of ended routines are reused: handles taken earlier must keep
+// reading done and must not reach the routine that took the slot over.
+TEST_F(RoutineTest, OldHandlesDoNotReachRoutinesInReusedSlots) {
+    int steps = 0;
+    auto forever = [&steps]() -> Routine {
+        for (;;) {
+            ++steps;
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto once = []() -> Routine { co_yield engine::NextFrame{}; };
+    RoutineHandle ended = host->StartRoutine(once());
+    RoutineHandle stopped = host->StartRoutine(forever());
+    auto endedOp = ended.Operation();
+    stopped.Stop();
+    engine->RunFrames(1, 0.1);  // both leave the lists; their slots are free
+    ASSERT_TRUE(ended.IsDone());
+
+    RoutineHandle a = host->StartRoutine(forever());
+    RoutineHandle b = host->StartRoutine(forever());
+    const int base = steps;
+    for (const RoutineHandle& old : {ended, stopped}) {
+        EXPECT_TRUE(old.IsDone());
+        EXPECT_FALSE(old == a || old == b);
+        old.Stop();
+    }
+    EXPECT_TRUE(endedOp->IsDone());
+    EXPECT_FALSE(a.IsDone());
+    EXPECT_FALSE(b.IsDone());
+    engine->RunFrames(1, 0.1);
+    EXPECT_EQ(steps, base + 2);
+    EXPECT_EQ(engine->routines().Count(), 2u);
+
+    // Handles outlive the engine that ran them.
+    auto aOp = a.Operation();
+    engine.reset();
+    EXPECT_TRUE(a.IsDone());
+    EXPECT_TRUE(aOp->IsDone());
+    b.Stop();
+}

@@ -93,15 +93,17 @@ BENCHMARK(BM_FloorVirtualCalls)->Arg(kComponents)->Arg(kRoutines)->Unit(benchmar
 BENCHMARK(BM_ComponentUpdates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineSteps)->Unit(benchmark::kMicrosecond);
 
-// Collects nanoseconds per item of each run for the closing ratio lines.
+// Collects nanoseconds per item of each run (the last repetition, or the
+// median when repeated) for the closing ratio lines.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+            if (run.iterations == 0) continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
             double ns = run.GetAdjustedRealTime() * 1000.0;  // per iteration, in microseconds -> ns
-            std::string name = run.benchmark_name();
+            std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             int items = name.find("Routine") != std::string::npos ? kRoutines
                         : name.find(std::to_string(kRoutines)) != std::string::npos ? kRoutines
                                                                                      : kComponents;
