@@ -17,6 +17,7 @@ void RegisterText(luabind::State& lua);
 void RegisterEventSystem(luabind::State& lua);
 void RegisterEventData(luabind::State& lua);
 void RegisterLayout(luabind::State& lua);
+void RegisterWidgets(luabind::State& lua);
 void RegisterComponentLookups(luabind::State& lua);
 void RegisterTweens(luabind::State& lua);
 void RegisterAudio(luabind::State& lua);
@@ -36,6 +37,7 @@ void RegisterUIClasses(luabind::State& lua) {
     RegisterEventSystem(lua);
     RegisterEventData(lua);
     RegisterLayout(lua);
+    RegisterWidgets(lua);
 }
 
 void RegisterTweenClasses(luabind::State& lua) { RegisterTweens(lua); }

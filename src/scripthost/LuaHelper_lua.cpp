@@ -6,6 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Transform.h"
+#include "engine/ui/widgets/InputField.h"
 #include "framework/Facade.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelper.h"
@@ -107,10 +108,18 @@ void RegisterLuaHelper(luabind::State& lua) {
                     if (!func.Empty()) func.Call(data);
                 })
         /// @lua LuaHelper.AddInputFieldValueChangeEvent(inputField, luaFunction)
-        /// Input fields are not part of the engine yet: logs a warning and does nothing.
+        /// Each change of the field's text calls luaFunction(text); listeners are never removed here.
         .Static("AddInputFieldValueChangeEvent",
-                [](const luabind::Value&, const luabind::LuaFunction&) {
-                    engine::Debug::LogWarning("AddInputFieldValueChangeEvent: no input field support");
+                [](engine::InputField* field, luabind::LuaFunction fn) {
+                    if (!field || fn.Empty()) return;
+                    field->onValueChanged().AddListener([fn = std::move(fn)](const std::string& text) {
+                        try {
+                            fn.Call(text);
+                        } catch (const std::exception& e) {
+                            engine::Debug::LogError(std::string("AddInputFieldValueChangeEvent listener failed: ") +
+                                                    e.what());
+                        }
+                    });
                 })
 
         /// @lua LuaHelper.CheckDefine(define) -> boolean -- case-sensitive
