@@ -23,6 +23,7 @@ void RegisterEngineClasses(luabind::State& lua);
 void RegisterUIClasses(luabind::State& lua);
 void RegisterTweenClasses(luabind::State& lua);
 void RegisterMediaClasses(luabind::State& lua);
+void RegisterWebClasses(luabind::State& lua);
 }
 namespace orv {
 void RegisterFrameworkClasses(luabind::State& lua);
@@ -34,6 +35,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(engine::RegisterUIClasses);
     LuaManager::AddBinder(engine::RegisterTweenClasses);
     LuaManager::AddBinder(engine::RegisterMediaClasses);
+    LuaManager::AddBinder(engine::RegisterWebClasses);
     LuaManager::AddBinder(RegisterFrameworkClasses);
     LuaManager::AddBinder(RegisterScriptHostClasses);
     LuaManager::AddBinder(RegisterNetClasses);
