@@ -1,7 +1,8 @@
 // The game client. Starts in the first scene, which loads "Main" after 2
 // seconds; Main boots the framework and the script host against a stand-in
 // resource manager and hands over to the encrypted demo scripts. Headless by
-// default for a bounded number of frames.
+// default for a bounded number of frames; --window opens an SDL window and
+// runs in real time until it is closed; --screenshot saves the last frame.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <string>
 
 
+#include "ClientRunner.h"
+#include "LoadingScreen.h"
 #include "StandInResources.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
@@ -20,6 +23,7 @@
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
+#include "engine/text/Font.h"
 
 namespace fs = std::filesystem;
 
@@ -41,30 +45,35 @@ int main(int argc, char** argv) {
     std::string settingsFile;
     std::string dataFolder = (fs::temp_directory_path() / "orv-client").string();
     std::string scripts = DefaultScripts().string();
-    int frames = 100;
-    double step = 1.0 / 30;
-    bool window = false;
+    RunOptions run;
     app.add_option("--settings", settingsFile, "runtime settings file (JSON)");
     app.add_option("--data", dataFolder, "persistent data folder");
     app.add_option("--scripts", scripts, "folder of encrypted scripts to install");
-    app.add_option("--frames", frames, "headless frames to run");
-    app.add_option("--step", step, "seconds per headless frame");
-    app.add_flag("--window", window, "open an SDL window (needs the engine's window layer)");
+    auto* framesOption = app.add_option("--frames", run.frames, "frames to run (headless: default 100; windowed: until closed)");
+    app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
+    app.add_flag("--window", run.window, "open an SDL window and run in real time");
+    app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
     CLI11_PARSE(app, argc, argv);
+    run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
 
-    if (window) {
-        std::fprintf(stderr, "client: this engine build has no window layer yet; running headless\n");
-    }
     engine::Settings settings;
     if (!settingsFile.empty() && !settings.LoadFile(settingsFile)) return 1;
     if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
-    engine::Engine engine(std::move(settings), std::make_unique<engine::ManualClock>());
+    run.width = static_cast<int>(settings.GetInt("screen.width", run.width));
+    run.height = static_cast<int>(settings.GetInt("screen.height", run.height));
+
+    // Declared before the engine: the loading screen's text uses it until the engine is gone.
+    std::unique_ptr<engine::Font> font = engine::Font::Load(engine::FontOptions::Defaults());
+    ClientRunner runner(run);
+    engine::Engine engine(std::move(settings), runner.MakeClock());
+    ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
 
     orv::Main::SetResourceBoot(
         std::make_shared<StandInResources>(scripts, engine.application().persistentDataPath()));
-    engine.scenes().Register("First", [](engine::Engine&) {
+    engine.scenes().Register("First", [&font](engine::Engine&) {
+        CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
     engine.scenes().Register(orv::FirstSceneController::kMainScene, [](engine::Engine&) {
@@ -76,16 +85,15 @@ int main(int argc, char** argv) {
     });
     engine.scenes().LoadScene("First");
 
-    int ran = 0;
-    while (ran < frames && !engine.application().quitRequested()) {
-        engine.RunFrames(1, step);
-        ++ran;
+    const std::int64_t ran = runner.Run(engine);
+    std::printf("client: ran %lld frames (%.2f s), boot state %s\n", static_cast<long long>(ran),
+                engine.time().time(), orv::Main::StateName(orv::Main::state));
+    const bool saved = runner.SaveScreenshot();
+    if (!runner.windowed()) {  // a windowed run already ended with the quit notification
+        engine.SendApplicationFocus(false);
+        engine.SendApplicationPause(true);
+        engine.SendApplicationPause(false);
+        engine.SendApplicationQuit();
     }
-    std::printf("client: ran %d frames (%.2f s), boot state %s\n", ran, engine.time().time(),
-                orv::Main::StateName(orv::Main::state));
-    engine.SendApplicationFocus(false);
-    engine.SendApplicationPause(true);
-    engine.SendApplicationPause(false);
-    engine.SendApplicationQuit();
-    return orv::Main::state == orv::Main::EState::Complete ? 0 : 1;
+    return orv::Main::state == orv::Main::EState::Complete && saved ? 0 : 1;
 }

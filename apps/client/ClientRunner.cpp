@@ -1,0 +1,69 @@
+#include "ClientRunner.h"
+
+#include <cstdio>
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+
+ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
+    engine::WindowOptions w;
+    w.title = options_.title;
+    w.width = options_.width;
+    w.height = options_.height;
+    if (options_.window) {
+        w.headless = false;
+        window_ = engine::AppWindow::Open(w);
+        if (!window_) std::fprintf(stderr, "client: no window could be opened; running headless\n");
+    }
+    if (!window_ && !options_.screenshot.empty()) {
+        w.headless = true;
+        window_ = engine::AppWindow::Open(w);
+        if (!window_) std::fprintf(stderr, "client: no off-screen target; the screenshot will be missing\n");
+    }
+}
+
+ClientRunner::~ClientRunner() = default;
+
+std::unique_ptr<engine::Clock> ClientRunner::MakeClock() const {
+    if (windowed()) return std::make_unique<engine::SteadyClock>();
+    return std::make_unique<engine::ManualClock>();
+}
+
+ClientRunner::Attachment::Attachment(ClientRunner& runner, engine::Engine& engine) : window_(runner.window_.get()) {
+    if (window_) window_->Attach(engine);
+}
+
+ClientRunner::Attachment::~Attachment() {
+    if (window_) window_->Detach();
+}
+
+std::int64_t ClientRunner::Run(engine::Engine& engine) {
+    engine::Application& app = engine.application();
+    if (!windowed()) {
+        int ran = 0;
+        while (ran < options_.frames && !app.quitRequested()) {
+            engine.RunFrames(1, options_.step);
+            ++ran;
+        }
+        return ran;
+    }
+    // After the window's event pump (order -1000): end at the frame limit,
+    // and keep the closing frame unpresented so its pixels can still be read.
+    std::int64_t started = 0;
+    const auto hook = engine.AddFrameHook(engine::FramePhase::FrameStart, [&] {
+        ++started;
+        if (options_.limitFrames && started >= options_.frames) app.Quit();
+        if (app.quitRequested() && !options_.screenshot.empty()) window_->uiRenderer().present = false;
+    });
+    const std::int64_t frames = engine.Run();
+    engine.RemoveFrameHook(hook);
+    return frames;
+}
+
+bool ClientRunner::SaveScreenshot() {
+    if (options_.screenshot.empty()) return true;
+    if (!window_) return false;
+    const bool saved = window_->SaveScreenshot(options_.screenshot);
+    if (saved) std::printf("client: screenshot saved to %s\n", options_.screenshot.c_str());
+    return saved;
+}
