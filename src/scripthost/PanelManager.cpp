@@ -3,6 +3,7 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "engine/prefab/Prefab.h"
 #include "framework/Facade.h"
 #include "framework/LuaBehaviour.h"
 #include "framework/NotiConst.h"
@@ -30,21 +31,29 @@ engine::Transform* PanelManager::Parent() {
 
 void PanelManager::CreatePanel(const std::string& name, Created func) {
     // The panel's object is called name + "Panel"; looking for that name too
-    // keeps a second CreatePanel from making a duplicate.
+    // (and for a creation still loading) keeps a second CreatePanel from
+    // making a duplicate.
     engine::Transform* parent = Parent();
-    if (FindChild(parent, name) || FindChild(parent, name + "Panel")) return;
+    if (FindChild(parent, name) || FindChild(parent, name + "Panel") || creating_.count(name)) return;
     auto* resources = Facade::Instance().GetManager<ResourceManager>(ManagerName::Resource);
     if (!resources) {
         engine::Debug::LogError("CreatePanel " + name + ": no ResourceManager");
         return;
     }
     const std::string assetName = name + "Panel";
+    creating_.insert(name);
     engine::Ref<PanelManager> self(this);
-    resources->LoadPrefab(name, {assetName}, [self, name, assetName, func](const std::vector<engine::GameObject*>& objects) {
+    resources->LoadPrefab(name, {assetName}, [self, name, assetName, func](const std::vector<engine::Object*>& objects) {
         PanelManager* manager = self.Get();
-        if (!manager || objects.empty() || !objects[0]) return;
-        engine::GameObject* panel = objects[0];
-        const std::string assetObjectName = panel->name();
+        if (!manager) return;
+        manager->creating_.erase(name);
+        auto* prefab = objects.empty() ? nullptr : dynamic_cast<engine::Prefab*>(objects[0]);
+        if (!prefab) {
+            engine::Debug::LogError("CreatePanel " + name + ": no prefab " + assetName);
+            return;
+        }
+        engine::GameObject* panel = engine::Instantiate(*prefab, manager->Parent());
+        if (!panel) return;
         panel->SetName(assetName);
         panel->SetLayer(0);  // "Default"
         panel->transform()->SetParent(manager->Parent(), false);
@@ -52,7 +61,7 @@ void PanelManager::CreatePanel(const std::string& name, Created func) {
         panel->transform()->SetLocalPosition({0, 0, 0});
         panel->AddComponent<LuaBehaviour>();
         if (func) func(panel);
-        engine::Debug::LogWarning("CreatePanel::>> " + name + " " + assetObjectName);
+        engine::Debug::LogWarning("CreatePanel::>> " + name + " " + prefab->name());
     });
 }
 

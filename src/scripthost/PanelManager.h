@@ -1,10 +1,11 @@
 // The framework's panel manager ("PanelManager"; bound for scripts, not made
-// by the start-up). Panels are made under the object tagged "GuiCamera" from
-// the asset name + "Panel" in the bundle of the lower-cased name, through
-// the framework's ResourceManager.
+// by the start-up). A panel is a copy of the prefab name + "Panel" from the
+// bundle of the lower-cased name, loaded through the framework's
+// ResourceManager and made under the object tagged "GuiCamera".
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/Object.h"
@@ -21,7 +22,7 @@ class PanelManager : public Manager {
 public:
     using Created = std::function<void(engine::GameObject* panel)>;
     // Nothing happens (func is not called) when the parent already has a
-    // child called name.
+    // child called name or name + "Panel", or the panel is being loaded.
     void CreatePanel(const std::string& name, Created func);
     void ClosePanel(const std::string& name);
     // The panel parent: the object tagged "GuiCamera", found on first need.
@@ -29,6 +30,7 @@ public:
 
 private:
     engine::Ref<engine::Transform> parent_;
+    std::set<std::string> creating_;
 };
 
 }  // namespace orv

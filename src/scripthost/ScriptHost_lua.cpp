@@ -6,13 +6,13 @@
 #include "scripthost/AppConst.h"
 #include "scripthost/GameManager.h"
 #include "scripthost/LuaManager.h"
-#include "scripthost/PanelManager.h"
-#include "scripthost/ResourceManager.h"
-#include "scripthost/SoundManager.h"
 
 namespace orv {
 
 void RegisterDataBuffer(luabind::State& lua);
+void RegisterSoundManager(luabind::State& lua);
+void RegisterPanelManager(luabind::State& lua);
+void RegisterResourceManager(luabind::State& lua);
 
 void RegisterScriptHostClasses(luabind::State& lua) {
     lua.Class<LuaManager>("LuaManager")
@@ -49,49 +49,9 @@ void RegisterScriptHostClasses(luabind::State& lua) {
         /// @lua AppConst.FrameworkRoot -- text, computed on each read
         .StaticReadOnly("FrameworkRoot", [] { return AppConst::FrameworkRoot(); });
 
-    lua.Class<AudioClip>("AudioClip")
-        /// @lua AudioClip.name -- text, read-only
-        .ReadOnly("name", [](const AudioClip& c) { return c.name; });
-    lua.Class<SoundManager>("SoundManager")
-        .Inherits<Manager>()
-        /// @lua SoundManager:LoadAudioClip(path) -> AudioClip|nil -- cached by path
-        .Method("LoadAudioClip", &SoundManager::LoadAudioClip)
-        /// @lua SoundManager:CanPlayBackSound() -> boolean; SoundManager:CanPlaySoundEffect() -> boolean
-        .Method("CanPlayBackSound", &SoundManager::CanPlayBackSound)
-        .Method("CanPlaySoundEffect", &SoundManager::CanPlaySoundEffect)
-        /// @lua SoundManager:PlayBacksound(name, canPlay)
-        .Method("PlayBacksound", [](SoundManager& m, std::string name, bool canPlay) { m.PlayBacksound(name, canPlay); })
-        /// @lua SoundManager:Play(clip, position)
-        .Method("Play", &SoundManager::Play);
-
-    lua.Class<PanelManager>("PanelManager")
-        .Inherits<Manager>()
-        /// @lua PanelManager:CreatePanel(name, fn) -- fn(panel) once made; nothing when it exists
-        .Method("CreatePanel", [](PanelManager& m, std::string name, luabind::LuaFunction fn) {
-            m.CreatePanel(name, [fn](engine::GameObject* panel) {
-                if (!fn.Empty()) fn.Call(panel);
-            });
-        })
-        /// @lua PanelManager:ClosePanel(name)
-        .Method("ClosePanel", [](PanelManager& m, std::string name) { m.ClosePanel(name); });
-
-    lua.Class<ResourceManager>("ResourceManager")
-        .Inherits<Manager>()
-        /// @lua ResourceManager:Initialize(manifestName, initOK) -- calls initOK at once
-        .Method("Initialize", [](ResourceManager& m, std::string name, luabind::LuaFunction ok) {
-            m.Initialize(name, [ok] {
-                if (!ok.Empty()) ok.Call();
-            });
-        })
-        /// @lua ResourceManager:LoadPrefab(bundle, assetName, fn) -- fn(objects) with the loaded copies
-        .Method("LoadPrefab", [](ResourceManager& m, std::string bundle, std::string asset, luabind::LuaFunction fn) {
-            m.LoadPrefab(bundle, {asset}, [fn](const std::vector<engine::GameObject*>& objects) {
-                if (!fn.Empty()) fn.Call(objects);
-            });
-        })
-        /// @lua ResourceManager:UnloadAssetBundle(bundle, isThorough)
-        .Method("UnloadAssetBundle", [](ResourceManager& m, std::string b, bool t) { m.UnloadAssetBundle(b, t); });
-
+    RegisterSoundManager(lua);
+    RegisterPanelManager(lua);
+    RegisterResourceManager(lua);
     RegisterDataBuffer(lua);
 }
 

@@ -1,32 +1,35 @@
 #include "scripthost/SoundManager.h"
 
 #include "engine/Engine.h"
+#include "engine/GameObject.h"
 #include "engine/PlayerPrefs.h"
-#include "framework/ScriptHost.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
 #include "scripthost/AppConst.h"
+#include "scripthost/Util.h"
 
 namespace orv {
 
 namespace {
-class SilentOutput final : public AudioOutput {
-public:
-    std::shared_ptr<AudioClip> Load(const std::string& path) override {
-        auto slash = path.find_last_of('/');
-        return std::make_shared<AudioClip>(AudioClip{slash == std::string::npos ? path : path.substr(slash + 1)});
-    }
-    void PlayLoop(const AudioClip&) override {}
-    void Stop() override {}
-    void PlayAt(const AudioClip&, const engine::Vector3&) override {}
-};
-
 int Switch(const char* key) { return engine::Engine::Current()->prefs().GetInt(AppConst::AppPrefix() + key, 1); }
 }  // namespace
 
-SoundManager::SoundManager() : output_(std::make_shared<SilentOutput>()) {}
+void SoundManager::Awake() { audio(); }
 
-std::shared_ptr<AudioClip> SoundManager::LoadAudioClip(const std::string& path) {
-    if (auto it = sounds_.find(path); it != sounds_.end()) return it->second;
-    auto clip = output_->Load(path);
+engine::AudioSource* SoundManager::audio() {
+    if (!audio_ && gameObject()) {
+        engine::AudioSource* source = gameObject()->GetComponent<engine::AudioSource>();
+        audio_ = source ? source : gameObject()->AddComponent<engine::AudioSource>();
+    }
+    return audio_.Get();
+}
+
+engine::AudioClip* SoundManager::LoadAudioClip(const std::string& path) {
+    if (auto it = sounds_.find(path); it != sounds_.end()) {
+        if (engine::AudioClip* clip = it->second.Get()) return clip;
+        sounds_.erase(it);
+    }
+    engine::AudioClip* clip = engine::Resources::LoadAudioClip(path);
     if (clip) sounds_[path] = clip;
     return clip;
 }
@@ -35,19 +38,24 @@ bool SoundManager::CanPlayBackSound() const { return Switch("BackSound") == 1; }
 bool SoundManager::CanPlaySoundEffect() const { return Switch("SoundEffect") == 1; }
 
 void SoundManager::PlayBacksound(const std::string& name, bool canPlay) {
-    if (clip_ && canPlay && name.find(clip_->name) != std::string::npos) return;  // already playing
+    engine::AudioSource* source = audio();
+    if (!source) return;
+    engine::AudioClip* current = source->clip.Get();
+    if (current && canPlay && name.find(current->name()) != std::string::npos) return;  // keeps playing
     if (canPlay) {
-        clip_ = LoadAudioClip(name);
-        if (clip_) output_->PlayLoop(*clip_);
+        source->Stop();
+        source->clip = LoadAudioClip(name);
+        source->loop = true;
+        source->Play();
         return;
     }
-    output_->Stop();
-    clip_.reset();
-    if (ScriptHost* lua = LuaManager()) lua->LuaGC();  // what Util.ClearMemory does for scripts
+    source->Stop();
+    source->clip = nullptr;
+    Util::ClearMemory();
 }
 
-void SoundManager::Play(const std::shared_ptr<AudioClip>& clip, const engine::Vector3& position) {
-    if (clip && CanPlaySoundEffect()) output_->PlayAt(*clip, position);
+void SoundManager::Play(engine::AudioClip* clip, const engine::Vector3& position) {
+    if (clip && CanPlaySoundEffect()) engine::AudioSource::PlayClipAtPoint(clip, position);
 }
 
 }  // namespace orv

@@ -1,51 +1,47 @@
 // The framework's sound manager ("SoundManager"; bound for scripts, not made
-// by the start-up). The engine has no audio yet, so clips and the playing
-// source sit behind AudioOutput; the default one is silent and loads a named
-// clip for every path. Switches are stored preferences AppPrefix +
-// "BackSound" / "SoundEffect" (int, default 1 = on).
+// by the start-up). The background sound plays on an engine AudioSource on
+// the manager's object (added when the object has none); clips come from
+// the built-in resources and are cached by path. Switches are stored
+// preferences AppPrefix + "BackSound" / "SoundEffect" (int, default 1 = on).
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
+#include "engine/Object.h"
 #include "engine/math/Vector3.h"
 #include "framework/Base.h"
 
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
 namespace orv {
-
-struct AudioClip {
-    std::string name;
-};
-
-class AudioOutput {
-public:
-    virtual ~AudioOutput() = default;
-    // A clip from the packaged resources, or null.
-    virtual std::shared_ptr<AudioClip> Load(const std::string& path) = 0;
-    virtual void PlayLoop(const AudioClip& clip) = 0;  // the source's background clip
-    virtual void Stop() = 0;
-    virtual void PlayAt(const AudioClip& clip, const engine::Vector3& position) = 0;
-};
 
 class SoundManager : public Manager {
 public:
-    SoundManager();
-    void SetOutput(std::shared_ptr<AudioOutput> output) { output_ = std::move(output); }
-
-    std::shared_ptr<AudioClip> LoadAudioClip(const std::string& path);
+    // The cached clip, else the built-in resource `path` (cached unless it
+    // loaded nothing). A cached clip that has been destroyed is loaded again.
+    engine::AudioClip* LoadAudioClip(const std::string& path);
     bool CanPlayBackSound() const;
+    // Keeps a playing clip whose name occurs in `name` when canPlay; else
+    // with canPlay loads `name`, loops and plays it; without canPlay stops,
+    // clears the clip and frees memory (Util.ClearMemory).
     void PlayBacksound(const std::string& name, bool canPlay);
     bool CanPlaySoundEffect() const;
-    void Play(const std::shared_ptr<AudioClip>& clip, const engine::Vector3& position);
+    // Plays the clip once at a world position when sound effects are on.
+    void Play(engine::AudioClip* clip, const engine::Vector3& position);
 
-    // The source's current background clip, or null.
-    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    // The source on the manager's object (made on first need).
+    engine::AudioSource* audio();
+
+protected:
+    void Awake() override;
 
 private:
-    std::shared_ptr<AudioOutput> output_;
-    std::map<std::string, std::shared_ptr<AudioClip>> sounds_;
-    std::shared_ptr<AudioClip> clip_;
+    engine::Ref<engine::AudioSource> audio_;
+    std::map<std::string, engine::Ref<engine::AudioClip>> sounds_;
 };
 
 }  // namespace orv
