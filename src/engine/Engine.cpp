@@ -380,8 +380,12 @@ void Engine::CompactLists() {
 // ---- scenes --------------------------------------------------------------
 
 void Engine::LoadSceneNow(const std::string& name) {
+    // Mark every root first and destroy afterwards: destroying one root at
+    // once could free others (through OnDestroy) still in the list.
+    const bool wasProcessing = std::exchange(processingDestroys_, true);
     for (GameObject* go : GameObjects())
         if (!go->transform()->parent() && !go->survivesLoads_) MarkForDestroy(go);
+    processingDestroys_ = wasProcessing;
     bool wasInFrame = std::exchange(inFrame_, false);
     ProcessDestroys();
     CompactLists();

@@ -18,6 +18,17 @@ protected:
     }
 };
 
+// Destroys another root object when it is destroyed itself.
+class TakesPartnerAlong : public engine::Component {
+public:
+    Ref<GameObject> partner;
+
+protected:
+    void OnDestroy() override {
+        if (GameObject* p = partner.Get()) engine::Object::Destroy(p);
+    }
+};
+
 class SceneTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
@@ -69,4 +80,18 @@ TEST_F(SceneTest, LoadedListenerSeesTheNewSceneObjects) {
     });
     engine->scenes().LoadScene("Main");
     EXPECT_TRUE(seen);
+}
+
+TEST_F(SceneTest, RootsDestroyingEachOtherDuringALoadAreEachDestroyedOnce) {
+    // Created before the scene load's list is taken, the partner comes after
+    // the first root in it; destroying the first must not free it early.
+    GameObject* first = GameObject::Create("First");
+    GameObject* partner = GameObject::Create("Partner");
+    first->AddComponent<TakesPartnerAlong>()->partner = partner;
+    partner->AddComponent<TakesPartnerAlong>()->partner = first;
+    Ref<GameObject> firstRef(first), partnerRef(partner);
+    engine->scenes().LoadScene("Main");
+    EXPECT_FALSE(firstRef);
+    EXPECT_FALSE(partnerRef);
+    EXPECT_NE(GameObject::Find("GameManager"), nullptr);
 }
