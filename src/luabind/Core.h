@@ -117,6 +117,10 @@ struct ArgError {
 Box* ToBox(lua_State* L, int idx) noexcept;
 void* Cast(void* ptr, const ClassInfo* from, int toType) noexcept;
 bool IsA(const ClassInfo* cls, int type) noexcept;
+// Looks the key at keyIdx up in the member table `which` of cls and then of
+// its bases, depth first. Leaves the value pushed and returns true, or
+// pushes nothing and returns false.
+bool SearchChain(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int keyIdx);
 ClassInfo& RequireClass(lua_State* L, int type, const char* cppName);
 // The registered class of an object's dynamic type, or null.
 ClassInfo* FindDynamic(lua_State* L, const std::type_info& type);

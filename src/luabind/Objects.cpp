@@ -9,6 +9,20 @@
 
 namespace luabind::detail {
 
+bool SearchChain(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int keyIdx) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->*which);
+    lua_pushvalue(L, keyIdx);
+    lua_rawget(L, -2);
+    if (!lua_isnil(L, -1)) {
+        lua_remove(L, -2);
+        return true;
+    }
+    lua_pop(L, 2);
+    for (const auto& parent : cls->parents)
+        if (SearchChain(L, parent.base, which, keyIdx)) return true;
+    return false;
+}
+
 Box* ToBox(lua_State* L, int idx) noexcept {
     // Light userdata have no length, so the size check also rules them out;
     // smaller userdata are someone else's.
@@ -139,22 +153,6 @@ void FinishInline(lua_State* L, int idx, void (*destroy)(void*)) {
 
 namespace {
 
-// Looks `key` (at keyIdx) up in the member table `which` of cls and its
-// bases, depth first. Leaves the value pushed and returns true, or pushes
-// nothing and returns false.
-bool SearchChain(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int keyIdx) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->*which);
-    lua_pushvalue(L, keyIdx);
-    lua_rawget(L, -2);
-    if (!lua_isnil(L, -1)) {
-        lua_remove(L, -2);
-        return true;
-    }
-    lua_pop(L, 2);
-    for (const auto& parent : cls->parents)
-        if (SearchChain(L, parent.base, which, keyIdx)) return true;
-    return false;
-}
 
 const char* KeyText(lua_State* L, int idx) { return lua_isstring(L, idx) ? lua_tostring(L, idx) : luaL_typename(L, idx); }
 

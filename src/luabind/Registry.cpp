@@ -62,30 +62,15 @@ int IndexFallback(lua_State* L) {
     return 1;
 }
 
-// Walks the static tables of cls and its bases for `key`.
-bool SearchStatic(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int keyIdx) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, cls->*which);
-    lua_pushvalue(L, keyIdx);
-    lua_rawget(L, -2);
-    if (!lua_isnil(L, -1)) {
-        lua_remove(L, -2);
-        return true;
-    }
-    lua_pop(L, 2);
-    for (const auto& parent : cls->parents)
-        if (SearchStatic(L, parent.base, which, keyIdx)) return true;
-    return false;
-}
-
 // ClassName.key: static properties, then what the bases' tables hold.
 int StaticIndex(lua_State* L) {
     auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (SearchStatic(L, cls, &ClassInfo::staticGetters, 2)) {
+    if (SearchChain(L, cls, &ClassInfo::staticGetters, 2)) {
         lua_call(L, 0, 1);
         return 1;
     }
     for (const auto& parent : cls->parents)
-        if (SearchStatic(L, parent.base, &ClassInfo::classTable, 2)) return 1;
+        if (SearchChain(L, parent.base, &ClassInfo::classTable, 2)) return 1;
     lua_pushnil(L);
     return 1;
 }
@@ -93,7 +78,7 @@ int StaticIndex(lua_State* L) {
 // ClassName.key = value: static setters; unknown keys extend the table.
 int StaticNewIndex(lua_State* L) {
     auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (SearchStatic(L, cls, &ClassInfo::staticSetters, 2)) {
+    if (SearchChain(L, cls, &ClassInfo::staticSetters, 2)) {
         if (!lua_isfunction(L, -1))
             return luaL_error(L, "property '%s' of %s is read-only", KeyText(L, 2), cls->name.c_str());
         lua_pushvalue(L, 3);

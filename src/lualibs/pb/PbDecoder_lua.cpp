@@ -72,20 +72,6 @@ private:
         return false;
     }
 
-    void PushInt64(std::int64_t v) {
-        if (FitsDouble(v)) lua_pushnumber(L_, static_cast<lua_Number>(v));
-        else PushText(ToDecimal(v));
-    }
-    void PushUInt64(std::uint64_t v) {
-        if (FitsDouble(v)) lua_pushnumber(L_, static_cast<lua_Number>(v));
-        else PushText(ToDecimal(v));
-    }
-    void PushText(const std::string& s) { lua_pushlstring(L_, s.data(), s.size()); }
-    void PushEnum(const gp::EnumDescriptor* e, int number) {
-        const gp::EnumValueDescriptor* ev = st_.enumAsName ? e->FindValueByNumber(number) : nullptr;
-        if (ev) PushText(ev->name());
-        else lua_pushnumber(L_, number);  // as a number also when the value has no name
-    }
 
     lua_State* L_;
     PbState& st_;
@@ -122,18 +108,18 @@ Decoder::Read Decoder::Scalar(const PbField& field, PbWireReader& in, bool* zero
     case FD::TYPE_INT64:
         if (!in.Varint(&v)) return Read::Fail;
         *zero = v == 0;
-        PushInt64(static_cast<std::int64_t>(v));
+        PushInt64(L_, static_cast<std::int64_t>(v));
         return Read::Value;
     case FD::TYPE_UINT64:
         if (!in.Varint(&v)) return Read::Fail;
         *zero = v == 0;
-        PushUInt64(v);
+        PushUInt64(L_, v);
         return Read::Value;
     case FD::TYPE_SINT64: {
         if (!in.Varint(&v)) return Read::Fail;
         const auto s = static_cast<std::int64_t>((v >> 1) ^ (~(v & 1) + 1));
         *zero = s == 0;
-        PushInt64(s);
+        PushInt64(L_, s);
         return Read::Value;
     }
     case FD::TYPE_BOOL:
@@ -147,7 +133,7 @@ Decoder::Read Decoder::Scalar(const PbField& field, PbWireReader& in, bool* zero
         const gp::EnumDescriptor* e = fd->enum_type();
         if (field.closedEnum && !e->FindValueByNumber(n)) return Read::Drop;
         *zero = n == 0;
-        PushEnum(e, n);
+        PushEnum(L_, st_, e, n);
         return Read::Value;
     }
     case FD::TYPE_FIXED32:
@@ -161,8 +147,8 @@ Decoder::Read Decoder::Scalar(const PbField& field, PbWireReader& in, bool* zero
     case FD::TYPE_SFIXED64:
         if (!in.Fixed64(&v)) return Read::Fail;
         *zero = v == 0;
-        if (field.type == FD::TYPE_FIXED64) PushUInt64(v);
-        else PushInt64(static_cast<std::int64_t>(v));
+        if (field.type == FD::TYPE_FIXED64) PushUInt64(L_, v);
+        else PushInt64(L_, static_cast<std::int64_t>(v));
         return Read::Value;
     case FD::TYPE_FLOAT: {
         if (!in.Fixed32(&v32)) return Read::Fail;
@@ -403,13 +389,13 @@ void Decoder::PushDefault(const FD* fd) {
     switch (fd->cpp_type()) {
     case FD::CPPTYPE_INT32: lua_pushnumber(L_, fd->default_value_int32()); return;
     case FD::CPPTYPE_UINT32: lua_pushnumber(L_, fd->default_value_uint32()); return;
-    case FD::CPPTYPE_INT64: PushInt64(fd->default_value_int64()); return;
-    case FD::CPPTYPE_UINT64: PushUInt64(fd->default_value_uint64()); return;
+    case FD::CPPTYPE_INT64: PushInt64(L_, fd->default_value_int64()); return;
+    case FD::CPPTYPE_UINT64: PushUInt64(L_, fd->default_value_uint64()); return;
     case FD::CPPTYPE_DOUBLE: lua_pushnumber(L_, fd->default_value_double()); return;
     case FD::CPPTYPE_FLOAT: lua_pushnumber(L_, fd->default_value_float()); return;
     case FD::CPPTYPE_BOOL: lua_pushboolean(L_, fd->default_value_bool()); return;
-    case FD::CPPTYPE_STRING: PushText(fd->default_value_string()); return;
-    case FD::CPPTYPE_ENUM: PushEnum(fd->enum_type(), fd->default_value_enum()->number()); return;
+    case FD::CPPTYPE_STRING: PushText(L_, fd->default_value_string()); return;
+    case FD::CPPTYPE_ENUM: PushEnum(L_, st_, fd->enum_type(), fd->default_value_enum()->number()); return;
     case FD::CPPTYPE_MESSAGE: lua_newtable(L_); return;
     }
     lua_pushnil(L_);

@@ -25,20 +25,6 @@ public:
 private:
     bool PushValue(const gp::Message& msg, PbField& field, int index);  // index < 0: singular
     bool PushMap(const gp::Message& msg, PbField& field, int count);
-    void PushInt64(std::int64_t v) {
-        if (FitsDouble(v)) lua_pushnumber(L_, static_cast<lua_Number>(v));
-        else PushText(ToDecimal(v));
-    }
-    void PushUInt64(std::uint64_t v) {
-        if (FitsDouble(v)) lua_pushnumber(L_, static_cast<lua_Number>(v));
-        else PushText(ToDecimal(v));
-    }
-    void PushText(const std::string& s) { lua_pushlstring(L_, s.data(), s.size()); }
-    void PushEnum(const gp::EnumDescriptor* e, int number) {
-        const gp::EnumValueDescriptor* ev = st_.enumAsName ? e->FindValueByNumber(number) : nullptr;
-        if (ev) PushText(ev->name());
-        else lua_pushnumber(L_, number);  // as a number also when the value has no name
-    }
 
     lua_State* L_;
     PbState& st_;
@@ -57,10 +43,10 @@ bool Decoder::PushValue(const gp::Message& msg, PbField& field, int index) {
         lua_pushnumber(L_, rep ? r->GetRepeatedUInt32(msg, fd, index) : r->GetUInt32(msg, fd));
         return true;
     case FD::CPPTYPE_INT64:
-        PushInt64(rep ? r->GetRepeatedInt64(msg, fd, index) : r->GetInt64(msg, fd));
+        PushInt64(L_, rep ? r->GetRepeatedInt64(msg, fd, index) : r->GetInt64(msg, fd));
         return true;
     case FD::CPPTYPE_UINT64:
-        PushUInt64(rep ? r->GetRepeatedUInt64(msg, fd, index) : r->GetUInt64(msg, fd));
+        PushUInt64(L_, rep ? r->GetRepeatedUInt64(msg, fd, index) : r->GetUInt64(msg, fd));
         return true;
     case FD::CPPTYPE_DOUBLE:
         lua_pushnumber(L_, rep ? r->GetRepeatedDouble(msg, fd, index) : r->GetDouble(msg, fd));
@@ -75,11 +61,11 @@ bool Decoder::PushValue(const gp::Message& msg, PbField& field, int index) {
         std::string scratch;
         const std::string& s = rep ? r->GetRepeatedStringReference(msg, fd, index, &scratch)
                                    : r->GetStringReference(msg, fd, &scratch);
-        PushText(s);
+        PushText(L_, s);
         return true;
     }
     case FD::CPPTYPE_ENUM:
-        PushEnum(fd->enum_type(), rep ? r->GetRepeatedEnumValue(msg, fd, index) : r->GetEnumValue(msg, fd));
+        PushEnum(L_, st_, fd->enum_type(), rep ? r->GetRepeatedEnumValue(msg, fd, index) : r->GetEnumValue(msg, fd));
         return true;
     case FD::CPPTYPE_MESSAGE: {
         PbType* sub = st_.registry.MessageTypeOf(field);
