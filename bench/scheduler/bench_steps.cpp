@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/RunTimes.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Debug.h"
@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kRoutines = 10'000;
 
-std::map<std::string, double> perStepNs;  // filled by the reporter
 
 class Host final : public engine::Component {};
 
@@ -70,38 +69,20 @@ BENCHMARK(BM_SchedulerFlat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EngineNested)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SchedulerNested)->Unit(benchmark::kMicrosecond);
 
-// Keeps nanoseconds per step of each run (the last repetition or the median).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations == 0) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            std::string name = run.run_name.function_name;
-            perStepNs[name] = run.GetAdjustedRealTime() * 1000.0 / kRoutines;  // microseconds per frame
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench_support::RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-    auto get = [](const char* name) {
-        auto it = perStepNs.find(name);
-        return it == perStepNs.end() ? 0.0 : it->second;
-    };
-    auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    double engineFlat = get("BM_EngineFlat"), schedFlat = get("BM_SchedulerFlat");
-    double engineNested = get("BM_EngineNested"), schedNested = get("BM_SchedulerNested");
+    auto perStep = [&](const char* name) { return times.Ns(name) / kRoutines; };  // one frame steps every routine
+    const double engineFlat = perStep("BM_EngineFlat"), schedFlat = perStep("BM_SchedulerFlat");
+    const double engineNested = perStep("BM_EngineNested"), schedNested = perStep("BM_SchedulerNested");
     std::printf("step, flat:   scheduler %.2f ns, engine runner %.2f ns\n", schedFlat, engineFlat);
     std::printf("step, nested: scheduler %.2f ns, engine runner %.2f ns\n", schedNested, engineNested);
-    std::printf("ratio vs engine runner: flat %.2fx, nested %.2fx\n", ratio(schedFlat, engineFlat),
-                ratio(schedNested, engineNested));
+    std::printf("ratio vs engine runner: flat %.2fx, nested %.2fx\n", bench_support::RunTimes::Ratio(schedFlat, engineFlat),
+                bench_support::RunTimes::Ratio(schedNested, engineNested));
     return 0;
 }

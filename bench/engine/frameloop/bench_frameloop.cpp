@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/RunTimes.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
 #include "engine/Debug.h"
@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kComponents = 10'000;
 constexpr int kRoutines = 100'000;
-
-std::map<std::string, double> perItemNs;  // filled by the reporter
 
 struct Base {
     virtual ~Base() = default;
@@ -93,44 +91,21 @@ BENCHMARK(BM_FloorVirtualCalls)->Arg(kComponents)->Arg(kRoutines)->Unit(benchmar
 BENCHMARK(BM_ComponentUpdates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoutineSteps)->Unit(benchmark::kMicrosecond);
 
-// Collects nanoseconds per item of each run (the last repetition, or the
-// median when repeated) for the closing ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations == 0) continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-            double ns = run.GetAdjustedRealTime() * 1000.0;  // per iteration, in microseconds -> ns
-            std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            int items = name.find("Routine") != std::string::npos ? kRoutines
-                        : name.find(std::to_string(kRoutines)) != std::string::npos ? kRoutines
-                                                                                     : kComponents;
-            perItemNs[name] = ns / items;
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench_support::RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-    auto get = [](const std::string& name) {
-        auto it = perItemNs.find(name);
-        return it == perItemNs.end() ? 0.0 : it->second;
-    };
-    double floor10k = get("BM_FloorVirtualCalls/10000");
-    double floor100k = get("BM_FloorVirtualCalls/100000");
-    double update = get("BM_ComponentUpdates");
-    double step = get("BM_RoutineSteps");
+    const double floor10k = times.Ns("BM_FloorVirtualCalls/10000") / kComponents;
+    const double floor100k = times.Ns("BM_FloorVirtualCalls/100000") / kRoutines;
+    const double update = times.Ns("BM_ComponentUpdates") / kComponents;
+    const double step = times.Ns("BM_RoutineSteps") / kRoutines;
     std::printf("component update: %.2f ns, floor %.2f ns\n", update, floor10k);
     std::printf("routine step:     %.2f ns, floor %.2f ns\n", step, floor100k);
-    std::printf("ratio vs floor: component update %.2fx, routine step %.2fx\n", floor10k > 0 ? update / floor10k : 0.0,
-                floor100k > 0 ? step / floor100k : 0.0);
+    std::printf("ratio vs floor: component update %.2fx, routine step %.2fx\n",
+                bench_support::RunTimes::Ratio(update, floor10k), bench_support::RunTimes::Ratio(step, floor100k));
     return 0;
 }
