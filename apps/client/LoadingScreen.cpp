@@ -63,7 +63,7 @@ void CreateLoadingScreen(Font* font) {
     Text* text = line->gameObject()->AddComponent<Text>();
     text->SetFont(font);
     text->SetFontSize(36);
-    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetAlignment(Alignment::Center);
     text->SetColor(Color(0.92f, 0.95f, 1.0f, 1));
     text->SetText("Loading...");
 }

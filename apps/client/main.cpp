@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     orv::WireSubsystems(engine);
 
     orv::Main::SetResourceBoot(
-        std::make_shared<StandInResources>(scripts, engine.application().persistentDataPath()));
+        std::make_shared<StandInResources>(scripts, engine.application().persistentDataFolder()));
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();

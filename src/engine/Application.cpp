@@ -18,29 +18,29 @@ std::string DefaultDataHome() {
     return std::filesystem::temp_directory_path().string();
 }
 
-RuntimePlatform ParsePlatform(const std::string& name) {
-    static const std::map<std::string, RuntimePlatform> names{
-        {"Android", RuntimePlatform::Android},         {"IPhonePlayer", RuntimePlatform::IPhonePlayer},
-        {"LinuxPlayer", RuntimePlatform::LinuxPlayer}, {"WindowsEditor", RuntimePlatform::WindowsEditor},
-        {"OSXEditor", RuntimePlatform::OSXEditor},
+Platform ParsePlatform(const std::string& name) {
+    static const std::map<std::string, Platform> names{
+        {"Android", Platform::Android},         {"IOS", Platform::IOS},
+        {"LinuxDesktop", Platform::LinuxDesktop}, {"WindowsDesktop", Platform::WindowsDesktop},
+        {"MacDesktop", Platform::MacDesktop},
     };
     auto it = names.find(name);
     if (it != names.end()) return it->second;
     Debug::LogWarning("Unknown platform '" + name + "', using Android");
-    return RuntimePlatform::Android;
+    return Platform::Android;
 }
 
 }  // namespace
 
 Application::Application(const Settings& settings) {
     std::string base = settings.GetString("app.name", "orv");
-    persistentDataPath_ = settings.GetString("paths.persistentData", DefaultDataHome() + "/" + base);
-    streamingAssetsPath_ = settings.GetString("paths.streamingAssets", persistentDataPath_ + "/StreamingAssets");
-    dataPath_ = settings.GetString("paths.data", std::filesystem::current_path().string());
+    persistentDataFolder_ = settings.GetString("paths.persistentData", DefaultDataHome() + "/" + base);
+    packagedResourcesFolder_ = settings.GetString("paths.packagedResources", persistentDataFolder_ + "/packaged");
+    appDataFolder_ = settings.GetString("paths.appData", std::filesystem::current_path().string());
     platform_ = ParsePlatform(settings.GetString("platform", "Android"));
     targetFrameRate_ = static_cast<int>(settings.GetInt("app.targetFrameRate", -1));
     if (settings.Has("network.reachability"))
-        reachability_ = static_cast<NetworkReachability>(settings.GetInt("network.reachability", 2));
+        reachability_ = static_cast<Reachability>(settings.GetInt("network.reachability", 2));
 }
 
 void Application::Quit() { quitRequested_ = true; }
@@ -50,7 +50,7 @@ void Application::OpenURL(const std::string& url) {
     else Debug::Log("OpenURL: " + url);
 }
 
-NetworkReachability Application::internetReachability() const {
+Reachability Application::reachability() const {
     if (reachability_) return *reachability_;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", ec)) {
@@ -58,9 +58,9 @@ NetworkReachability Application::internetReachability() const {
         std::ifstream state(entry.path() / "operstate");
         std::string text;
         state >> text;
-        if (text == "up" || text == "unknown") return NetworkReachability::ReachableViaLocalAreaNetwork;
+        if (text == "up" || text == "unknown") return Reachability::LocalNetwork;
     }
-    return NetworkReachability::NotReachable;
+    return Reachability::Offline;
 }
 
 }  // namespace engine

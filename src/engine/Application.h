@@ -1,6 +1,6 @@
 // Application state: the three folders, the platform, quit requests, opening
 // addresses and internet reachability. Folders come from the settings
-// "paths.persistentData", "paths.streamingAssets" and "paths.data".
+// "paths.persistentData", "paths.packagedResources" and "paths.appData".
 #pragma once
 
 #include <functional>
@@ -12,26 +12,26 @@ namespace engine {
 class Settings;
 
 // Numbered as the engine's runtime platforms are (the ones this game knows).
-enum class RuntimePlatform { OSXEditor = 0, WindowsEditor = 7, IPhonePlayer = 8, Android = 11, LinuxPlayer = 13 };
+enum class Platform { Android = 0, IOS = 1, LinuxDesktop = 2, WindowsDesktop = 3, MacDesktop = 4 };
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class Reachability { Offline = 0, MobileData = 1, LocalNetwork = 2 };
 
 class Application {
 public:
     explicit Application(const Settings& settings);
 
     // Writable folder that survives updates (downloads, prefs, log).
-    const std::string& persistentDataPath() const { return persistentDataPath_; }
+    const std::string& persistentDataFolder() const { return persistentDataFolder_; }
     // Read-only resources packaged with the application.
-    const std::string& streamingAssetsPath() const { return streamingAssetsPath_; }
+    const std::string& packagedResourcesFolder() const { return packagedResourcesFolder_; }
     // The application's own data folder.
-    const std::string& dataPath() const { return dataPath_; }
+    const std::string& appDataFolder() const { return appDataFolder_; }
 
-    // "platform": "Android" (default), "IPhonePlayer", "LinuxPlayer", ...
-    RuntimePlatform platform() const { return platform_; }
-    void SetPlatform(RuntimePlatform platform) { platform_ = platform; }
+    // "platform": "Android" (default), "IOS", "LinuxDesktop", ...
+    Platform platform() const { return platform_; }
+    void SetPlatform(Platform platform) { platform_ = platform; }
     bool isMobilePlatform() const {
-        return platform_ == RuntimePlatform::Android || platform_ == RuntimePlatform::IPhonePlayer;
+        return platform_ == Platform::Android || platform_ == Platform::IOS;
     }
 
     // Asks the frame loop to end after the current frame.
@@ -45,8 +45,8 @@ public:
 
     // From the system (a network interface that is up other than loopback
     // counts as local network) unless a value was set.
-    NetworkReachability internetReachability() const;
-    void SetInternetReachability(std::optional<NetworkReachability> value) { reachability_ = value; }
+    Reachability reachability() const;
+    void SetReachability(std::optional<Reachability> value) { reachability_ = value; }
 
     // Target frames per second of the real-time loop; -1 means the platform
     // default (30).
@@ -58,11 +58,11 @@ public:
 
 private:
     friend class Engine;
-    std::string persistentDataPath_, streamingAssetsPath_, dataPath_;
-    RuntimePlatform platform_ = RuntimePlatform::Android;
+    std::string persistentDataFolder_, packagedResourcesFolder_, appDataFolder_;
+    Platform platform_ = Platform::Android;
     bool quitRequested_ = false;
     std::function<void(const std::string&)> openUrlHook_;
-    std::optional<NetworkReachability> reachability_;
+    std::optional<Reachability> reachability_;
     int targetFrameRate_ = -1;
     bool focused_ = true, paused_ = false;
 };

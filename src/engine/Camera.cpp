@@ -36,7 +36,7 @@ Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
         Vector3 local(ndc.x * orthographicSize * aspect(), ndc.y * orthographicSize, nearClipPlane);
         return {pos + rot * local, (rot * Vector3::forward()).normalized()};
     }
-    float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float t = std::tan(fieldOfView * 0.5f * MathUtil::DegToRad);
     Vector3 dir(ndc.x * t * aspect(), ndc.y * t, 1);
     Vector3 d = (rot * dir).normalized();
     return {pos + d * (nearClipPlane / d.magnitude()), d};
@@ -48,7 +48,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     Quaternion rot = transform()->rotation();
     Vector3 pos = transform()->position();
     if (orthographic) return pos + rot * Vector3(ndc.x * orthographicSize * aspect(), ndc.y * orthographicSize, screen.z);
-    float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+    float t = std::tan(fieldOfView * 0.5f * MathUtil::DegToRad);
     return pos + rot * Vector3(ndc.x * t * aspect() * screen.z, ndc.y * t * screen.z, screen.z);
 }
 
@@ -59,7 +59,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     if (orthographic) {
         ndc = {local.x / (orthographicSize * aspect()), local.y / orthographicSize};
     } else {
-        float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        float t = std::tan(fieldOfView * 0.5f * MathUtil::DegToRad);
         float z = local.z != 0 ? local.z : 1e-6f;
         ndc = {local.x / (z * t * aspect()), local.y / (z * t)};
     }

@@ -7,7 +7,7 @@
 #include "engine/Clock.h"
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/Preferences.h"
 #include "engine/RoutineRunner.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -46,12 +46,12 @@ Engine::Engine(Settings settings, std::unique_ptr<Clock> clock)
     screen_ = std::make_unique<Screen>(settings_);
     systemInfo_ = std::make_unique<SystemInfo>(settings_);
     std::error_code ec;
-    std::filesystem::create_directories(application_->persistentDataPath(), ec);
-    if (ec) Debug::LogError("cannot create the data folder " + application_->persistentDataPath() + ": " + ec.message());
+    std::filesystem::create_directories(application_->persistentDataFolder(), ec);
+    if (ec) Debug::LogError("cannot create the data folder " + application_->persistentDataFolder() + ": " + ec.message());
     if (settings_.GetBool("log.file", true))
-        Debug::SetLogFile((std::filesystem::path(application_->persistentDataPath()) / "Player.log").string());
-    prefs_ = std::make_unique<PlayerPrefs>(
-        (std::filesystem::path(application_->persistentDataPath()) / "prefs.json").string());
+        Debug::SetLogFile((std::filesystem::path(application_->persistentDataFolder()) / "client.log").string());
+    prefs_ = std::make_unique<Preferences>(
+        (std::filesystem::path(application_->persistentDataFolder()) / "prefs.json").string());
     scenes_ = std::make_unique<SceneManager>(*this);
     routines_ = std::make_unique<RoutineRunner>(*time_);
 }
@@ -89,7 +89,7 @@ std::vector<GameObject*> Engine::GameObjects() const {
     return out;
 }
 
-void Engine::DontDestroyOnLoad(GameObject* object) {
+void Engine::KeepAcrossSceneLoads(GameObject* object) {
     if (object) object->transform()->root()->gameObject()->survivesLoads_ = true;
 }
 

@@ -31,7 +31,7 @@ class Clock;
 class Component;
 class GameObject;
 class Object;
-class PlayerPrefs;
+class Preferences;
 class RoutineRunner;
 class SceneManager;
 class Screen;
@@ -58,7 +58,7 @@ public:
     Application& application() { return *application_; }
     Screen& screen() { return *screen_; }
     SystemInfo& systemInfo() { return *systemInfo_; }
-    PlayerPrefs& prefs() { return *prefs_; }
+    Preferences& prefs() { return *prefs_; }
     SceneManager& scenes() { return *scenes_; }
     RoutineRunner& routines() { return *routines_; }
 
@@ -72,7 +72,7 @@ public:
     }
     // Live objects in creation order (those being destroyed included).
     std::vector<GameObject*> GameObjects() const;
-    void DontDestroyOnLoad(GameObject* object);
+    void KeepAcrossSceneLoads(GameObject* object);
 
     // One frame whose unscaled length is the given number of seconds.
     void Frame(double unscaledDelta);
@@ -121,7 +121,7 @@ private:
     std::unique_ptr<Application> application_;
     std::unique_ptr<Screen> screen_;
     std::unique_ptr<SystemInfo> systemInfo_;
-    std::unique_ptr<PlayerPrefs> prefs_;
+    std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<RoutineRunner> routines_;
 

@@ -15,9 +15,9 @@ void RegisterObject(luabind::State& lua) {
         .Method("GetInstanceID", [](const Object& o) { return static_cast<double>(o.GetInstanceID()); })
         /// @lua Object.Destroy(obj) -- takes effect at the end of the frame
         .Static("Destroy", [](Object* o) { Object::Destroy(o); })
-        /// @lua Object.DontDestroyOnLoad(gameObject) -- kept across scene loads
-        .Static("DontDestroyOnLoad", [](GameObject* g) {
-            if (g && Engine::Current()) Engine::Current()->DontDestroyOnLoad(g);
+        /// @lua Object.KeepAcrossSceneLoads(gameObject) -- kept across scene loads
+        .Static("KeepAcrossSceneLoads", [](GameObject* g) {
+            if (g && Engine::Current()) Engine::Current()->KeepAcrossSceneLoads(g);
         });
 }
 

@@ -126,14 +126,14 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     return corners;
 }
 
-void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void RectTransform::SetSizeAlongAxis(Axis axis, float size) {
     int i = static_cast<int>(axis);
     float parentSize = ParentRect().size()[i];
     sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
     Relayout();
 }
 
-void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+void RectTransform::PlaceAgainstParentEdge(Edge edge, float inset, float size) {
     int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool farEdge = edge == Edge::Top || edge == Edge::Right;
     float anchor = farEdge ? 1.0f : 0.0f;

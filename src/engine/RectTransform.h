@@ -52,9 +52,9 @@ public:
     std::array<Vector3, 4> GetWorldCorners() const;
 
     // Sets the size along one axis, keeping the anchors (sizeDelta changes).
-    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    void SetSizeAlongAxis(Axis axis, float size);
     // Anchors to one edge of the parent, inset from it, with the given size.
-    void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
+    void PlaceAgainstParentEdge(Edge edge, float inset, float size);
 
 protected:
     void LocalPositionChanged() override;

@@ -29,10 +29,10 @@ void RegisterRectTransform(luabind::State& lua) {
             auto c = r.GetWorldCorners();
             return std::vector<Vector3>(c.begin(), c.end());
         })
-        /// @lua RectTransform:SetSizeWithCurrentAnchors(axis, size)
-        .Method("SetSizeWithCurrentAnchors", &RectTransform::SetSizeWithCurrentAnchors)
-        /// @lua RectTransform:SetInsetAndSizeFromParentEdge(edge, inset, size)
-        .Method("SetInsetAndSizeFromParentEdge", &RectTransform::SetInsetAndSizeFromParentEdge);
+        /// @lua RectTransform:SetSizeAlongAxis(axis, size)
+        .Method("SetSizeAlongAxis", &RectTransform::SetSizeAlongAxis)
+        /// @lua RectTransform:PlaceAgainstParentEdge(edge, inset, size)
+        .Method("PlaceAgainstParentEdge", &RectTransform::PlaceAgainstParentEdge);
     /// @lua RectTransform.Axis.Horizontal/Vertical, RectTransform.Edge.Left/Right/Top/Bottom -- enumerations
     lua.Enum<RectTransform::Axis>("RectTransform.Axis")
         .Value("Horizontal", RectTransform::Axis::Horizontal).Value("Vertical", RectTransform::Axis::Vertical);

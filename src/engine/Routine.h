@@ -2,7 +2,7 @@
 // instruction per step, in the style of a generator.
 //
 //     engine::Routine CountDown(int n) {
-//         while (n-- > 0) co_yield engine::WaitForSeconds{1.0f};
+//         while (n-- > 0) co_yield engine::WaitSeconds{1.0f};
 //     }
 //
 // A routine does nothing until a runner steps it. Stepping (`Step`) runs the
@@ -43,14 +43,14 @@ public:
 };
 
 struct NextFrame {};
-struct WaitForEndOfFrame {};
-struct WaitForSeconds {
+struct WaitEndOfFrame {};
+struct WaitSeconds {
     float seconds = 0;  // scaled time
 };
-struct WaitForSecondsRealtime {
+struct WaitRealSeconds {
     float seconds = 0;  // unscaled real time
 };
-struct WaitUntil {
+struct WaitCondition {
     std::function<bool()> condition;
 };
 
@@ -109,8 +109,8 @@ private:
 };
 
 // What a step may hand back. monostate means "nothing" (wait one frame).
-using YieldValue = std::variant<std::monostate, NextFrame, WaitForEndOfFrame, WaitForSeconds,
-                                WaitForSecondsRealtime, WaitUntil, std::shared_ptr<AsyncOperation>, Routine,
+using YieldValue = std::variant<std::monostate, NextFrame, WaitEndOfFrame, WaitSeconds,
+                                WaitRealSeconds, WaitCondition, std::shared_ptr<AsyncOperation>, Routine,
                                 std::shared_ptr<YieldObject>>;
 
 namespace detail {

@@ -325,15 +325,15 @@ bool RoutineRunner::Arm(std::uint32_t slot, YieldValue* wait) {
         case 2: s.wait = Wait::EndOfFrame; return true;
         case 3:
             s.wait = Wait::Seconds;
-            s.until = time_.time() + std::get<WaitForSeconds>(y).seconds;
+            s.until = time_.time() + std::get<WaitSeconds>(y).seconds;
             return true;
         case 4:
             s.wait = Wait::Realtime;
-            s.until = time_.realtimeSinceStartup() + std::get<WaitForSecondsRealtime>(y).seconds;
+            s.until = time_.realTimeSinceStart() + std::get<WaitRealSeconds>(y).seconds;
             return true;
         case 5:
             s.wait = Wait::Until;
-            extras.condition = std::move(std::get<WaitUntil>(y).condition);
+            extras.condition = std::move(std::get<WaitCondition>(y).condition);
             return true;
         case 6:
             extras.operation = std::move(std::get<std::shared_ptr<AsyncOperation>>(y));
@@ -363,7 +363,7 @@ bool RoutineRunner::Ready(std::uint32_t slot) {
         case Wait::Frame: return true;
         case Wait::EndOfFrame: return true;
         case Wait::Seconds: return time_.time() + kTimeSlack >= s.until;
-        case Wait::Realtime: return time_.realtimeSinceStartup() + kTimeSlack >= s.until;
+        case Wait::Realtime: return time_.realTimeSinceStart() + kTimeSlack >= s.until;
         case Wait::Operation: return table_->extras[slot].operation->IsDone();
         case Wait::Until:
             try {

@@ -1,11 +1,11 @@
 // Runs routines over frames. Each routine belongs to a component (or to no
 // one); it stops when its owner is destroyed. Wait instructions:
 //   nothing / NextFrame / custom YieldObject  next frame's routine phase
-//   WaitForSeconds          scaled time reached (checked each frame)
-//   WaitForSecondsRealtime  real time since start-up reached
-//   WaitUntil               first routine phase in which the condition holds
+//   WaitSeconds          scaled time reached (checked each frame)
+//   WaitRealSeconds  real time since start-up reached
+//   WaitCondition               first routine phase in which the condition holds
 //   AsyncOperation          first routine phase in which it is done (null: next frame)
-//   WaitForEndOfFrame       this frame's end-of-frame phase
+//   WaitEndOfFrame       this frame's end-of-frame phase
 //   Routine                 the nested routine's first step runs at once; the
 //                           outer one goes on right after its last step
 // An exception escaping a step (or a condition) is logged; the routine ends.

@@ -6,11 +6,11 @@ namespace engine {
 
 class Settings;
 
-enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class Orientation { Unknown = 0, Portrait = 1, PortraitFlipped = 2, LandscapeLeft = 3, LandscapeRight = 4, Automatic = 5 };
 
 class Screen {
 public:
-    static constexpr int NeverSleep = -1;
+    static constexpr int NeverTimeOut = -1;
     static constexpr int SystemSetting = -2;
 
     explicit Screen(const Settings& settings);
@@ -20,11 +20,11 @@ public:
     void SetResolution(int width, int height);
     float dpi() const { return dpi_; }
 
-    int sleepTimeout() const { return sleepTimeout_; }
-    void SetSleepTimeout(int value) { sleepTimeout_ = value; }
+    int screenTimeout() const { return screenTimeout_; }
+    void SetScreenTimeout(int value) { screenTimeout_ = value; }
 
-    ScreenOrientation orientation() const { return orientation_; }
-    void SetOrientation(ScreenOrientation value) { orientation_ = value; }
+    Orientation orientation() const { return orientation_; }
+    void SetOrientation(Orientation value) { orientation_ = value; }
     bool autorotateToPortrait = true;
     bool autorotateToPortraitUpsideDown = true;
     bool autorotateToLandscapeLeft = true;
@@ -33,8 +33,8 @@ public:
 private:
     int width_, height_;
     float dpi_;
-    int sleepTimeout_ = SystemSetting;
-    ScreenOrientation orientation_ = ScreenOrientation::AutoRotation;
+    int screenTimeout_ = SystemSetting;
+    Orientation orientation_ = Orientation::Automatic;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Runtime settings: a flat key/value store. Loaded from a JSON file at start
 // (nested objects become dotted keys: {"paths": {"data": "x"}} is
-// "paths.data"); tests set values directly. Getters never throw: a missing key
+// "paths.appData"); tests set values directly. Getters never throw: a missing key
 // or a value of another type gives the default.
 #pragma once
 

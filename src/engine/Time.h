@@ -1,5 +1,5 @@
 // Frame time figures, fixed at the start of each frame (except
-// realtimeSinceStartup, which reads the clock live). Seconds throughout.
+// realTimeSinceStart, which reads the clock live). Seconds throughout.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,9 @@ public:
 
     double time() const { return time_; }                    // scaled, since start-up
     double deltaTime() const { return deltaTime_; }          // scaled
-    double unscaledTime() const { return unscaledTime_; }
-    double unscaledDeltaTime() const { return unscaledDeltaTime_; }
-    double realtimeSinceStartup() const;
+    double realTime() const { return realTime_; }
+    double realDeltaTime() const { return realDeltaTime_; }
+    double realTimeSinceStart() const;
     double timeScale() const { return timeScale_; }
     void SetTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
     // Frames begun so far; the first frame is number 1 while it runs.
@@ -28,7 +28,7 @@ public:
 private:
     const Clock& clock_;
     double start_;
-    double time_ = 0, deltaTime_ = 0, unscaledTime_ = 0, unscaledDeltaTime_ = 0;
+    double time_ = 0, deltaTime_ = 0, realTime_ = 0, realDeltaTime_ = 0;
     double timeScale_ = 1;
     std::int64_t frameCount_ = 0;
 };

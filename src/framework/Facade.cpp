@@ -45,7 +45,7 @@ engine::GameObject* Facade::HostObject() {
     if (engine::GameObject* host = host_.Get(); host && !host->IsDestroying()) return host;
     engine::GameObject* host = engine::GameObject::Find(ManagerName::Game);
     if (!host) host = engine::GameObject::Create(ManagerName::Game);
-    if (engine::Engine* e = engine::Engine::Current()) e->DontDestroyOnLoad(host);
+    if (engine::Engine* e = engine::Engine::Current()) e->KeepAcrossSceneLoads(host);
     host_ = host;
     return host;
 }

@@ -17,8 +17,8 @@ Looper::Looper(State& state)
       lateUpdate_(Require(state, "luabind.OnLateUpdate")),
       fixedUpdate_(Require(state, "luabind.OnFixedUpdate")) {}
 
-void Looper::Update(float deltaTime, float unscaledDeltaTime) {
-    update_.Call(deltaTime, unscaledDeltaTime);
+void Looper::Update(float deltaTime, float realDeltaTime) {
+    update_.Call(deltaTime, realDeltaTime);
     if (gcStep_ >= 0 && state_.IsOpen()) lua_gc(state_.L(), LUA_GCSTEP, gcStep_);
 }
 

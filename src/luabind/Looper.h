@@ -1,5 +1,5 @@
 // Drives the binding's Lua runtime once per frame: the per-frame, late and
-// fixed-step events (UpdateBeat, LateUpdateBeat, FixedUpdateBeat), the
+// fixed-step events (FrameEvents.OnUpdate, FrameEvents.OnLateUpdate, FrameEvents.OnFixedUpdate), the
 // routines that wait frames or seconds, and an incremental garbage
 // collection step. The engine's frame loop calls these in its order.
 //
@@ -18,12 +18,12 @@ public:
     explicit Looper(State& state);
 
     // Per-frame step with the scaled and unscaled frame times in seconds;
-    // raises UpdateBeat, resumes due routines, then runs a GC step.
-    void Update(float deltaTime, float unscaledDeltaTime);
+    // raises FrameEvents.OnUpdate, resumes due routines, then runs a GC step.
+    void Update(float deltaTime, float realDeltaTime);
     void Update(float deltaTime) { Update(deltaTime, deltaTime); }
-    // Raises LateUpdateBeat.
+    // Raises FrameEvents.OnLateUpdate.
     void LateUpdate();
-    // Raises FixedUpdateBeat with the fixed step in seconds.
+    // Raises FrameEvents.OnFixedUpdate with the fixed step in seconds.
     void FixedUpdate(float fixedDeltaTime);
 
     // Work of the per-frame collection step, in Lua's step units (0 is the

@@ -51,8 +51,8 @@ void RegisterVector2(State& state) {
         .Static("Distance", &Vector2::Distance)
         /// @lua Vector2.Lerp(a, b, t) -> Vector2 -- t clamped to 0..1
         .Static("Lerp", &Vector2::Lerp)
-        /// @lua Vector2.LerpUnclamped(a, b, t) -> Vector2
-        .Static("LerpUnclamped", &Vector2::LerpUnclamped)
+        /// @lua Vector2.LerpUnbounded(a, b, t) -> Vector2
+        .Static("LerpUnbounded", &Vector2::LerpUnbounded)
         /// @lua Vector2.Scale(a, b) -> Vector2
         .Static("Scale", &Vector2::Scale)
         /// @lua Vector2.Min(a, b) -> Vector2
@@ -93,8 +93,8 @@ void RegisterVector3(State& state) {
         .Static("Distance", &Vector3::Distance)
         /// @lua Vector3.Lerp(a, b, t) -> Vector3 -- t clamped to 0..1
         .Static("Lerp", &Vector3::Lerp)
-        /// @lua Vector3.LerpUnclamped(a, b, t) -> Vector3
-        .Static("LerpUnclamped", &Vector3::LerpUnclamped)
+        /// @lua Vector3.LerpUnbounded(a, b, t) -> Vector3
+        .Static("LerpUnbounded", &Vector3::LerpUnbounded)
         /// @lua Vector3.Scale(a, b) -> Vector3
         .Static("Scale", &Vector3::Scale)
         /// @lua Vector3.Min(a, b) -> Vector3

@@ -47,7 +47,7 @@ NetworkManagerComponent::NetworkManagerComponent() : onSocket_(std::make_shared<
     };
     auto reachable = [] {
         engine::Engine* e = engine::Engine::Current();
-        return !e || e->application().internetReachability() != engine::NetworkReachability::NotReachable;
+        return !e || e->application().reachability() != engine::Reachability::Offline;
     };
     core_ = std::make_unique<NetworkManager>(std::move(seams), reachable);
 }

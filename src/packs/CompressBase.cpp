@@ -134,8 +134,8 @@ engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t of
 }
 
 engine::Routine CompressBase::DataReadAndDeCompress(std::vector<uint8_t> downloadData) {
-    if (persistentDataPath_.empty()) throw PackError("The persistent data folder is not set");
-    SavePath = persistentDataPath_ + "/";
+    if (persistentDataFolder_.empty()) throw PackError("The persistent data folder is not set");
+    SavePath = persistentDataFolder_ + "/";
     const uint64_t generation = mGeneration;
     auto outcome = std::make_shared<packs::RoutineOutcome>();
     co_yield packs::Launch(ReadInfo(downloadData, 0, static_cast<int64_t>(downloadData.size())), starter_,

@@ -69,7 +69,7 @@ public:
     // Where nested routines run (default: nested in the caller's runner).
     void SetRoutineStarter(packs::RoutineStarter starter) { starter_ = std::move(starter); }
     // The persistent data folder that DataReadAndDeCompress unpacks into.
-    void SetPersistentDataPath(std::string path) { persistentDataPath_ = std::move(path); }
+    void SetPersistentDataPath(std::string path) { persistentDataFolder_ = std::move(path); }
 
     const ZPackHeader& PackHeader() const { return mZPackHeader; }
     const std::optional<std::vector<ZFileInfo>>& FileInfos() const { return mZFileInfoAy; }
@@ -114,7 +114,7 @@ private:
 
     uint64_t mGeneration = 0;  // counts Dispose calls
     packs::RoutineStarter starter_;
-    std::string persistentDataPath_;
+    std::string persistentDataFolder_;
 };
 
 }  // namespace orv

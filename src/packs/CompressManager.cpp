@@ -10,7 +10,7 @@ namespace {
 struct ManagerState {
     std::shared_ptr<CompressBase> instance;
     packs::RoutineStarter starter;
-    std::string persistentDataPath;
+    std::string persistentDataFolder;
 };
 
 ManagerState& State() {
@@ -30,7 +30,7 @@ std::shared_ptr<CompressBase> CompressManager::Instance() {
     if (!state.instance) {
         state.instance = std::make_shared<LZ4Compress>();
         state.instance->SetRoutineStarter(state.starter);
-        state.instance->SetPersistentDataPath(state.persistentDataPath);
+        state.instance->SetPersistentDataPath(state.persistentDataFolder);
     }
     return state.instance;
 }
@@ -92,14 +92,14 @@ void CompressManager::SetRoutineStarter(packs::RoutineStarter starter) {
 
 void CompressManager::SetPersistentDataPath(std::string path) {
     ManagerState& state = State();
-    state.persistentDataPath = std::move(path);
-    if (state.instance) state.instance->SetPersistentDataPath(state.persistentDataPath);
+    state.persistentDataFolder = std::move(path);
+    if (state.instance) state.instance->SetPersistentDataPath(state.persistentDataFolder);
 }
 
 void CompressManager::ResetForTests() {
     Dispose();
     State().starter = nullptr;
-    State().persistentDataPath.clear();
+    State().persistentDataFolder.clear();
 }
 
 }  // namespace orv

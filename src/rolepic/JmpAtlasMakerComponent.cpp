@@ -28,7 +28,7 @@ JmpAtlasMakerComponent& JmpAtlasMakerComponent::instance() {
     engine::Engine* engine = engine::Engine::Current();
     if (engine == nullptr) throw std::logic_error("JmpAtlasMaker needs a running engine");
     engine::GameObject* object = engine->CreateGameObject(kObjectName);
-    engine->DontDestroyOnLoad(object);
+    engine->KeepAcrossSceneLoads(object);
     JmpAtlasMakerComponent* component = object->AddComponent<JmpAtlasMakerComponent>();
     Instance() = component;
     return *component;

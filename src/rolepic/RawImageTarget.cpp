@@ -23,8 +23,8 @@ void RawImageTarget::SetUvRect(const engine::Rect& uv) { Get().SetUVRect(uv); }
 void RawImageTarget::SetSize(engine::Vector2 size) {
     engine::RectTransform* rect = Get().rectTransform();
     if (rect == nullptr) return;
-    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
-    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+    rect->SetSizeAlongAxis(engine::RectTransform::Axis::Horizontal, size.x);
+    rect->SetSizeAlongAxis(engine::RectTransform::Axis::Vertical, size.y);
 }
 
 void RawImageTarget::SetAnchoredPosition(engine::Vector2 position) {

@@ -34,7 +34,7 @@ const engine::Time& CurrentTime() {
 
 Coroutines::Coroutines() : time_(CurrentTime()) {
     m_Instance = this;
-    elapsedTime_ = time_.realtimeSinceStartup();
+    elapsedTime_ = time_.realTimeSinceStart();
 }
 
 Coroutines::~Coroutines() {
@@ -47,15 +47,15 @@ Coroutines* Coroutines::instance() {
     engine::Engine* e = engine::Engine::Current();
     if (!e) throw std::logic_error("Coroutines needs a running engine");
     engine::GameObject* object = engine::GameObject::Create("Coroutines");
-    e->DontDestroyOnLoad(object);
+    e->KeepAcrossSceneLoads(object);
     object->AddComponent<Coroutines>();
     return m_Instance;
 }
 
 void Coroutines::Update() {
-    elapsedTime_ = time_.realtimeSinceStartup();
+    elapsedTime_ = time_.realTimeSinceStart();
     overTime_ = false;
-    executeAdj_ = fpsGap_ > 0 && time_.unscaledDeltaTime() > fpsGap_;
+    executeAdj_ = fpsGap_ > 0 && time_.realDeltaTime() > fpsGap_;
 }
 
 void Coroutines::OnDestroy() {
@@ -174,7 +174,7 @@ void Coroutines::ResetForTests() {
 }
 
 bool Coroutines::Defer(CoroutineInfo& info) {
-    if (executeAdj_ && !overTime_ && time_.realtimeSinceStartup() - elapsedTime_ > maxCost_) overTime_ = true;
+    if (executeAdj_ && !overTime_ && time_.realTimeSinceStart() - elapsedTime_ > maxCost_) overTime_ = true;
     if (!overTime_) return false;
     if (info.delay_ >= MAX_DELAY_TIMES) {
         info.delay_ = 0;

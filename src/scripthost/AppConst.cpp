@@ -11,8 +11,8 @@ const engine::Application* App() {
     engine::Engine* e = engine::Engine::Current();
     return e ? &e->application() : nullptr;
 }
-std::string DataPath() { return App() ? App()->dataPath() : std::string(); }
-std::string PersistentPath() { return App() ? App()->persistentDataPath() : std::string(); }
+std::string DataPath() { return App() ? App()->appDataFolder() : std::string(); }
+std::string PersistentPath() { return App() ? App()->persistentDataFolder() : std::string(); }
 }  // namespace
 
 const std::string& AppConst::AppName() {
@@ -38,8 +38,8 @@ const std::string& AppConst::AssetDir() {
 std::string AppConst::FrameworkRoot() { return DataPath() + "/" + AppName(); }
 
 std::string LuaConst::luaDir() { return DataPath() + "/" + AppConst::AppName() + "/Lua"; }
-std::string LuaConst::toluaDir() { return DataPath() + "/" + AppConst::AppName() + "/ToLua/Lua"; }
+std::string LuaConst::devScriptDir() { return DataPath() + "/" + AppConst::AppName() + "/DevScripts"; }
 std::string LuaConst::luaResDir() { return PersistentPath() + "/" + osDir + "/Lua"; }
-std::string LuaConst::zbsDir() { return luaResDir() + "/zbstudio/lualibs/mobdebug"; }
+std::string LuaConst::debuggerDir() { return luaResDir() + "/debugger"; }
 
 }  // namespace orv

@@ -38,10 +38,10 @@ struct LuaConst {
 
     // Development script folders below the application's data folder.
     static std::string luaDir();
-    static std::string toluaDir();
+    static std::string devScriptDir();
     // persistent data folder + "/" + osDir + "/Lua"
     static std::string luaResDir();
-    static std::string zbsDir();  // debugger folder below luaResDir
+    static std::string debuggerDir();  // debugger folder below luaResDir
 };
 
 }  // namespace orv

@@ -31,8 +31,8 @@ void GameManager::Reset() {
 
 void GameManager::Init() {
     engine::Engine& e = *engine::Engine::Current();
-    e.DontDestroyOnLoad(gameObject());
-    e.screen().SetSleepTimeout(engine::Screen::NeverSleep);
+    e.KeepAcrossSceneLoads(gameObject());
+    e.screen().SetScreenTimeout(engine::Screen::NeverTimeOut);
     e.application().SetTargetFrameRate(AppConst::GameFrameRate);
     initialize = true;
 }

@@ -15,7 +15,7 @@ public:
     std::int64_t AvailableBytes() override {
         auto* engine = engine::Engine::Current();
         if (!engine) throw std::runtime_error("no engine: the data folder is unknown");
-        return files::AvailableBytes(engine->application().persistentDataPath());
+        return files::AvailableBytes(engine->application().persistentDataFolder());
     }
 };
 

@@ -13,20 +13,20 @@ namespace {
 class EngineTweens final : public TweenPort {
 public:
     void Move(engine::Transform& target, engine::Vector3 to, float seconds) override {
-        engine::DOMove(&target, to, seconds);
+        engine::TweenMove(&target, to, seconds);
     }
     void LocalMove(engine::Transform& target, engine::Vector3 to, float seconds) override {
-        engine::DOLocalMove(&target, to, seconds);
+        engine::TweenLocalMove(&target, to, seconds);
     }
     void AnchoredMove(engine::RectTransform& target, engine::Vector2 to, float seconds) override {
-        engine::DOAnchorPos(&target, to, seconds);
+        engine::TweenAnchored(&target, to, seconds);
     }
     void JumpAnchored(engine::RectTransform& target, engine::Vector2 to, float jumpPower, int numJumps, float seconds,
                       bool snapping) override {
-        engine::DOJumpAnchorPos(&target, to, jumpPower, numJumps, seconds, snapping);
+        engine::TweenJumpAnchored(&target, to, jumpPower, numJumps, seconds, snapping);
     }
     void Scale(engine::Transform& target, engine::Vector3 to, float seconds) override {
-        engine::DOScale(&target, to, seconds);
+        engine::TweenScale(&target, to, seconds);
     }
 };
 

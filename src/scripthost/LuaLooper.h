@@ -1,5 +1,5 @@
 // The per-frame component of the script host: raises the binding's Lua-side
-// UpdateBeat and LateUpdateBeat, resumes waiting Lua routines and runs a
+// FrameEvents.OnUpdate and FrameEvents.OnLateUpdate, resumes waiting Lua routines and runs a
 // garbage collection step, with the engine's frame times.
 #pragma once
 

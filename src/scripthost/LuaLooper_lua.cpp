@@ -16,7 +16,7 @@ void LuaLooper::SetState(luabind::State* state) {
 void LuaLooper::Update() {
     if (!looper_) return;
     const engine::Time& time = engine::Engine::Current()->time();
-    looper_->Update(static_cast<float>(time.deltaTime()), static_cast<float>(time.unscaledDeltaTime()));
+    looper_->Update(static_cast<float>(time.deltaTime()), static_cast<float>(time.realDeltaTime()));
 }
 
 void LuaLooper::LateUpdate() {

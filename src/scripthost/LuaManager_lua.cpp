@@ -27,7 +27,7 @@ std::vector<LuaManager::Binder>& BinderList() {
     return binders;
 }
 
-luabind::Value ToLua(luabind::State& lua, const ScriptValue& value) {
+luabind::Value ScriptValueToLua(luabind::State& lua, const ScriptValue& value) {
     struct Visitor {
         luabind::State& lua;
         luabind::Value operator()(std::monostate) const { return {}; }
@@ -74,7 +74,7 @@ public:
         if (!fn_.StateOpen()) throw luabind::StateClosedError("the Lua state of this function handle is closed");
         std::vector<luabind::Value> values;
         values.reserve(args.size());
-        for (const auto& a : args) values.push_back(ToLua(*lua_, a));
+        for (const auto& a : args) values.push_back(ScriptValueToLua(*lua_, a));
         auto results = fn_.CallList(values);
         return wantResults ? FromLua(results) : ScriptValues{};
     }
@@ -127,7 +127,7 @@ void LuaManager::InitStart() {
     lua->AddModule("pb", luaopen_pb);
     lua->Require("pb");
     for (Binder bind : BinderList()) bind(*lua);
-    const std::string& data = engine::Engine::Current()->application().persistentDataPath();
+    const std::string& data = engine::Engine::Current()->application().persistentDataFolder();
     lua->AddSearchPath(data + "/Lua");
     lua->Start();
     lua_ = std::move(lua);

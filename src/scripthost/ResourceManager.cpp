@@ -73,7 +73,7 @@ void ResourceManager::Initialize(const std::string&, const std::function<void()>
 fs::path ResourceManager::BaseFolder() const {
     if (!baseFolder_.empty()) return baseFolder_;
     engine::Engine* engine = engine::Engine::Current();
-    return engine ? fs::path(engine->application().persistentDataPath()) : fs::path();
+    return engine ? fs::path(engine->application().persistentDataFolder()) : fs::path();
 }
 
 std::string ResourceManager::BundleName(const std::string& name) {
@@ -192,7 +192,7 @@ engine::Routine ResourceManager::OnLoadAssetBundle(std::string abName, std::set<
         }
         if (!GetLoadedAssetBundle(dep)) {
             if (IsLoadingBundle(dep))
-                co_yield engine::WaitUntil{[this, dep] { return GetLoadedAssetBundle(dep) || !IsLoadingBundle(dep); }};
+                co_yield engine::WaitCondition{[this, dep] { return GetLoadedAssetBundle(dep) || !IsLoadingBundle(dep); }};
             else
                 co_yield OnLoadAssetBundle(dep, chain);
         }

@@ -2,7 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/Preferences.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "scripthost/AppConst.h"

@@ -49,7 +49,7 @@ std::string LowerAppName() {
 
 // The folder above the data folder ("c:/" when it has none).
 std::string DesktopBase() {
-    const std::filesystem::path data(App().dataPath());
+    const std::filesystem::path data(App().appDataFolder());
     const auto parent = data.parent_path();
     if (parent.empty() || parent == data) return "c:/";
     std::string base = parent.generic_string();
@@ -112,34 +112,34 @@ float Util::Random(float min, float max) {
 
 std::string Util::GetFileText(const std::string& path) { return files::ReadFileText(path); }
 
-bool Util::NetAvailable() { return App().internetReachability() != engine::NetworkReachability::NotReachable; }
+bool Util::NetAvailable() { return App().reachability() != engine::Reachability::Offline; }
 
 bool Util::IsWifi() {
-    return App().internetReachability() == engine::NetworkReachability::ReachableViaLocalAreaNetwork;
+    return App().reachability() == engine::Reachability::LocalNetwork;
 }
 
 std::string Util::DataPath() {
-    if (OnPhone()) return App().persistentDataPath() + "/" + LowerAppName() + "/";
-    if (g_debugMode) return App().dataPath() + "/StreamingAssets/";
+    if (OnPhone()) return App().persistentDataFolder() + "/" + LowerAppName() + "/";
+    if (g_debugMode) return App().appDataFolder() + "/StreamingAssets/";
     return DesktopBase() + LowerAppName() + "/";
 }
 
 std::string Util::LuaPath() {
     if (OnPhone()) return DataPath();
-    if (g_debugMode) return App().dataPath() + "/" + LowerAppName() + "/";
+    if (g_debugMode) return App().appDataFolder() + "/" + LowerAppName() + "/";
     return DesktopBase() + LowerAppName() + "/";
 }
 
 std::string Util::GetRelativePath() {
     if (OnPhone()) return "file:///" + DataPath();
-    return "file://" + App().streamingAssetsPath() + "/";
+    return "file://" + App().packagedResourcesFolder() + "/";
 }
 
 std::string Util::AppContentPath() {
     switch (App().platform()) {
-    case engine::RuntimePlatform::Android: return "jar:file://" + App().dataPath() + "!/assets/";
-    case engine::RuntimePlatform::IPhonePlayer: return App().dataPath() + "/Raw/";
-    default: return App().dataPath() + "/StreamingAssets/";
+    case engine::Platform::Android: return "jar:file://" + App().appDataFolder() + "!/assets/";
+    case engine::Platform::IOS: return App().appDataFolder() + "/Raw/";
+    default: return App().appDataFolder() + "/StreamingAssets/";
     }
 }
 
@@ -148,7 +148,7 @@ bool Util::debugMode() { return g_debugMode; }
 
 void Util::ClearMemory() {
     // Native memory is freed as objects go; there is no collector to run.
-    engine::Resources::UnloadUnusedAssets();
+    engine::Resources::ReleaseUnusedAssets();
     if (auto* host = ScriptHostLink::Registered()) host->FullGC();
 }
 

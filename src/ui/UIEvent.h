@@ -10,47 +10,47 @@
 namespace orv {
 
 class UIEvent : public UILuaEvent,
-                public engine::ICancelHandler,
-                public engine::IDeselectHandler,
-                public engine::IDropHandler,
-                public engine::IInitializePotentialDragHandler,
-                public engine::IMoveHandler,
-                public engine::IPointerClickHandler,
-                public engine::IPointerDownHandler,
-                public engine::IPointerEnterHandler,
-                public engine::IPointerExitHandler,
-                public engine::IPointerUpHandler,
-                public engine::IScrollHandler,
-                public engine::ISelectHandler,
-                public engine::ISubmitHandler,
-                public engine::IUpdateSelectedHandler {
+                public engine::CancelReceiver,
+                public engine::DeselectReceiver,
+                public engine::DropReceiver,
+                public engine::PotentialDragReceiver,
+                public engine::MoveReceiver,
+                public engine::PointerClickReceiver,
+                public engine::PointerDownReceiver,
+                public engine::PointerEnterReceiver,
+                public engine::PointerExitReceiver,
+                public engine::PointerUpReceiver,
+                public engine::ScrollReceiver,
+                public engine::SelectReceiver,
+                public engine::SubmitReceiver,
+                public engine::UpdateSelectedReceiver {
 public:
-    void OnCancel(engine::BaseEventData& d) override { Handle(EventTriggerType::Cancel, &d); }
-    void OnDeselect(engine::BaseEventData& d) override { Handle(EventTriggerType::Deselect, &d); }
-    void OnDrop(engine::PointerEventData& d) override { Handle(EventTriggerType::Drop, &d); }
-    void OnInitializePotentialDrag(engine::PointerEventData& d) override {
-        Handle(EventTriggerType::InitializePotentialDrag, &d);
+    void OnCancel(engine::EventInfo& d) override { Handle(UIEventKind::Cancel, &d); }
+    void OnDeselect(engine::EventInfo& d) override { Handle(UIEventKind::Deselect, &d); }
+    void OnDrop(engine::PointerEventInfo& d) override { Handle(UIEventKind::Drop, &d); }
+    void OnInitializePotentialDrag(engine::PointerEventInfo& d) override {
+        Handle(UIEventKind::InitializePotentialDrag, &d);
     }
-    void OnMove(engine::AxisEventData& d) override { Handle(EventTriggerType::Move, &d); }
-    void OnPointerClick(engine::PointerEventData& d) override {
+    void OnMove(engine::MoveEventInfo& d) override { Handle(UIEventKind::Move, &d); }
+    void OnPointerClick(engine::PointerEventInfo& d) override {
         PlayAudio();
-        Handle(EventTriggerType::PointerClick, &d);
+        Handle(UIEventKind::PointerClick, &d);
     }
-    void OnPointerDown(engine::PointerEventData& d) override {
+    void OnPointerDown(engine::PointerEventInfo& d) override {
         StartScale();
-        Handle(EventTriggerType::PointerDown, &d);
+        Handle(UIEventKind::PointerDown, &d);
     }
-    void OnPointerEnter(engine::PointerEventData& d) override { Handle(EventTriggerType::PointerEnter, &d); }
-    void OnPointerExit(engine::PointerEventData& d) override { Handle(EventTriggerType::PointerExit, &d); }
-    void OnPointerUp(engine::PointerEventData& d) override {
+    void OnPointerEnter(engine::PointerEventInfo& d) override { Handle(UIEventKind::PointerEnter, &d); }
+    void OnPointerExit(engine::PointerEventInfo& d) override { Handle(UIEventKind::PointerExit, &d); }
+    void OnPointerUp(engine::PointerEventInfo& d) override {
         EndScale();
-        Handle(EventTriggerType::PointerUp, &d);
+        Handle(UIEventKind::PointerUp, &d);
     }
-    void OnScroll(engine::PointerEventData& d) override { Handle(EventTriggerType::Scroll, &d); }
-    void OnSelect(engine::BaseEventData& d) override { Handle(EventTriggerType::Select, &d); }
-    void OnSubmit(engine::BaseEventData& d) override { Handle(EventTriggerType::Submit, &d); }
-    void OnUpdateSelected(engine::BaseEventData& d) override { Handle(EventTriggerType::UpdateSelected, &d); }
-    void OnEndEdit() { Handle(EventTriggerType::Submit, nullptr); }
+    void OnScroll(engine::PointerEventInfo& d) override { Handle(UIEventKind::Scroll, &d); }
+    void OnSelect(engine::EventInfo& d) override { Handle(UIEventKind::Select, &d); }
+    void OnSubmit(engine::EventInfo& d) override { Handle(UIEventKind::Submit, &d); }
+    void OnUpdateSelected(engine::EventInfo& d) override { Handle(UIEventKind::UpdateSelected, &d); }
+    void OnEndEdit() { Handle(UIEventKind::Submit, nullptr); }
 };
 
 }  // namespace orv

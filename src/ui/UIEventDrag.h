@@ -8,13 +8,13 @@
 namespace orv {
 
 class UIEventDrag : public UILuaEvent,
-                    public engine::IBeginDragHandler,
-                    public engine::IDragHandler,
-                    public engine::IEndDragHandler {
+                    public engine::BeginDragReceiver,
+                    public engine::DragReceiver,
+                    public engine::EndDragReceiver {
 public:
-    void OnBeginDrag(engine::PointerEventData& d) override { Handle(EventTriggerType::BeginDrag, &d); }
-    void OnDrag(engine::PointerEventData& d) override { Handle(EventTriggerType::Drag, &d); }
-    void OnEndDrag(engine::PointerEventData& d) override { Handle(EventTriggerType::EndDrag, &d); }
+    void OnBeginDrag(engine::PointerEventInfo& d) override { Handle(UIEventKind::BeginDrag, &d); }
+    void OnDrag(engine::PointerEventInfo& d) override { Handle(UIEventKind::Drag, &d); }
+    void OnEndDrag(engine::PointerEventInfo& d) override { Handle(UIEventKind::EndDrag, &d); }
 };
 
 }  // namespace orv

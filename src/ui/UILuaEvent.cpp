@@ -8,7 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventRelay.h"
 #include "engine/ui/Graphic.h"
 #include "scripthost/LuaHelperHost.h"
 #include "scripthost/LuaHelperTweens.h"
@@ -19,7 +19,7 @@ float UILuaEvent::latestEventTime = 0;
 
 namespace {
 
-void LogFailure(const UILuaEvent& c, EventTriggerType kind) {
+void LogFailure(const UILuaEvent& c, UIEventKind kind) {
     std::string what = "unknown error";
     try {
         throw;
@@ -31,43 +31,43 @@ void LogFailure(const UILuaEvent& c, EventTriggerType kind) {
                             std::to_string(static_cast<int>(kind)) + ": " + what);
 }
 
-std::unique_ptr<engine::BaseEventData> Copy(engine::BaseEventData* data) {
+std::unique_ptr<engine::EventInfo> Copy(engine::EventInfo* data) {
     if (!data) return nullptr;
-    if (auto* p = dynamic_cast<engine::PointerEventData*>(data)) return std::make_unique<engine::PointerEventData>(*p);
-    if (auto* a = dynamic_cast<engine::AxisEventData*>(data)) return std::make_unique<engine::AxisEventData>(*a);
-    return std::make_unique<engine::BaseEventData>(*data);
+    if (auto* p = dynamic_cast<engine::PointerEventInfo*>(data)) return std::make_unique<engine::PointerEventInfo>(*p);
+    if (auto* a = dynamic_cast<engine::MoveEventInfo*>(data)) return std::make_unique<engine::MoveEventInfo>(*a);
+    return std::make_unique<engine::EventInfo>(*data);
 }
 
 // The single-object raise of the engine for one kind.
-void Raise(engine::GameObject* target, engine::BaseEventData& d, EventTriggerType kind) {
-    namespace ee = engine::ExecuteEvents;
-    using K = EventTriggerType;
+void Raise(engine::GameObject* target, engine::EventInfo& d, UIEventKind kind) {
+    namespace ee = engine::EventRelay;
+    using K = UIEventKind;
     switch (kind) {
-    case K::PointerEnter: ee::Execute<engine::IPointerEnterHandler>(target, d, ee::pointerEnterHandler); break;
-    case K::PointerExit: ee::Execute<engine::IPointerExitHandler>(target, d, ee::pointerExitHandler); break;
-    case K::PointerDown: ee::Execute<engine::IPointerDownHandler>(target, d, ee::pointerDownHandler); break;
-    case K::PointerUp: ee::Execute<engine::IPointerUpHandler>(target, d, ee::pointerUpHandler); break;
-    case K::PointerClick: ee::Execute<engine::IPointerClickHandler>(target, d, ee::pointerClickHandler); break;
-    case K::Drag: ee::Execute<engine::IDragHandler>(target, d, ee::dragHandler); break;
-    case K::Drop: ee::Execute<engine::IDropHandler>(target, d, ee::dropHandler); break;
-    case K::Scroll: ee::Execute<engine::IScrollHandler>(target, d, ee::scrollHandler); break;
-    case K::UpdateSelected: ee::Execute<engine::IUpdateSelectedHandler>(target, d, ee::updateSelectedHandler); break;
-    case K::Select: ee::Execute<engine::ISelectHandler>(target, d, ee::selectHandler); break;
-    case K::Deselect: ee::Execute<engine::IDeselectHandler>(target, d, ee::deselectHandler); break;
-    case K::Move: ee::Execute<engine::IMoveHandler>(target, d, ee::moveHandler); break;
+    case K::PointerEnter: ee::Execute<engine::PointerEnterReceiver>(target, d, ee::pointerEnterHandler); break;
+    case K::PointerExit: ee::Execute<engine::PointerExitReceiver>(target, d, ee::pointerExitHandler); break;
+    case K::PointerDown: ee::Execute<engine::PointerDownReceiver>(target, d, ee::pointerDownHandler); break;
+    case K::PointerUp: ee::Execute<engine::PointerUpReceiver>(target, d, ee::pointerUpHandler); break;
+    case K::PointerClick: ee::Execute<engine::PointerClickReceiver>(target, d, ee::pointerClickHandler); break;
+    case K::Drag: ee::Execute<engine::DragReceiver>(target, d, ee::dragHandler); break;
+    case K::Drop: ee::Execute<engine::DropReceiver>(target, d, ee::dropHandler); break;
+    case K::Scroll: ee::Execute<engine::ScrollReceiver>(target, d, ee::scrollHandler); break;
+    case K::UpdateSelected: ee::Execute<engine::UpdateSelectedReceiver>(target, d, ee::updateSelectedHandler); break;
+    case K::Select: ee::Execute<engine::SelectReceiver>(target, d, ee::selectHandler); break;
+    case K::Deselect: ee::Execute<engine::DeselectReceiver>(target, d, ee::deselectHandler); break;
+    case K::Move: ee::Execute<engine::MoveReceiver>(target, d, ee::moveHandler); break;
     case K::InitializePotentialDrag:
-        ee::Execute<engine::IInitializePotentialDragHandler>(target, d, ee::initializePotentialDrag);
+        ee::Execute<engine::PotentialDragReceiver>(target, d, ee::initializePotentialDrag);
         break;
-    case K::BeginDrag: ee::Execute<engine::IBeginDragHandler>(target, d, ee::beginDragHandler); break;
-    case K::EndDrag: ee::Execute<engine::IEndDragHandler>(target, d, ee::endDragHandler); break;
-    case K::Submit: ee::Execute<engine::ISubmitHandler>(target, d, ee::submitHandler); break;
-    case K::Cancel: ee::Execute<engine::ICancelHandler>(target, d, ee::cancelHandler); break;
+    case K::BeginDrag: ee::Execute<engine::BeginDragReceiver>(target, d, ee::beginDragHandler); break;
+    case K::EndDrag: ee::Execute<engine::EndDragReceiver>(target, d, ee::endDragHandler); break;
+    case K::Submit: ee::Execute<engine::SubmitReceiver>(target, d, ee::submitHandler); break;
+    case K::Cancel: ee::Execute<engine::CancelReceiver>(target, d, ee::cancelHandler); break;
     }
 }
 
 }  // namespace
 
-void UILuaEvent::SetListener(EventTriggerType kind, std::shared_ptr<ScriptHandler> handler) {
+void UILuaEvent::SetListener(UIEventKind kind, std::shared_ptr<ScriptHandler> handler) {
     if (!handler) return;
     auto& list = luaEventDelegates_[kind];
     for (const auto& h : list)
@@ -75,7 +75,7 @@ void UILuaEvent::SetListener(EventTriggerType kind, std::shared_ptr<ScriptHandle
     list.push_back(std::move(handler));
 }
 
-void UILuaEvent::SetListener(EventTriggerType kind, NativeCallback callback) {
+void UILuaEvent::SetListener(UIEventKind kind, NativeCallback callback) {
     if (callback) eventDelegates_[kind].push_back(std::move(callback));
 }
 
@@ -84,7 +84,7 @@ void UILuaEvent::ClearListener() {
     luaEventDelegates_.clear();
 }
 
-std::size_t UILuaEvent::ListenerCount(EventTriggerType kind) const {
+std::size_t UILuaEvent::ListenerCount(UIEventKind kind) const {
     std::size_t n = 0;
     if (auto it = eventDelegates_.find(kind); it != eventDelegates_.end()) n += it->second.size();
     if (auto it = luaEventDelegates_.find(kind); it != luaEventDelegates_.end()) n += it->second.size();
@@ -100,7 +100,7 @@ void UILuaEvent::PlayAudio() {
     try {
         luaManager_->CallByName("AudioManager.PlayOnce", {clickAudioPath, std::int64_t{0}});
     } catch (...) {
-        LogFailure(*this, EventTriggerType::PointerClick);
+        LogFailure(*this, UIEventKind::PointerClick);
     }
 }
 
@@ -117,12 +117,12 @@ void UILuaEvent::Start() {
     luaManager_ = ScriptHostLink::Registered();
 }
 
-void UILuaEvent::Handle(EventTriggerType kind, engine::BaseEventData* data) {
+void UILuaEvent::Handle(UIEventKind kind, engine::EventInfo* data) {
     eventData_ = Copy(data);
     Dispatch(kind, data);
 }
 
-void UILuaEvent::Dispatch(EventTriggerType kind, engine::BaseEventData* data) {
+void UILuaEvent::Dispatch(UIEventKind kind, engine::EventInfo* data) {
     if (auto* e = engine::Engine::Current()) latestEventTime = static_cast<float>(e->time().time());
     // Copies: a handler may register or clear listeners while we walk.
     if (auto it = eventDelegates_.find(kind); it != eventDelegates_.end()) {
@@ -146,10 +146,10 @@ void UILuaEvent::Dispatch(EventTriggerType kind, engine::BaseEventData* data) {
         }
     }
     if (PassesOn(kind))
-        if (auto* pointer = dynamic_cast<engine::PointerEventData*>(data)) PassOn(kind, *pointer);
+        if (auto* pointer = dynamic_cast<engine::PointerEventInfo*>(data)) PassOn(kind, *pointer);
 }
 
-void UILuaEvent::PassOn(EventTriggerType kind, engine::PointerEventData& data) {
+void UILuaEvent::PassOn(UIEventKind kind, engine::PointerEventInfo& data) {
     auto* system = engine::EventSystem::current();
     if (!system) return;
     std::vector<engine::RaycastResult> hits;

@@ -29,7 +29,7 @@ class ScriptHostLink;
 class UILuaEvent;
 
 // The event kinds, numbered as the scripts pass them.
-enum class EventTriggerType {
+enum class UIEventKind {
     PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5, Drop = 6,
     Scroll = 7, UpdateSelected = 8, Select = 9, Deselect = 10, Move = 11, InitializePotentialDrag = 12,
     BeginDrag = 13, EndDrag = 14, Submit = 15, Cancel = 16,
@@ -61,14 +61,14 @@ public:
     engine::Vector3 defaultScale = engine::Vector3::one();
 
     // Appends unless the same Lua function is already in that kind's list.
-    void SetListener(EventTriggerType kind, std::shared_ptr<ScriptHandler> handler);
-    void SetListener(EventTriggerType kind, NativeCallback callback);
+    void SetListener(UIEventKind kind, std::shared_ptr<ScriptHandler> handler);
+    void SetListener(UIEventKind kind, NativeCallback callback);
     // Empties both maps for every kind; pass-on kinds stay.
     void ClearListener();
-    void SetPassEvent(EventTriggerType kind) { passEvents_.insert(kind); }
+    void SetPassEvent(UIEventKind kind) { passEvents_.insert(kind); }
     void ClearPassEvent() { passEvents_.clear(); }
-    bool PassesOn(EventTriggerType kind) const { return passEvents_.count(kind) != 0; }
-    std::size_t ListenerCount(EventTriggerType kind) const;
+    bool PassesOn(UIEventKind kind) const { return passEvents_.count(kind) != 0; }
+    std::size_t ListenerCount(UIEventKind kind) const;
 
     // Graphic colour of the element and its active descendants.
     void SetColor(engine::Color color);
@@ -77,21 +77,21 @@ public:
     void EndScale();
 
     // A copy of the data of the latest event (null for an end of edit).
-    engine::BaseEventData* eventData() const { return eventData_.get(); }
+    engine::EventInfo* eventData() const { return eventData_.get(); }
 
 protected:
     void Start() override;
     // Steps 2 and 3 of every handler: keep the data, dispatch the kind.
-    void Handle(EventTriggerType kind, engine::BaseEventData* data);
+    void Handle(UIEventKind kind, engine::EventInfo* data);
 
 private:
-    void Dispatch(EventTriggerType kind, engine::BaseEventData* data);
-    void PassOn(EventTriggerType kind, engine::PointerEventData& data);
+    void Dispatch(UIEventKind kind, engine::EventInfo* data);
+    void PassOn(UIEventKind kind, engine::PointerEventInfo& data);
 
-    std::map<EventTriggerType, std::vector<NativeCallback>> eventDelegates_;
-    std::map<EventTriggerType, std::vector<std::shared_ptr<ScriptHandler>>> luaEventDelegates_;
-    std::set<EventTriggerType> passEvents_;
-    std::unique_ptr<engine::BaseEventData> eventData_;
+    std::map<UIEventKind, std::vector<NativeCallback>> eventDelegates_;
+    std::map<UIEventKind, std::vector<std::shared_ptr<ScriptHandler>>> luaEventDelegates_;
+    std::set<UIEventKind> passEvents_;
+    std::unique_ptr<engine::EventInfo> eventData_;
     ScriptHostLink* luaManager_ = nullptr;
 };
 

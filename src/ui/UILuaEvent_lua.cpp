@@ -23,19 +23,19 @@ private:
     luabind::LuaFunction function_;
 };
 
-EventTriggerType Kind(int kind) {
-    if (kind < 0 || kind > static_cast<int>(EventTriggerType::Cancel))
+UIEventKind Kind(int kind) {
+    if (kind < 0 || kind > static_cast<int>(UIEventKind::Cancel))
         throw std::out_of_range("event kind " + std::to_string(kind) + " is not 0..16");
-    return static_cast<EventTriggerType>(kind);
+    return static_cast<UIEventKind>(kind);
 }
 
 }  // namespace
 
 void RegisterUILuaEvent(luabind::State& lua) {
     RegisterEngineHandles(lua);
-    using K = EventTriggerType;
-    /// @lua EventTriggerType -- PointerEnter 0 ... Cancel 16, as UILuaEvent:SetListener takes them
-    lua.Enum<K>("EventTriggerType")
+    using K = UIEventKind;
+    /// @lua UIEventKind -- PointerEnter 0 ... Cancel 16, as UILuaEvent:SetListener takes them
+    lua.Enum<K>("UIEventKind")
         .Value("PointerEnter", K::PointerEnter).Value("PointerExit", K::PointerExit)
         .Value("PointerDown", K::PointerDown).Value("PointerUp", K::PointerUp)
         .Value("PointerClick", K::PointerClick).Value("Drag", K::Drag).Value("Drop", K::Drop)
@@ -44,15 +44,15 @@ void RegisterUILuaEvent(luabind::State& lua) {
         .Value("InitializePotentialDrag", K::InitializePotentialDrag).Value("BeginDrag", K::BeginDrag)
         .Value("EndDrag", K::EndDrag).Value("Submit", K::Submit).Value("Cancel", K::Cancel);
 
-    lua.Class<engine::BaseEventData>("BaseEventData");
-    lua.Class<engine::PointerEventData>("PointerEventData")
-        .Inherits<engine::BaseEventData>()
-        /// @lua PointerEventData.position, PointerEventData.delta, PointerEventData.pressPosition -- Vector2, screen pixels
-        .Field("position", &engine::PointerEventData::position)
-        .Field("delta", &engine::PointerEventData::delta)
-        .Field("pressPosition", &engine::PointerEventData::pressPosition)
-        /// @lua PointerEventData.clickCount -- number
-        .Field("clickCount", &engine::PointerEventData::clickCount);
+    lua.Class<engine::EventInfo>("EventInfo");
+    lua.Class<engine::PointerEventInfo>("PointerEventInfo")
+        .Inherits<engine::EventInfo>()
+        /// @lua PointerEventInfo.position, PointerEventInfo.delta, PointerEventInfo.pressPosition -- Vector2, screen pixels
+        .Field("position", &engine::PointerEventInfo::position)
+        .Field("delta", &engine::PointerEventInfo::delta)
+        .Field("pressPosition", &engine::PointerEventInfo::pressPosition)
+        /// @lua PointerEventInfo.clickCount -- number
+        .Field("clickCount", &engine::PointerEventInfo::clickCount);
 
     lua.Class<UILuaEvent>("UILuaEvent")
         .Inherits<engine::Component>()
@@ -90,7 +90,7 @@ void RegisterUILuaEvent(luabind::State& lua) {
             [](UILuaEvent& e, const luabind::Value& v) {
                 e.parameter = v.IsNil() ? nullptr : std::make_shared<luabind::Value>(v);
             })
-        /// @lua UILuaEvent.eventData -- PointerEventData, BaseEventData or nil; the latest event's data
+        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data
         .ReadOnly("eventData", [](const UILuaEvent& e) { return e.eventData(); });
 
     lua.Class<UIEvent>("UIEvent")

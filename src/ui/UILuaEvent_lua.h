@@ -1,4 +1,4 @@
-// UILuaEvent, UIEvent, UIEventDrag and EventTriggerType for Lua.
+// UILuaEvent, UIEvent, UIEventDrag and UIEventKind for Lua.
 #pragma once
 
 namespace luabind {

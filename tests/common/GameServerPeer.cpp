@@ -84,25 +84,25 @@ void GameServerPeer::SetReplier(Replier replier) {
     replier_ = std::move(replier);
 }
 
-bool GameServerPeer::WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
+bool GameServerPeer::WaitCondition(std::chrono::milliseconds timeout, const std::function<bool()>& done) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, done);
 }
 
 bool GameServerPeer::WaitForClient(std::chrono::milliseconds timeout) {
-    return WaitUntil(timeout, [this] { return clientFd_ >= 0; });
+    return WaitCondition(timeout, [this] { return clientFd_ >= 0; });
 }
 
 bool GameServerPeer::WaitForBodies(std::size_t count, std::chrono::milliseconds timeout) {
-    return WaitUntil(timeout, [this, count] { return bodies_.size() >= count; });
+    return WaitCondition(timeout, [this, count] { return bodies_.size() >= count; });
 }
 
 bool GameServerPeer::WaitForRawBytes(std::size_t count, std::chrono::milliseconds timeout) {
-    return WaitUntil(timeout, [this, count] { return raw_.size() >= count; });
+    return WaitCondition(timeout, [this, count] { return raw_.size() >= count; });
 }
 
 bool GameServerPeer::WaitForClientGone(std::chrono::milliseconds timeout) {
-    return WaitUntil(timeout, [this] { return clientGone_; });
+    return WaitCondition(timeout, [this] { return clientGone_; });
 }
 
 std::vector<GameServerPeer::Bytes> GameServerPeer::ReceivedBodies() {

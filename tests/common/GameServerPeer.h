@@ -67,7 +67,7 @@ public:
 private:
     void Run();
     void OnBytes(const std::uint8_t* data, std::size_t size);
-    bool WaitUntil(std::chrono::milliseconds timeout, const std::function<bool()>& done);
+    bool WaitCondition(std::chrono::milliseconds timeout, const std::function<bool()>& done);
 
     const std::uint8_t mask_;
     int listenFd_ = -1;

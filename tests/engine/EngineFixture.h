@@ -17,8 +17,8 @@ namespace testing_support {
 inline engine::Settings TestSettings(const TempDir& dir) {
     engine::Settings s;
     s.Set("paths.persistentData", (dir / "persistent").string());
-    s.Set("paths.streamingAssets", (dir / "streaming").string());
-    s.Set("paths.data", (dir / "data").string());
+    s.Set("paths.packagedResources", (dir / "streaming").string());
+    s.Set("paths.appData", (dir / "data").string());
     s.Set("log.file", false);
     return s;
 }

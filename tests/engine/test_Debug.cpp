@@ -45,7 +45,7 @@ TEST(Debug, EngineWritesTheLogFileInTheDataFolder) {
     std::string path;
     {
         engine::Engine e(settings);
-        path = e.application().persistentDataPath() + "/Player.log";
+        path = e.application().persistentDataFolder() + "/client.log";
         Debug::LogError("written to the file");
     }
     std::ifstream in(path);

@@ -3,7 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/RectTransformUtility.h"
+#include "engine/RectMath.h"
 #include "engine/EngineFixture.h"
 
 using engine::RectTransform;
@@ -83,8 +83,8 @@ TEST_F(RectTransformTest, CornersStartBottomLeftAndGoThroughTopLeft) {
 TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsKeepsAnchors) {
     child->SetAnchorMin({0, 0});
     child->SetAnchorMax({1, 0});  // stretched horizontally
-    child->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 250);
-    child->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, 70);
+    child->SetSizeAlongAxis(RectTransform::Axis::Horizontal, 250);
+    child->SetSizeAlongAxis(RectTransform::Axis::Vertical, 70);
     EXPECT_EQ(child->sizeDelta(), Vector2(-150, 70));
     EXPECT_FLOAT_EQ(child->rect().width, 250);
     EXPECT_FLOAT_EQ(child->rect().height, 70);
@@ -114,7 +114,7 @@ TEST_F(RectTransformTest, OffsetsAndParentEdgeInsets) {
     EXPECT_EQ(child->rect(), engine::Rect(-180, -120, 360, 240));
     EXPECT_EQ(child->offsetMin(), Vector2(10, 20));
     EXPECT_EQ(child->offsetMax(), Vector2(-30, -40));
-    child->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 15, 50);
+    child->PlaceAgainstParentEdge(RectTransform::Edge::Top, 15, 50);
     EXPECT_EQ(child->anchorMin().y, 1.0f);
     EXPECT_EQ(child->anchorMax().y, 1.0f);
     EXPECT_FLOAT_EQ(child->rect().height, 50);
@@ -127,10 +127,10 @@ TEST_F(RectTransformTest, ScreenPointToLocalPoint) {
     child->SetAnchoredPosition({10, 20});
     parent->SetLocalPosition({640, 360, 0});  // an overlay canvas centred on a 1280 x 720 screen
     Vector2 local;
-    ASSERT_TRUE(engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*child, {660, 390}, nullptr, local));
+    ASSERT_TRUE(engine::RectMath::ScreenToLocalPoint(*child, {660, 390}, nullptr, local));
     EXPECT_EQ(local, Vector2(10, 10));
-    EXPECT_TRUE(engine::RectTransformUtility::RectangleContainsScreenPoint(*child, {660, 390}, nullptr));
-    EXPECT_FALSE(engine::RectTransformUtility::RectangleContainsScreenPoint(*child, {720, 390}, nullptr));
+    EXPECT_TRUE(engine::RectMath::RectangleContainsScreenPoint(*child, {660, 390}, nullptr));
+    EXPECT_FALSE(engine::RectMath::RectangleContainsScreenPoint(*child, {720, 390}, nullptr));
 
     // Through an orthographic camera 5 units high looking at the world origin:
     // the screen centre maps to the origin, one world unit = 72 pixels.
@@ -139,7 +139,7 @@ TEST_F(RectTransformTest, ScreenPointToLocalPoint) {
     parent->SetLocalPosition({0, 0, 0});
     parent->SetLocalScale({1.0f / 72, 1.0f / 72, 1});
     ASSERT_TRUE(
-        engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*child, {640 + 20, 360 + 30}, camera, local));
+        engine::RectMath::ScreenToLocalPoint(*child, {640 + 20, 360 + 30}, camera, local));
     EXPECT_NEAR(local.x, 10, 1e-3);
     EXPECT_NEAR(local.y, 10, 1e-3);
 }

@@ -15,7 +15,7 @@ engine::Routine Counting(std::vector<int>& seen, int count) {
 }
 
 engine::Routine Throwing() {
-    co_yield engine::WaitForSeconds{0.5f};
+    co_yield engine::WaitSeconds{0.5f};
     throw std::runtime_error("boom");
 }
 
@@ -42,7 +42,7 @@ TEST(Routine, DoesNothingUntilSteppedAndEndsAfterLastYield) {
 TEST(Routine, ExceptionIsRethrownFromStepOnceAndEndsTheRoutine) {
     engine::Routine r = Throwing();
     ASSERT_TRUE(r.Step());
-    EXPECT_FLOAT_EQ(std::get<engine::WaitForSeconds>(r.Yielded()).seconds, 0.5f);
+    EXPECT_FLOAT_EQ(std::get<engine::WaitSeconds>(r.Yielded()).seconds, 0.5f);
     EXPECT_THROW(r.Step(), std::runtime_error);
     EXPECT_TRUE(r.Done());
     EXPECT_FALSE(r.Step());

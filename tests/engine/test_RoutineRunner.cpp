@@ -46,15 +46,15 @@ TEST_F(RoutineTest, EachWaitInstructionResumesInTheRightFrame) {
         Mark("start");
         co_yield engine::NextFrame{};
         Mark("next");
-        co_yield engine::WaitForSeconds{0.3f};
+        co_yield engine::WaitSeconds{0.3f};
         Mark("seconds");
-        co_yield engine::WaitUntil{[&] { return flag; }};
+        co_yield engine::WaitCondition{[&] { return flag; }};
         Mark("until");
         co_yield std::shared_ptr<engine::AsyncOperation>(op);
         Mark("op");
         co_yield std::make_shared<Custom>();
         Mark("custom");
-        co_yield engine::WaitForSecondsRealtime{0.2f};
+        co_yield engine::WaitRealSeconds{0.2f};
         Mark("realtime");
     };
     RoutineHandle h = host->StartRoutine(body());
@@ -79,11 +79,11 @@ TEST_F(RoutineTest, EachWaitInstructionResumesInTheRightFrame) {
 TEST_F(RoutineTest, ScaledAndRealTimeWaitsFollowTheTimeScale) {
     engine->time().SetTimeScale(0.5);
     auto scaled = [&]() -> Routine {
-        co_yield engine::WaitForSeconds{0.2f};
+        co_yield engine::WaitSeconds{0.2f};
         Mark("scaled");
     };
     auto real = [&]() -> Routine {
-        co_yield engine::WaitForSecondsRealtime{0.2f};
+        co_yield engine::WaitRealSeconds{0.2f};
         Mark("real");
     };
     host->StartRoutine(scaled());
@@ -95,9 +95,9 @@ TEST_F(RoutineTest, ScaledAndRealTimeWaitsFollowTheTimeScale) {
 TEST_F(RoutineTest, EndOfFrameRunsAfterLateUpdateAndHooks) {
     engine->AddFrameHook(engine::FramePhase::Render, [&] { Mark("render"); });
     auto body = [&]() -> Routine {
-        co_yield engine::WaitForEndOfFrame{};
+        co_yield engine::WaitEndOfFrame{};
         Mark("end");
-        co_yield engine::WaitForEndOfFrame{};
+        co_yield engine::WaitEndOfFrame{};
         Mark("end");
     };
     host->StartRoutine(body());

@@ -51,7 +51,7 @@ TEST_F(SceneTest, LoadReplacesTheSceneButKeepsSurvivorsAndTheirChildren) {
     GameObject* keeper = GameObject::Create("Keeper");
     GameObject* keeperChild = GameObject::Create("KeeperChild");
     keeperChild->transform()->SetParent(keeper->transform());
-    engine->DontDestroyOnLoad(keeperChild);  // marks its root
+    engine->KeepAcrossSceneLoads(keeperChild);  // marks its root
     auto* loader = keeper->AddComponent<Loader>();
     Frames(1);
 

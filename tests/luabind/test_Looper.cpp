@@ -36,11 +36,11 @@ TEST_F(LooperTest, EventsFireInFrameOrder) {
         function obj:OnUpdate() log[#log + 1] = 'u:' .. self.name .. luabind.time.frameCount end
         local function late() log[#log + 1] = 'late' end
         local function fixed() log[#log + 1] = 'fixed' .. luabind.time.fixedDeltaTime end
-        UpdateBeat:Add(obj.OnUpdate, obj)
-        UpdateBeat:Add(obj.OnUpdate, obj)   -- added once only
-        LateUpdateBeat:Add(late)
-        FixedUpdateBeat:Add(fixed)
-        function stopLate() LateUpdateBeat:Remove(late) end
+        FrameEvents.OnUpdate:Add(obj.OnUpdate, obj)
+        FrameEvents.OnUpdate:Add(obj.OnUpdate, obj)   -- added once only
+        FrameEvents.OnLateUpdate:Add(late)
+        FrameEvents.OnFixedUpdate:Add(fixed)
+        function stopLate() FrameEvents.OnLateUpdate:Remove(late) end
     )");
     looper->FixedUpdate(0.5f);
     Frames(2);
@@ -52,8 +52,8 @@ TEST_F(LooperTest, EventsFireInFrameOrder) {
 TEST_F(LooperTest, FailingHandlerIsLoggedAndOthersStillRun) {
     state->DoString(R"(
         log = {}
-        UpdateBeat:Add(function() error('handler broke') end)
-        UpdateBeat:Add(function() log[#log + 1] = 'ran' end)
+        FrameEvents.OnUpdate:Add(function() error('handler broke') end)
+        FrameEvents.OnUpdate:Add(function() log[#log + 1] = 'ran' end)
     )");
     Frames(2);
     EXPECT_EQ(Log(), "ran ran");
@@ -65,10 +65,10 @@ TEST_F(LooperTest, HandlersRemovedWhileFiringStopAtOnce) {
     state->DoString(R"(
         log = {}
         local second
-        local function first() log[#log + 1] = 'first' UpdateBeat:Remove(second) end
+        local function first() log[#log + 1] = 'first' FrameEvents.OnUpdate:Remove(second) end
         second = function() log[#log + 1] = 'second' end
-        UpdateBeat:Add(first)
-        UpdateBeat:Add(second)
+        FrameEvents.OnUpdate:Add(first)
+        FrameEvents.OnUpdate:Add(second)
     )");
     Frames(2);
     EXPECT_EQ(Log(), "first first");
@@ -83,7 +83,7 @@ TEST_F(LooperTest, RoutinesWaitFramesAndSeconds) {
             log[#log + 1] = 'frames' .. luabind.time.frameCount
             Routine.WaitSeconds(0.5)
             log[#log + 1] = 'seconds' .. luabind.time.frameCount
-            Routine.WaitUntil(function() return ready end)
+            Routine.WaitCondition(function() return ready end)
             log[#log + 1] = 'until' .. luabind.time.frameCount
         end, 'start')
     )");

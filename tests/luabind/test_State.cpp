@@ -186,7 +186,7 @@ TEST_F(StateScriptTest, StartRunsTheBindingStartupScript) {
     state->AddSearchPath(luabind_test::ContentLua().string());
     state->Start();
     EXPECT_TRUE(state->Started());
-    EXPECT_TRUE(EvalBool("return type(UpdateBeat) == 'table' and type(Routine.Start) == 'function'"));
+    EXPECT_TRUE(EvalBool("return type(FrameEvents.OnUpdate) == 'table' and type(Routine.Start) == 'function'"));
 }
 
 TEST(StateLifecycle, ClosedStateRefusesWork) {

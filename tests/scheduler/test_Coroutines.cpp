@@ -130,13 +130,13 @@ TEST_F(SchedulerTest, WaitInstructionsAreHandedToTheEngineRunner) {
     auto op = std::make_shared<Op>();
     auto body = [&]() -> Routine {
         journal.Mark("start");
-        co_yield engine::WaitForSeconds{0.3f};
+        co_yield engine::WaitSeconds{0.3f};
         journal.Mark("seconds");
-        co_yield engine::WaitForEndOfFrame{};
+        co_yield engine::WaitEndOfFrame{};
         journal.Mark("end-of-frame");
         co_yield std::shared_ptr<engine::AsyncOperation>(op);
         journal.Mark("op");
-        co_yield engine::WaitUntil{[&] { return journal.frame() >= 7; }};
+        co_yield engine::WaitCondition{[&] { return journal.frame() >= 7; }};
         journal.Mark("until");
     };
     auto info = Coroutines::Start(body(), journal.Recorder());
@@ -225,7 +225,7 @@ TEST_F(SchedulerTest, TimeOutFiresAtTheFirstStepAfterTheDeadline) {
 
 TEST_F(SchedulerTest, StopAndTimeOutDuringALongWaitTakeEffectWhenTheWaitIsOver) {
     auto longWait = [&](const char* name) -> Routine {
-        co_yield engine::WaitForSeconds{1.0f};
+        co_yield engine::WaitSeconds{1.0f};
         journal.Mark(name);
     };
     auto timed = Coroutines::Start(longWait("timed"), journal.Recorder(), 0.25);
@@ -267,8 +267,8 @@ TEST_F(SchedulerTest, ErrorInANotificationIsLoggedAndTheRoutineStillLeaves) {
 
 TEST_F(SchedulerTest, DerivedTimesFollowEngineTimeAndReadZeroOnceEnded) {
     auto body = []() -> Routine {
-        co_yield engine::WaitForSeconds{0.5f};
-        co_yield engine::WaitForSeconds{0.5f};
+        co_yield engine::WaitSeconds{0.5f};
+        co_yield engine::WaitSeconds{0.5f};
     };
     Frames(2);  // start at time 0.2
     auto info = Coroutines::Start(body(), 0.0);

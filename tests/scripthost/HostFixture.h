@@ -42,13 +42,13 @@ protected:
         ResetStatics();
         engine::Settings s;
         s.Set("paths.persistentData", (dir / "persistent").string());
-        s.Set("paths.streamingAssets", (dir / "streaming").string());
-        s.Set("paths.data", (dir / "data").string());
+        s.Set("paths.packagedResources", (dir / "streaming").string());
+        s.Set("paths.appData", (dir / "data").string());
         s.Set("log.file", false);
         s.Set("network.reachability", 2);
         auto c = std::make_unique<engine::ManualClock>();
         engine = std::make_unique<engine::Engine>(std::move(s), std::move(c));
-        luaDir = fs::path(engine->application().persistentDataPath()) / "Lua";
+        luaDir = fs::path(engine->application().persistentDataFolder()) / "Lua";
         const char* source = std::getenv("ORV_SOURCE_DIR");
         ASSERT_NE(source, nullptr) << "tests run from ctest, which sets ORV_SOURCE_DIR";
         WriteScript("luabind/startup", ReadText(fs::path(source) / "content/lua/luabind/startup.lua"));

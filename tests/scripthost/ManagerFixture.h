@@ -35,7 +35,7 @@ protected:
                      R"(", "layer": 5, "transform": {"position": [3, 4, 0], "scale": [2, 2, 2]},
                         "children": [{"name": "Ok"}]}})");
     }
-    fs::path Persistent() const { return engine->application().persistentDataPath(); }
+    fs::path Persistent() const { return engine->application().persistentDataFolder(); }
     // Writes <persistent>/<name><ext> holding the given prefabs (asset paths).
     void WriteBundle(const std::string& name, const std::vector<std::string>& prefabs) {
         engine::AssetBundleWriter writer;
@@ -47,7 +47,7 @@ protected:
         writer.WriteFile(Persistent() / (name + orv::AppConst::ExtName()));
     }
     void WriteResource(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
-        const fs::path file = fs::path(engine->application().dataPath()) / "Resources" / relative;
+        const fs::path file = fs::path(engine->application().appDataFolder()) / "Resources" / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));

@@ -43,7 +43,7 @@ TEST_F(EngineBindingsTest, CanvasImageAndTextPropertiesRoundTrip) {
         local text = label:AddComponent('Text')
         text.text = 'hello'
         text.fontSize = 22
-        text.alignment = TextAnchor.MiddleCenter
+        text.alignment = Alignment.Center
         text.fontStyle = FontStyle.Bold
         local group = root:AddComponent('CanvasGroup')
         group.alpha = 0.25
@@ -64,7 +64,7 @@ TEST_F(EngineBindingsTest, CanvasImageAndTextPropertiesRoundTrip) {
     EXPECT_TRUE(r[9].AsBool()) << "a Text is found as its base Graphic";
     EXPECT_EQ(r[10].AsString(), "hello");
     EXPECT_EQ(r[11].AsNumber(), 22);
-    EXPECT_EQ(r[12].AsNumber(), static_cast<double>(engine::TextAnchor::MiddleCenter));
+    EXPECT_EQ(r[12].AsNumber(), static_cast<double>(engine::Alignment::Center));
     EXPECT_EQ(r[13].AsNumber(), static_cast<double>(engine::FontStyle::Bold));
     EXPECT_FLOAT_EQ(r[14].AsNumber(), 0.25);
     EXPECT_EQ(r[15].AsNumber(), 3);
@@ -118,7 +118,7 @@ TEST_F(EngineBindingsTest, TweenFromLuaRunsAndCallsBack) {
         T = Tweens.To(function() return Value end, function(v) Value = v end, 10, 0.5)
             :SetEase(Ease.Linear):OnUpdate(function() Steps = Steps + 1 end)
             :OnComplete(function() Done = Done + 1 end)
-        Move = Obj.transform:DOLocalMove(Vector3.New(4, 0, 0), 0.25):SetEase(Ease.Linear)
+        Move = Obj.transform:TweenLocalMove(Vector3.New(4, 0, 0), 0.25):SetEase(Ease.Linear)
         Seq = Tweens.Sequence():AppendInterval(0.1):AppendCallback(function() Done = Done + 10 end)
         Killed = Tweens.To(function() return 0 end, function(v) Killed_ = v end, 1, 5)
         Killed:Kill()
@@ -144,7 +144,7 @@ TEST_F(EngineBindingsTest, TweenFromLuaRunsAndCallsBack) {
 }
 
 TEST_F(EngineBindingsTest, ResourcesLoadTextAsset) {
-    const fs::path resources = fs::path(engine->application().dataPath()) / "Resources";
+    const fs::path resources = fs::path(engine->application().appDataFolder()) / "Resources";
     fs::create_directories(resources / "config");
     std::ofstream(resources / "config" / "notes.txt", std::ios::binary) << std::string("line one\0two", 12);
     auto& lua = StartHost();
@@ -173,7 +173,7 @@ TEST_F(EngineBindingsTest, LayoutRebuildFromLua) {
             row.transform:SetParent(list.transform, false)
             row.rectTransform.sizeDelta = Vector2.New(50, 20)
         end
-        LayoutRebuilder.ForceRebuildLayoutImmediate(list.rectTransform)
+        LayoutQueue.RebuildNow(list.rectTransform)
         return group.preferredHeight, group.padding.top,
                list.transform:GetChild(1).anchoredPosition.y - list.transform:GetChild(0).anchoredPosition.y)LUA");
     ASSERT_EQ(r.size(), 3u);
@@ -201,7 +201,7 @@ TEST_F(EngineBindingsTest, PointerEventDataReadsInHandler) {
         Target = GameObject.NewUI('Button'))LUA");
     engine::GameObject* target = engine::GameObject::Find("Button");
     ASSERT_NE(target, nullptr);
-    engine::PointerEventData data;
+    engine::PointerEventInfo data;
     data.position = {12, 34};
     data.pressPosition = {10, 30};
     data.delta = {2, 4};

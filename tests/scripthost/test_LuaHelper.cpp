@@ -117,9 +117,9 @@ TEST_F(LuaHelperTest, PathsOnThePhoneAndOff) {
     EXPECT_EQ(Eval("Util.LuaPath"), persistent + "/orvframework/");
     EXPECT_EQ(Eval("Util.GetRelativePath()"), "file:///" + persistent + "/orvframework/");
     EXPECT_EQ(Eval("Util.AppContentPath()"), "jar:file://" + data + "!/assets/");
-    engine->application().SetPlatform(engine::RuntimePlatform::IPhonePlayer);
+    engine->application().SetPlatform(engine::Platform::IOS);
     EXPECT_EQ(Eval("Util.AppContentPath()"), data + "/Raw/");
-    engine->application().SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine->application().SetPlatform(engine::Platform::LinuxDesktop);
     EXPECT_EQ(Eval("Util.AppContentPath()"), data + "/StreamingAssets/");
     EXPECT_EQ(Eval("Util.DataPath"), dir.path().generic_string() + "/orvframework/");
     orv::Util::SetDebugMode(true);

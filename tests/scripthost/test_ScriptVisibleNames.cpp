@@ -13,17 +13,17 @@ namespace {
 
 const char* kNames[] = {
     // engine
-    "GameObject.Find", "GameObject.FindWithTag", "GameObject.New", "Object.Destroy", "Object.DontDestroyOnLoad",
-    "Time.deltaTime", "Time.time", "Time.frameCount", "Time.timeScale", "Screen.width", "Screen.sleepTimeout",
-    "Application.persistentDataPath", "Application.platform", "Application.Quit", "PlayerPrefs.GetInt",
-    "PlayerPrefs.SetString", "PlayerPrefs.Save", "Texture2D.New", "TextureFormat.RGBA32", "Debug.Log",
+    "GameObject.Find", "GameObject.FindWithTag", "GameObject.New", "Object.Destroy", "Object.KeepAcrossSceneLoads",
+    "Time.deltaTime", "Time.time", "Time.frameCount", "Time.timeScale", "Screen.width", "Screen.screenTimeout",
+    "Application.persistentDataFolder", "Application.platform", "Application.Quit", "Preferences.GetInt",
+    "Preferences.SetString", "Preferences.Save", "Texture2D.New", "TextureFormat.RGBA32", "Debug.Log",
     "Vector3.New", "Color.New",
     // engine UI, layout, tweens, media
-    "RectTransform.Axis.Horizontal", "RectTransform.Edge.Top", "Canvas.ForceUpdateCanvases", "RenderMode.WorldSpace",
-    "Image.Type.Filled", "Image.FillMethod.Vertical", "FontStyle.Bold", "TextAnchor.MiddleCenter",
-    "HorizontalWrapMode.Overflow", "VerticalWrapMode.Truncate", "EventSystem", "PointerEventData.InputButton.Left",
-    "MoveDirection.Up", "LayoutRebuilder.ForceRebuildLayoutImmediate", "LayoutRebuilder.MarkLayoutForRebuild",
-    "RectOffset.New", "ContentSizeFitter.FitMode.PreferredSize", "GridLayoutGroup.Constraint.FixedColumnCount",
+    "RectTransform.Axis.Horizontal", "RectTransform.Edge.Top", "Canvas.ForceUpdateCanvases", "CanvasMode.InWorld",
+    "Image.Type.Filled", "Image.FillMethod.Vertical", "FontStyle.Bold", "Alignment.Center",
+    "HorizontalWrapMode.Overflow", "VerticalWrapMode.Truncate", "EventSystem", "PointerEventInfo.InputButton.Left",
+    "MoveDirection.Up", "LayoutQueue.RebuildNow", "LayoutQueue.MarkForRebuild",
+    "RectOffset.New", "FitToContent.FitMode.PreferredSize", "GridLayoutGroup.Constraint.ColumnCount",
     "Tweens.To", "Tweens.Sequence", "Tweens.Kill", "Tweens.KillAll", "Ease.OutBack", "LoopType.Yoyo",
     "RotateMode.FastBeyond360", "Resources.Load", "Resources.LoadSprite", "AssetKind.TextAsset",
     "AssetBundle.LoadFromFile", "AudioSource.PlayClipAtPoint", "Material.New", "Sprite.Create", "GameObject.NewUI",

@@ -3,7 +3,7 @@
 
 #include "../engine/audio/AudioFixtures.h"
 #include "engine/GameObject.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/Preferences.h"
 #include "engine/audio/AudioSource.h"
 #include "scripthost/SoundManager.h"
 

@@ -53,7 +53,7 @@ TEST_F(WebBindingsTest, RoutineWaitsForAGetAndReadsTheServedFile) {
                  "Blob = WebRequest.Get(" + Quoted(server_->Url("blob.bin")) + "):Send()\n" + R"LUA(
         StartedDone = Req.isDone
         Routine.Start(function()
-            Routine.WaitUntil(function() return Req.isDone and Blob.isDone end)
+            Routine.WaitCondition(function() return Req.isDone and Blob.isDone end)
             Seen = true
         end)
     )LUA");

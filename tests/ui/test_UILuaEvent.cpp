@@ -13,7 +13,7 @@
 
 namespace {
 
-using orv::EventTriggerType;
+using orv::UIEventKind;
 
 class UILuaEventTest : public testing_support::UITest {
 protected:
@@ -46,13 +46,13 @@ protected:
 
 TEST_F(UILuaEventTest, NativeBeforeLuaAndOneCallPerRegisteredFunction) {
     auto* ev = Button("B", 0, 0);
-    ev->SetListener(EventTriggerType::PointerClick, [this](orv::UILuaEvent&) { lua.DoString("calls[#calls+1]='native'"); });
+    ev->SetListener(UIEventKind::PointerClick, [this](orv::UILuaEvent&) { lua.DoString("calls[#calls+1]='native'"); });
     lua.SetGlobal("ev", static_cast<orv::UILuaEvent*>(ev));
     lua.DoString(R"(
         local f = function(e) calls[#calls+1] = 'lua:' .. tostring(e == ev) end
-        ev:SetListener(EventTriggerType.PointerClick, f)
-        ev:SetListener(EventTriggerType.PointerClick, f)
-        ev:SetListener(EventTriggerType.PointerDown, f))");
+        ev:SetListener(UIEventKind.PointerClick, f)
+        ev:SetListener(UIEventKind.PointerClick, f)
+        ev:SetListener(UIEventKind.PointerDown, f))");
     Frames(1);
     Click({50, 50});
     EXPECT_EQ(Calls(), "lua:true,native,lua:true");
@@ -61,7 +61,7 @@ TEST_F(UILuaEventTest, NativeBeforeLuaAndOneCallPerRegisteredFunction) {
 
 TEST_F(UILuaEventTest, FailingHandlerIsLoggedAndTheOthersRun) {
     auto* ev = Button("B", 0, 0);
-    ev->SetListener(EventTriggerType::PointerClick, [](orv::UILuaEvent&) { throw std::runtime_error("boom"); });
+    ev->SetListener(UIEventKind::PointerClick, [](orv::UILuaEvent&) { throw std::runtime_error("boom"); });
     lua.SetGlobal("ev", static_cast<orv::UILuaEvent*>(ev));
     lua.DoString(R"(
         ev:SetListener(4, function() error('script failed') end)
@@ -77,7 +77,7 @@ TEST_F(UILuaEventTest, FailingHandlerIsLoggedAndTheOthersRun) {
 TEST_F(UILuaEventTest, EndOfEditIsSubmitWithoutEventData) {
     auto* ev = Button("B", 0, 0);
     lua.SetGlobal("ev", static_cast<orv::UILuaEvent*>(ev));
-    lua.DoString("ev:SetListener(EventTriggerType.Submit, function(e) calls[#calls+1] = tostring(e.eventData) end)");
+    lua.DoString("ev:SetListener(UIEventKind.Submit, function(e) calls[#calls+1] = tostring(e.eventData) end)");
     Frames(1);
     ev->OnEndEdit();
     EXPECT_EQ(Calls(), "nil");
@@ -116,8 +116,8 @@ TEST_F(UILuaEventTest, PassOnReachesTheElementUnderneathOnly) {
     below->AddComponent<engine::Image>();
     testing_support::Record<testing_support::ClickRecorder>(below, events);
     auto* ev = Button("Above", 0, 0);  // created later: drawn in front
-    ev->SetPassEvent(EventTriggerType::PointerClick);
-    ev->SetListener(EventTriggerType::PointerClick, [&](orv::UILuaEvent&) { events.push_back("Above:Click"); });
+    ev->SetPassEvent(UIEventKind::PointerClick);
+    ev->SetListener(UIEventKind::PointerClick, [&](orv::UILuaEvent&) { events.push_back("Above:Click"); });
     Frames(1);
     Click({50, 50});
     EXPECT_EQ(events, (testing_support::EventLog{"Above:Click", "Below:Click"}));
@@ -131,9 +131,9 @@ TEST_F(UILuaEventTest, PassOnReachesTheElementUnderneathOnly) {
 
 TEST_F(UILuaEventTest, PassOnWithNothingUnderneathDoesNothing) {
     auto* ev = Button("Alone", 0, 0);
-    ev->SetPassEvent(EventTriggerType::PointerClick);
+    ev->SetPassEvent(UIEventKind::PointerClick);
     int count = 0;
-    ev->SetListener(EventTriggerType::PointerClick, [&](orv::UILuaEvent&) { ++count; });
+    ev->SetListener(UIEventKind::PointerClick, [&](orv::UILuaEvent&) { ++count; });
     Frames(1);
     Click({50, 50});
     EXPECT_EQ(count, 1);

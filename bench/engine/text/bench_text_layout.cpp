@@ -44,7 +44,7 @@ TextGenerationSettings Settings() {
     s.font = &SharedFont();
     s.fontSize = 20;
     s.generationExtents = {300, 40};
-    s.textAnchor = TextAnchor::MiddleLeft;
+    s.textAnchor = Alignment::CenterLeft;
     return s;
 }
 

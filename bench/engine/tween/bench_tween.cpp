@@ -19,7 +19,7 @@
 #include "engine/layout/GridLayoutGroup.h"
 #include "engine/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/layout/LayoutElement.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 
@@ -45,8 +45,8 @@ struct TweenScene {
             Transform* t = GameObject::Create("t")->transform();
             float d = 1.0f + static_cast<float>(i % 7) * 0.1f;
             Tween* tw = nullptr;
-            if (i % 3 == 0) tw = DOLocalMove(t, {10, 5, 0}, d);
-            else if (i % 3 == 1) tw = DOScale(t, 2.0f, d);
+            if (i % 3 == 0) tw = TweenLocalMove(t, {10, 5, 0}, d);
+            else if (i % 3 == 1) tw = TweenScale(t, 2.0f, d);
             else {
                 float* f = &floats[static_cast<std::size_t>(i / 3)];
                 tw = Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f, d);
@@ -91,7 +91,7 @@ RectTransform* MakeContent(bool grid) {
     if (grid) {
         auto* g = root->AddComponent<GridLayoutGroup>();
         g->SetCellSize({90, 40});
-        g->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
+        g->SetConstraint(GridLayoutGroup::Constraint::ColumnCount);
         g->SetConstraintCount(4);
     } else {
         root->AddComponent<VerticalLayoutGroup>()->SetSpacing(2);
@@ -107,7 +107,7 @@ RectTransform* MakeContent(bool grid) {
 void BM_LayoutRebuild(benchmark::State& state) {
     auto engine = MakeEngine();
     RectTransform* content = MakeContent(state.range(0) != 0);
-    for (auto _ : state) LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    for (auto _ : state) LayoutQueue::RebuildNow(content);
     state.SetItemsProcessed(state.iterations() * kChildren);
     state.SetLabel(state.range(0) ? "grid" : "vertical");
 }
@@ -118,7 +118,7 @@ void BM_Frame(benchmark::State& state) {
     TweenScene scene;
     RectTransform* content = MakeContent(true);
     for (auto _ : state) {
-        LayoutRebuilder::MarkLayoutForRebuild(content);
+        LayoutQueue::MarkForRebuild(content);
         scene.engine->RunFrames(1, 0.016);
     }
 }

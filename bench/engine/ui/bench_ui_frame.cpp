@@ -73,7 +73,7 @@ struct Scene {
                 auto* text = go->AddComponent<Text>();
                 text->SetFont(font.get());
                 text->SetFontSize(18);
-                text->SetAlignment(TextAnchor::MiddleLeft);
+                text->SetAlignment(Alignment::CenterLeft);
                 text->SetText(s);
                 graphics.push_back(text);
             } else {

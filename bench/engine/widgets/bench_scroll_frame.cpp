@@ -129,8 +129,8 @@ struct Scene {
         for (std::size_t i = 0; i < plans.size(); ++i) {
             const TweenPlan& p = plans[i];
             Tween* tw = nullptr;
-            if (p.kind == TweenKind::LocalMove) tw = DOLocalMove(p.target, p.to, p.duration);
-            else if (p.kind == TweenKind::Scale) tw = DOScale(p.target, p.to, p.duration);
+            if (p.kind == TweenKind::LocalMove) tw = TweenLocalMove(p.target, p.to, p.duration);
+            else if (p.kind == TweenKind::Scale) tw = TweenScale(p.target, p.to, p.duration);
             else {
                 float* f = &floats[i];
                 tw = Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, p.to.x, p.duration, p.target);

@@ -23,13 +23,13 @@ function Game.Start()
   say("Game.Start: version " .. LuaHelper.GetVersion() .. ", md5('') = " .. Util.md5("")
     .. ", network manager " .. (LuaHelper.GetNetManager() and "found" or "missing")
     .. ", device level " .. tostring(DeviceInfo.GetDeviecLevel()))
-  UpdateBeat:Add(function() Game.beats = (Game.beats or 0) + 1 end)
+  FrameEvents.OnUpdate:Add(function() Game.beats = (Game.beats or 0) + 1 end)
 end
 
 function Game.Update()
   frames = frames + 1
   if frames == 1 or frames % 10 == 0 then
-    say(string.format("Game.Update #%d at %.2f s (UpdateBeat ran %d times)", frames, Time.time, Game.beats or 0))
+    say(string.format("Game.Update #%d at %.2f s (FrameEvents.OnUpdate ran %d times)", frames, Time.time, Game.beats or 0))
   end
 end
 

@@ -1,12 +1,12 @@
 -- Runtime of the Lua binding, run once when a Lua state starts.
 --
 -- Events raised by the native looper each frame:
---   UpdateBeat, LateUpdateBeat, FixedUpdateBeat   (Event objects)
--- Frame time: luabind.time (deltaTime, unscaledDeltaTime, fixedDeltaTime,
--- time, unscaledTime, frameCount).
+--   FrameEvents.OnUpdate, FrameEvents.OnLateUpdate, FrameEvents.OnFixedUpdate   (Event objects)
+-- Frame time: luabind.time (deltaTime, realDeltaTime, fixedDeltaTime,
+-- time, realTime, frameCount).
 -- Routines: Routine.Start(fn, ...) runs fn as a coroutine up to its first
 -- wait; inside it Routine.WaitFrames(n), Routine.WaitSeconds(s) and
--- Routine.WaitUntil(fn) give control back until the looper resumes it.
+-- Routine.WaitCondition(fn) give control back until the looper resumes it.
 -- An error in one handler or routine is logged and stops only that one.
 
 local luabind = luabind
@@ -15,11 +15,11 @@ local traceback = debug.traceback
 local create, resume, status, running, yield =
   coroutine.create, coroutine.resume, coroutine.status, coroutine.running, coroutine.yield
 
---- @lua luabind.time -- table: deltaTime, unscaledDeltaTime, fixedDeltaTime, time, unscaledTime, frameCount
+--- @lua luabind.time -- table: deltaTime, realDeltaTime, fixedDeltaTime, time, realTime, frameCount
 --- Frame times in seconds, updated by the looper before the frame's events.
 local time = {
-  deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02,
-  time = 0, unscaledTime = 0, frameCount = 0,
+  deltaTime = 0, realDeltaTime = 0, fixedDeltaTime = 0.02,
+  time = 0, realTime = 0, frameCount = 0,
 }
 luabind.time = time
 
@@ -97,11 +97,12 @@ function Event:Fire(...)
 end
 
 _G.Event = Event
---- @lua UpdateBeat, LateUpdateBeat, FixedUpdateBeat -- Event objects
+--- @lua FrameEvents.OnUpdate, FrameEvents.OnLateUpdate, FrameEvents.OnFixedUpdate -- Event objects
 --- Raised by the native looper each frame, late in the frame, and each fixed step.
-UpdateBeat = Event.New("UpdateBeat")
-LateUpdateBeat = Event.New("LateUpdateBeat")
-FixedUpdateBeat = Event.New("FixedUpdateBeat")
+FrameEvents = {}
+FrameEvents.OnUpdate = Event.New("FrameEvents.OnUpdate")
+FrameEvents.OnLateUpdate = Event.New("FrameEvents.OnLateUpdate")
+FrameEvents.OnFixedUpdate = Event.New("FrameEvents.OnFixedUpdate")
 
 -- Routines, in the order they were started.
 local routines = {}  -- list of records
@@ -160,10 +161,10 @@ function Routine.WaitSeconds(seconds)
   yield()
 end
 
---- @lua Routine.WaitUntil(fn)
+--- @lua Routine.WaitCondition(fn)
 --- Inside a routine: continue at the first frame where fn() is true.
-function Routine.WaitUntil(fn)
-  local rec = current("Routine.WaitUntil")
+function Routine.WaitCondition(fn)
+  local rec = current("Routine.WaitCondition")
   rec.cond = fn
   yield()
 end
@@ -206,19 +207,19 @@ end
 -- Called by the native looper.
 function luabind.OnUpdate(dt, unscaled)
   time.deltaTime = dt
-  time.unscaledDeltaTime = unscaled or dt
+  time.realDeltaTime = unscaled or dt
   time.time = time.time + dt
-  time.unscaledTime = time.unscaledTime + (unscaled or dt)
+  time.realTime = time.realTime + (unscaled or dt)
   time.frameCount = time.frameCount + 1
-  UpdateBeat:Fire()
+  FrameEvents.OnUpdate:Fire()
   runRoutines()
 end
 
 function luabind.OnLateUpdate()
-  LateUpdateBeat:Fire()
+  FrameEvents.OnLateUpdate:Fire()
 end
 
 function luabind.OnFixedUpdate(dt)
   time.fixedDeltaTime = dt
-  FixedUpdateBeat:Fire()
+  FrameEvents.OnFixedUpdate:Fire()
 end

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.richText = (a & 32) != 0;
     s.horizontalOverflow = (a & 64) ? HorizontalWrapMode::Overflow : HorizontalWrapMode::Wrap;
     s.verticalOverflow = (a & 128) ? VerticalWrapMode::Overflow : VerticalWrapMode::Truncate;
-    s.textAnchor = static_cast<TextAnchor>(b % 9);
+    s.textAnchor = static_cast<Alignment>(b % 9);
     s.resizeTextForBestFit = (b & 16) != 0;
     s.resizeTextMinSize = 4;
     s.resizeTextMaxSize = 40;

@@ -8,7 +8,7 @@ namespace orv {
 void FirstSceneController::Start() { StartRoutine(WaitAndLoad()); }
 
 engine::Routine FirstSceneController::WaitAndLoad() {
-    co_yield engine::WaitForSeconds{kWaitSeconds};
+    co_yield engine::WaitSeconds{kWaitSeconds};
     engine::Engine::Current()->scenes().LoadScene(kMainScene);
 }
 

@@ -52,8 +52,8 @@ ScriptHost* Main::luaManager() const { return dynamic_cast<ScriptHost*>(luaManag
 
 void Main::Start() {
     engine::Screen& screen = engine::Engine::Current()->screen();
-    screen.SetSleepTimeout(engine::Screen::NeverSleep);
-    screen.SetOrientation(engine::ScreenOrientation::AutoRotation);
+    screen.SetScreenTimeout(engine::Screen::NeverTimeOut);
+    screen.SetOrientation(engine::Orientation::Automatic);
     screen.autorotateToLandscapeLeft = true;
     screen.autorotateToLandscapeRight = true;
     screen.autorotateToPortrait = false;

@@ -36,7 +36,7 @@ void WireSubsystems(engine::Engine& engine) {
     engine::WebLog::SetSink([](engine::WebLog::Level level, const std::string& text) { ToDebugLog(level, text); });
 
     CompressManager::SetRoutineStarter(Coroutines::Starter());
-    CompressManager::SetPersistentDataPath(engine.application().persistentDataPath());
+    CompressManager::SetPersistentDataPath(engine.application().persistentDataFolder());
 }
 
 }  // namespace orv

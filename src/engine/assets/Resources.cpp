@@ -40,7 +40,7 @@ fs::path ResourcesRoot() {
     if (!engine) throw std::logic_error("Resources need a running engine");
     std::string configured = engine->settings().GetString("paths.resources");
     if (!configured.empty()) return configured;
-    return fs::path(engine->application().dataPath()) / "Resources";
+    return fs::path(engine->application().appDataFolder()) / "Resources";
 }
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
@@ -186,10 +186,10 @@ std::optional<std::vector<std::uint8_t>> Resources::ReadPackagedFile(const std::
     if (!SafeName(name)) return std::nullopt;
     Engine* engine = Engine::Current();
     if (!engine) return std::nullopt;
-    return ReadFile(fs::path(engine->application().streamingAssetsPath()) / name);
+    return ReadFile(fs::path(engine->application().packagedResourcesFolder()) / name);
 }
 
-std::shared_ptr<AsyncOperation> Resources::UnloadUnusedAssets() {
+std::shared_ptr<AsyncOperation> Resources::ReleaseUnusedAssets() {
     auto op = std::make_shared<UnloadOperation>();
     Engine* engine = Engine::Current();
     if (!engine || !engine->inFrame()) {

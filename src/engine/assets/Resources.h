@@ -6,7 +6,7 @@
 // as a text asset. Each resource is made once and handed out again while it
 // lives.
 //
-// The packaged read-only resources folder (Application::streamingAssetsPath)
+// The packaged read-only resources folder (Application::packagedResourcesFolder)
 // holds data files read as bytes, for example "FirstPack/JMA_FIRSTPACK".
 //
 // Names never leave their folder: absolute paths and ".." parts are refused.
@@ -47,7 +47,7 @@ public:
     // (directly or through a material, sprite or prefab) refers to, and
     // forgets them. Done at the end of the frame it was asked in (at once
     // outside a frame); routines can wait on it.
-    static std::shared_ptr<AsyncOperation> UnloadUnusedAssets();
+    static std::shared_ptr<AsyncOperation> ReleaseUnusedAssets();
 
     // Forgets every cached resource (test fixtures).
     static void Reset();

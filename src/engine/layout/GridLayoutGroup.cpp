@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 namespace {
@@ -23,9 +23,9 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();
     int count = static_cast<int>(rectChildren_.size());
     int minColumns = 1, preferredColumns = 1;
-    if (constraint_ == Constraint::FixedColumnCount) {
+    if (constraint_ == Constraint::ColumnCount) {
         minColumns = preferredColumns = constraintCount_;
-    } else if (constraint_ == Constraint::FixedRowCount) {
+    } else if (constraint_ == Constraint::RowCount) {
         minColumns = preferredColumns = CeilDiv(count, constraintCount_);
     } else {
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
@@ -40,9 +40,9 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
 void GridLayoutGroup::CalculateLayoutInputVertical() {
     int count = static_cast<int>(rectChildren_.size());
     int rows = 1;
-    if (constraint_ == Constraint::FixedColumnCount) {
+    if (constraint_ == Constraint::ColumnCount) {
         rows = CeilDiv(count, constraintCount_);
-    } else if (constraint_ == Constraint::FixedRowCount) {
+    } else if (constraint_ == Constraint::RowCount) {
         rows = constraintCount_;
     } else {
         float width = rectTransform() ? rectTransform()->rect().width : 0;
@@ -69,10 +69,10 @@ void GridLayoutGroup::SetLayoutVertical() {
     if (!rect || count == 0) return;
     Vector2 size = rect->rect().size();
     int cellsX = 1, cellsY = 1;
-    if (constraint_ == Constraint::FixedColumnCount) {
+    if (constraint_ == Constraint::ColumnCount) {
         cellsX = constraintCount_;
         cellsY = std::max(1, CeilDiv(count, cellsX));
-    } else if (constraint_ == Constraint::FixedRowCount) {
+    } else if (constraint_ == Constraint::RowCount) {
         cellsY = constraintCount_;
         cellsX = std::max(1, CeilDiv(count, cellsY));
     } else {

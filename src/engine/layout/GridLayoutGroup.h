@@ -11,9 +11,9 @@ namespace engine {
 
 class GridLayoutGroup final : public LayoutGroup {
 public:
-    enum class Corner { UpperLeft = 0, UpperRight = 1, LowerLeft = 2, LowerRight = 3 };
+    enum class Corner { TopLeft = 0, TopRight = 1, BottomLeft = 2, BottomRight = 3 };
     enum class Axis { Horizontal = 0, Vertical = 1 };
-    enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
+    enum class Constraint { Flexible = 0, ColumnCount = 1, RowCount = 2 };
 
     Corner startCorner() const { return startCorner_; }
     void SetStartCorner(Corner v) { Set(startCorner_, v); }
@@ -35,7 +35,7 @@ public:
     void SetLayoutVertical() override;
 
 private:
-    Corner startCorner_ = Corner::UpperLeft;
+    Corner startCorner_ = Corner::TopLeft;
     Axis startAxis_ = Axis::Horizontal;
     Vector2 cellSize_{100, 100};
     Vector2 spacing_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/layout/LayoutUtility.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 
@@ -80,11 +80,11 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
         else flexibleShare = surplus / totalFlexible;
     }
     float minToPreferred = 0;
-    if (totalMin != totalPreferred) minToPreferred = Mathf::Clamp01((size - totalMin) / (totalPreferred - totalMin));
+    if (totalMin != totalPreferred) minToPreferred = MathUtil::Clamp01((size - totalMin) / (totalPreferred - totalMin));
     for (RectTransform* child : order) {
         float min, preferred, flexible;
         GetChildSizes(child, axis, min, preferred, flexible);
-        float childSize = Mathf::LerpUnclamped(min, preferred, minToPreferred) + flexible * flexibleShare;
+        float childSize = MathUtil::LerpUnbounded(min, preferred, minToPreferred) + flexible * flexibleShare;
         if (control_[axis]) {
             SetChildAlongAxis(child, axis, pos, childSize);
         } else {

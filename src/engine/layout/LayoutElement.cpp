@@ -1,12 +1,12 @@
 #include "engine/layout/LayoutElement.h"
 
 #include "engine/GameObject.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 
 namespace engine {
 
 void LayoutElement::SetDirty() {
-    if (gameObject()) LayoutRebuilder::MarkLayoutForRebuild(gameObject()->rectTransform());
+    if (gameObject()) LayoutQueue::MarkForRebuild(gameObject()->rectTransform());
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/layout/LayoutGroup.h"
 
 #include "engine/GameObject.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 #include "engine/layout/LayoutUtility.h"
 
 namespace engine {
@@ -9,12 +9,12 @@ namespace engine {
 RectTransform* LayoutGroup::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }
 
 void LayoutGroup::SetDirty() {
-    if (isActiveAndEnabled()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
+    if (isActiveAndEnabled()) LayoutQueue::MarkForRebuild(rectTransform());
 }
 
 void LayoutGroup::OnDisable() {
     // This group no longer drives its children: whatever contains it re-lays out.
-    if (RectTransform* rect = rectTransform()) LayoutRebuilder::MarkLayoutForRebuild(rect);
+    if (RectTransform* rect = rectTransform()) LayoutQueue::MarkForRebuild(rect);
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
@@ -57,7 +57,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float positi
 
 void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float position, float size) {
     if (!child) return;
-    child->SetInsetAndSizeFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, position,
+    child->PlaceAgainstParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, position,
                                          size);
 }
 

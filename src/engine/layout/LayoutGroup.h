@@ -5,7 +5,7 @@
 // marks the layout for the next frame's rebuild.
 #pragma once
 
-#include "engine/text/TextAnchor.h"
+#include "engine/text/Alignment.h"
 #include <vector>
 
 #include "engine/Component.h"
@@ -26,8 +26,8 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup
 public:
     RectOffset padding() const { return padding_; }
     void SetPadding(RectOffset padding) { Set(padding_, padding); }
-    TextAnchor childAlignment() const { return childAlignment_; }
-    void SetChildAlignment(TextAnchor alignment) { Set(childAlignment_, alignment); }
+    Alignment childAlignment() const { return childAlignment_; }
+    void SetChildAlignment(Alignment alignment) { Set(childAlignment_, alignment); }
 
     // Collects the children; subclasses call it first.
     void CalculateLayoutInputHorizontal() override;
@@ -71,7 +71,7 @@ protected:
 
 private:
     RectOffset padding_;
-    TextAnchor childAlignment_ = TextAnchor::UpperLeft;
+    Alignment childAlignment_ = Alignment::TopLeft;
     Vector2 totalMin_, totalPreferred_, totalFlexible_;
 };
 

@@ -1,11 +1,11 @@
-// The layout components and LayoutRebuilder. childAlignment numbers are the
-// TextAnchor enumeration's.
+// The layout components and LayoutQueue. childAlignment numbers are the
+// Alignment enumeration's.
 #include "engine/ComponentTypes_lua.h"
-#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/FitToContent.h"
 #include "engine/layout/GridLayoutGroup.h"
 #include "engine/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/layout/LayoutElement.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 #include "engine/layout/LayoutUtility.h"
 #include "luabind/State.h"
 
@@ -27,7 +27,7 @@ void RegisterLayout(luabind::State& lua) {
 
     lua.Class<LayoutGroup>("LayoutGroup")
         .Inherits<Component>()
-        /// @lua LayoutGroup.padding -- RectOffset (a copy; assign to change); childAlignment -- TextAnchor
+        /// @lua LayoutGroup.padding -- RectOffset (a copy; assign to change); childAlignment -- Alignment
         .Property("padding", &LayoutGroup::padding, &LayoutGroup::SetPadding)
         .Property("childAlignment", &LayoutGroup::childAlignment, &LayoutGroup::SetChildAlignment)
         /// @lua LayoutGroup.minWidth, preferredWidth, flexibleWidth, minHeight, preferredHeight, flexibleHeight -- read-only
@@ -68,14 +68,14 @@ void RegisterLayout(luabind::State& lua) {
         .Property("constraintCount", &GridLayoutGroup::constraintCount, &GridLayoutGroup::SetConstraintCount);
     /// @lua GridLayoutGroup.Corner, GridLayoutGroup.Axis, GridLayoutGroup.Constraint -- enumerations
     lua.Enum<GridLayoutGroup::Corner>("GridLayoutGroup.Corner")
-        .Value("UpperLeft", GridLayoutGroup::Corner::UpperLeft).Value("UpperRight", GridLayoutGroup::Corner::UpperRight)
-        .Value("LowerLeft", GridLayoutGroup::Corner::LowerLeft).Value("LowerRight", GridLayoutGroup::Corner::LowerRight);
+        .Value("TopLeft", GridLayoutGroup::Corner::TopLeft).Value("TopRight", GridLayoutGroup::Corner::TopRight)
+        .Value("BottomLeft", GridLayoutGroup::Corner::BottomLeft).Value("BottomRight", GridLayoutGroup::Corner::BottomRight);
     lua.Enum<GridLayoutGroup::Axis>("GridLayoutGroup.Axis")
         .Value("Horizontal", GridLayoutGroup::Axis::Horizontal).Value("Vertical", GridLayoutGroup::Axis::Vertical);
     lua.Enum<GridLayoutGroup::Constraint>("GridLayoutGroup.Constraint")
         .Value("Flexible", GridLayoutGroup::Constraint::Flexible)
-        .Value("FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount)
-        .Value("FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount);
+        .Value("ColumnCount", GridLayoutGroup::Constraint::ColumnCount)
+        .Value("RowCount", GridLayoutGroup::Constraint::RowCount);
     luatypes::Add<GridLayoutGroup>("GridLayoutGroup");
 
     lua.Class<LayoutElement>("LayoutElement")
@@ -91,25 +91,25 @@ void RegisterLayout(luabind::State& lua) {
         .Property("layoutPriority", &LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority);
     luatypes::Add<LayoutElement>("LayoutElement");
 
-    using Fit = ContentSizeFitter::FitMode;
-    lua.Class<ContentSizeFitter>("ContentSizeFitter")
+    using Fit = FitToContent::FitMode;
+    lua.Class<FitToContent>("FitToContent")
         .Inherits<Component>()
-        /// @lua ContentSizeFitter.horizontalFit, ContentSizeFitter.verticalFit -- ContentSizeFitter.FitMode
-        .Property("horizontalFit", &ContentSizeFitter::horizontalFit, &ContentSizeFitter::SetHorizontalFit)
-        .Property("verticalFit", &ContentSizeFitter::verticalFit, &ContentSizeFitter::SetVerticalFit)
-        /// @lua ContentSizeFitter:SetDirty()
-        .Method("SetDirty", &ContentSizeFitter::SetDirty);
-    /// @lua ContentSizeFitter.FitMode.Unconstrained/MinSize/PreferredSize -- enumeration
-    lua.Enum<Fit>("ContentSizeFitter.FitMode")
+        /// @lua FitToContent.horizontalFit, FitToContent.verticalFit -- FitToContent.FitMode
+        .Property("horizontalFit", &FitToContent::horizontalFit, &FitToContent::SetHorizontalFit)
+        .Property("verticalFit", &FitToContent::verticalFit, &FitToContent::SetVerticalFit)
+        /// @lua FitToContent:SetDirty()
+        .Method("SetDirty", &FitToContent::SetDirty);
+    /// @lua FitToContent.FitMode.Unconstrained/MinSize/PreferredSize -- enumeration
+    lua.Enum<Fit>("FitToContent.FitMode")
         .Value("Unconstrained", Fit::Unconstrained).Value("MinSize", Fit::MinSize).Value("PreferredSize", Fit::PreferredSize);
-    luatypes::Add<ContentSizeFitter>("ContentSizeFitter");
+    luatypes::Add<FitToContent>("FitToContent");
 
-    lua.Class<LayoutRebuilder>("LayoutRebuilder")
-        /// @lua LayoutRebuilder.ForceRebuildLayoutImmediate(rectTransform) -- lays the subtree out now
-        .Static("ForceRebuildLayoutImmediate", &LayoutRebuilder::ForceRebuildLayoutImmediate)
-        /// @lua LayoutRebuilder.MarkLayoutForRebuild(rectTransform) -- before the next render
-        .Static("MarkLayoutForRebuild", &LayoutRebuilder::MarkLayoutForRebuild)
-        /// @lua LayoutRebuilder.GetPreferredWidth(rect), GetPreferredHeight(rect), GetMinWidth(rect), GetMinHeight(rect) -> number
+    lua.Class<LayoutQueue>("LayoutQueue")
+        /// @lua LayoutQueue.RebuildNow(rectTransform) -- lays the subtree out now
+        .Static("RebuildNow", &LayoutQueue::RebuildNow)
+        /// @lua LayoutQueue.MarkForRebuild(rectTransform) -- before the next render
+        .Static("MarkForRebuild", &LayoutQueue::MarkForRebuild)
+        /// @lua LayoutQueue.GetPreferredWidth(rect), GetPreferredHeight(rect), GetMinWidth(rect), GetMinHeight(rect) -> number
         .Static("GetPreferredWidth", [](const RectTransform* r) { return LayoutUtility::GetPreferredWidth(r); })
         .Static("GetPreferredHeight", [](const RectTransform* r) { return LayoutUtility::GetPreferredHeight(r); })
         .Static("GetMinWidth", [](const RectTransform* r) { return LayoutUtility::GetMinWidth(r); })

@@ -38,7 +38,7 @@ public:
 // Places and sizes the children of its object.
 class ILayoutGroup : public ILayoutController {};
 
-// Sizes its own object (ContentSizeFitter).
+// Sizes its own object (FitToContent).
 class ILayoutSelfController : public ILayoutController {};
 
 // A child that layout groups leave alone.

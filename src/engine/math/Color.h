@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 
@@ -36,7 +36,7 @@ struct Color {
     }
 
     static Color Lerp(Color x, Color y, float t) {
-        t = Mathf::Clamp01(t);
+        t = MathUtil::Clamp01(t);
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
     }
 
@@ -56,7 +56,7 @@ struct Color32 {
 };
 
 inline Color32 Color::ToColor32() const {
-    auto to_byte = [](float v) { return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    auto to_byte = [](float v) { return static_cast<std::uint8_t>(MathUtil::Clamp01(v) * 255.0f + 0.5f); };
     return {to_byte(r), to_byte(g), to_byte(b), to_byte(a)};
 }
 

@@ -26,9 +26,9 @@ std::string Rect::ToString() const {
 std::string Quaternion::ToString() const { return Format("(%.5f, %.5f, %.5f, %.5f)", x, y, z, w); }
 
 Quaternion Quaternion::Euler(Vector3 degrees) {
-    const float hx = degrees.x * Mathf::Deg2Rad * 0.5f;
-    const float hy = degrees.y * Mathf::Deg2Rad * 0.5f;
-    const float hz = degrees.z * Mathf::Deg2Rad * 0.5f;
+    const float hx = degrees.x * MathUtil::DegToRad * 0.5f;
+    const float hy = degrees.y * MathUtil::DegToRad * 0.5f;
+    const float hz = degrees.z * MathUtil::DegToRad * 0.5f;
     const Quaternion qx(std::sin(hx), 0, 0, std::cos(hx));
     const Quaternion qy(0, std::sin(hy), 0, std::cos(hy));
     const Quaternion qz(0, 0, std::sin(hz), std::cos(hz));
@@ -37,7 +37,7 @@ Quaternion Quaternion::Euler(Vector3 degrees) {
 
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.normalized();
-    const float h = degrees * Mathf::Deg2Rad * 0.5f;
+    const float h = degrees * MathUtil::DegToRad * 0.5f;
     const float s = std::sin(h);
     return {n.x * s, n.y * s, n.z * s, std::cos(h)};
 }
@@ -62,7 +62,7 @@ Vector3 Quaternion::eulerAngles() const {
         az = 0;
     }
     auto wrap = [](float rad) {
-        float d = rad * Mathf::Rad2Deg;
+        float d = rad * MathUtil::RadToDeg;
         d = std::fmod(d, 360.0f);
         if (d < 0) d += 360.0f;
         if (d >= 359.9999f) d = 0;
@@ -78,7 +78,7 @@ Vector3 operator*(const Quaternion& q, Vector3 v) {
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    t = Mathf::Clamp01(t);
+    t = MathUtil::Clamp01(t);
     float cosom = Dot(a, b);
     Quaternion end = b;
     if (cosom < 0) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 
@@ -44,10 +44,10 @@ struct Vector2 {
     static float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
     static float Distance(Vector2 a, Vector2 b) { return (a - b).magnitude(); }
     static Vector2 Lerp(Vector2 a, Vector2 b, float t) {
-        t = Mathf::Clamp01(t);
+        t = MathUtil::Clamp01(t);
         return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
     }
-    static Vector2 LerpUnclamped(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+    static Vector2 LerpUnbounded(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
     static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
     static Vector2 Min(Vector2 a, Vector2 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y)}; }
     static Vector2 Max(Vector2 a, Vector2 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y)}; }

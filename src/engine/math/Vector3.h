@@ -49,8 +49,8 @@ struct Vector3 {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
     }
     static float Distance(Vector3 a, Vector3 b) { return (a - b).magnitude(); }
-    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-    static Vector3 LerpUnclamped(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
+    static Vector3 Lerp(Vector3 a, Vector3 b, float t) { return LerpUnbounded(a, b, MathUtil::Clamp01(t)); }
+    static Vector3 LerpUnbounded(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
     static Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
     static Vector3 Min(Vector3 a, Vector3 b) {
         return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)};

@@ -27,7 +27,7 @@ struct Vector4 {
     friend bool operator==(Vector4 a, Vector4 b) { return (a - b).sqrMagnitude() < 1e-10f; }
 
     static float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-    static Vector4 Lerp(Vector4 a, Vector4 b, float t) { return a + (b - a) * Mathf::Clamp01(t); }
+    static Vector4 Lerp(Vector4 a, Vector4 b, float t) { return a + (b - a) * MathUtil::Clamp01(t); }
 
     std::string ToString() const;
 };

@@ -5,7 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Time.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 
@@ -55,7 +55,7 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Emit() {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
-    float angle = (Random01() * 2 - 1) * spreadAngle * Mathf::Deg2Rad;
+    float angle = (Random01() * 2 - 1) * spreadAngle * MathUtil::DegToRad;
     Particle p;
     p.velocity = Vector3{std::sin(angle), std::cos(angle), 0} * startSpeed;
     p.lifetime = startLifetime;

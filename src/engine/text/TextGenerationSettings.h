@@ -2,7 +2,7 @@
 // its rectangle.
 #pragma once
 
-#include "engine/text/TextAnchor.h"
+#include "engine/text/Alignment.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/text/FontStyle.h"
@@ -21,7 +21,7 @@ struct TextGenerationSettings {
     Color color = Color::white();
     float lineSpacing = 1;  // multiple of each line's height between baselines
     bool richText = true;
-    TextAnchor textAnchor = TextAnchor::UpperLeft;
+    Alignment textAnchor = Alignment::TopLeft;
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
     Vector2 generationExtents;          // the rectangle's width and height

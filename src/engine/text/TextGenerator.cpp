@@ -12,8 +12,8 @@ constexpr int kTabSpaces = 4;
 bool IsNewline(const TextElement& e) { return e.kind == TextElement::Kind::Char && e.ch == '\n'; }
 bool IsBlank(const TextElement& e) { return e.kind == TextElement::Kind::Char && IsBlankCharacter(e.ch); }
 
-float HorizontalFactor(TextAnchor a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
-float VerticalFactor(TextAnchor a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
+float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
+float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
 }  // namespace
 

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 
 namespace engine {
 namespace {
 
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kHalfPi = Mathf::PI / 2;
+constexpr float kHalfPi = MathUtil::PI / 2;
 
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
@@ -22,19 +22,19 @@ float OutBounce(float t) {
 
 float OutElastic(float t) {
     if (t <= 0 || t >= 1) return t;
-    constexpr float period = 2 * Mathf::PI / 3;
+    constexpr float period = 2 * MathUtil::PI / 3;
     return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * period) + 1;
 }
 
 }  // namespace
 
 float EvaluateEase(Ease ease, float t) {
-    t = Mathf::Clamp01(t);
+    t = MathUtil::Clamp01(t);
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * kHalfPi);
         case Ease::OutSine: return std::sin(t * kHalfPi);
-        case Ease::InOutSine: return -(std::cos(Mathf::PI * t) - 1) / 2;
+        case Ease::InOutSine: return -(std::cos(MathUtil::PI * t) - 1) / 2;
         case Ease::InQuad: return t * t;
         case Ease::Unset:
         case Ease::OutQuad: return t * (2 - t);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/Debug.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 #include "engine/tween/TweenManager.h"
 
 namespace engine {
@@ -92,7 +92,7 @@ Sequence* Sequence::InsertCallback(float atPosition, Callback callback) {
 
 bool Sequence::ApplyAt(float loopTime) {
     float time = loopTime;
-    if (duration_ > 0) time = Mathf::Clamp(duration_ * EvaluateEase(ease_, loopTime / duration_), 0.0f, duration_);
+    if (duration_ > 0) time = MathUtil::Clamp(duration_ * EvaluateEase(ease_, loopTime / duration_), 0.0f, duration_);
     auto visit = [&](Item& item, bool forward) {
         if (!item.tween) {
             if (time >= item.start && lastTime_ < item.start) Call(item.callback);
@@ -103,7 +103,7 @@ bool Sequence::ApplyAt(float loopTime) {
         float local = time - item.start;
         // Not reached yet: untouched going forward, rewound going back.
         if (local < 0 && (forward || !tween->started_)) return;
-        if (!tween->GotoFull(Mathf::Clamp(local, 0.0f, item.length))) tween->killed_ = true;  // target gone
+        if (!tween->GotoFull(MathUtil::Clamp(local, 0.0f, item.length))) tween->killed_ = true;  // target gone
     };
     if (time >= lastTime_) {
         for (std::size_t i = 0; i < items_.size(); ++i) visit(items_[i], true);

@@ -32,34 +32,34 @@ Tweener* Rotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode
 
 }  // namespace
 
-Tweener* DOMove(Transform* tr, Vector3 end, float duration, bool snapping) {
+Tweener* TweenMove(Transform* tr, Vector3 end, float duration, bool snapping) {
     return Make(tr, [tr] { return V4(tr->position()); }, [tr](const Vector4& v) { tr->SetPosition(V3(v)); }, V4(end),
                 duration)
         ->SetSnapping(snapping);
 }
 
-Tweener* DOLocalMove(Transform* tr, Vector3 end, float duration, bool snapping) {
+Tweener* TweenLocalMove(Transform* tr, Vector3 end, float duration, bool snapping) {
     return Make(tr, [tr] { return V4(tr->localPosition()); },
                 [tr](const Vector4& v) { tr->SetLocalPosition(V3(v)); }, V4(end), duration)
         ->SetSnapping(snapping);
 }
 
-Tweener* DOScale(Transform* tr, Vector3 end, float duration) {
+Tweener* TweenScale(Transform* tr, Vector3 end, float duration) {
     return Make(tr, [tr] { return V4(tr->localScale()); }, [tr](const Vector4& v) { tr->SetLocalScale(V3(v)); },
                 V4(end), duration);
 }
 
-Tweener* DOScale(Transform* tr, float end, float duration) { return DOScale(tr, Vector3(end, end, end), duration); }
+Tweener* TweenScale(Transform* tr, float end, float duration) { return TweenScale(tr, Vector3(end, end, end), duration); }
 
-Tweener* DORotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
+Tweener* TweenRotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
     return Rotate(tr, endEuler, duration, mode, false);
 }
 
-Tweener* DOLocalRotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
+Tweener* TweenLocalRotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode) {
     return Rotate(tr, endEuler, duration, mode, true);
 }
 
-Tweener* DOLookAt(Transform* tr, Vector3 towards, float duration, Vector3 up) {
+Tweener* TweenLookAt(Transform* tr, Vector3 towards, float duration, Vector3 up) {
     auto quat = [](const Quaternion& q) { return Vector4(q.x, q.y, q.z, q.w); };
     Tweener* t = Make(
         tr, [tr, quat] { return quat(tr->rotation()); },
@@ -73,7 +73,7 @@ Tweener* DOLookAt(Transform* tr, Vector3 towards, float duration, Vector3 up) {
     return t;
 }
 
-Tweener* DOShakePosition(Transform* tr, float duration, Vector3 strength, int vibrato, float randomness,
+Tweener* TweenShakePosition(Transform* tr, float duration, Vector3 strength, int vibrato, float randomness,
                          bool snapping, bool fadeOut) {
     Tweener* t = Make(tr, [tr] { return V4(tr->localPosition()); },
                       [tr](const Vector4& v) { tr->SetLocalPosition(V3(v)); }, {}, duration, Tweener::Mode::Shake);
@@ -83,18 +83,18 @@ Tweener* DOShakePosition(Transform* tr, float duration, Vector3 strength, int vi
     return t;
 }
 
-Tweener* DOShakePosition(Transform* tr, float duration, float strength, int vibrato, float randomness, bool snapping,
+Tweener* TweenShakePosition(Transform* tr, float duration, float strength, int vibrato, float randomness, bool snapping,
                          bool fadeOut) {
-    return DOShakePosition(tr, duration, Vector3(strength, strength, 0), vibrato, randomness, snapping, fadeOut);
+    return TweenShakePosition(tr, duration, Vector3(strength, strength, 0), vibrato, randomness, snapping, fadeOut);
 }
 
-Tweener* DOAnchorPos(RectTransform* rect, Vector2 end, float duration, bool snapping) {
+Tweener* TweenAnchored(RectTransform* rect, Vector2 end, float duration, bool snapping) {
     return Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); },
                 [rect](const Vector4& v) { rect->SetAnchoredPosition({v.x, v.y}); }, {end.x, end.y}, duration)
         ->SetSnapping(snapping);
 }
 
-Tweener* DOJumpAnchorPos(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,
+Tweener* TweenJumpAnchored(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,
                          bool snapping) {
     Tweener* t = Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); },
                       [rect](const Vector4& v) { rect->SetAnchoredPosition({v.x, v.y}); }, {end.x, end.y}, duration,

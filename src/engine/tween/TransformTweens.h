@@ -18,28 +18,28 @@ enum class RotateMode : std::uint8_t {
     FastBeyond360,  // the angles run as given: 720 turns twice
 };
 
-Tweener* DOMove(Transform* transform, Vector3 end, float duration, bool snapping = false);
-Tweener* DOLocalMove(Transform* transform, Vector3 end, float duration, bool snapping = false);
-Tweener* DOScale(Transform* transform, Vector3 end, float duration);
+Tweener* TweenMove(Transform* transform, Vector3 end, float duration, bool snapping = false);
+Tweener* TweenLocalMove(Transform* transform, Vector3 end, float duration, bool snapping = false);
+Tweener* TweenScale(Transform* transform, Vector3 end, float duration);
 // Uniform local scale.
-Tweener* DOScale(Transform* transform, float end, float duration);
+Tweener* TweenScale(Transform* transform, float end, float duration);
 // World rotation to Euler angles (degrees).
-Tweener* DORotate(Transform* transform, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
-Tweener* DOLocalRotate(Transform* transform, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tweener* TweenRotate(Transform* transform, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tweener* TweenLocalRotate(Transform* transform, Vector3 endEuler, float duration, RotateMode mode = RotateMode::Fast);
 // Turns the transform to face a world point (no axis constraint, world up).
-Tweener* DOLookAt(Transform* transform, Vector3 towards, float duration, Vector3 up = Vector3::up());
+Tweener* TweenLookAt(Transform* transform, Vector3 towards, float duration, Vector3 up = Vector3::up());
 // Shakes the local position in x and y around where it starts, and ends
 // there. vibrato = turns per second, randomness = degrees (0..180) of
 // variation between turns. Linear ease.
-Tweener* DOShakePosition(Transform* transform, float duration, Vector3 strength, int vibrato = 10,
+Tweener* TweenShakePosition(Transform* transform, float duration, Vector3 strength, int vibrato = 10,
                          float randomness = 90, bool snapping = false, bool fadeOut = true);
-Tweener* DOShakePosition(Transform* transform, float duration, float strength = 1, int vibrato = 10,
+Tweener* TweenShakePosition(Transform* transform, float duration, float strength = 1, int vibrato = 10,
                          float randomness = 90, bool snapping = false, bool fadeOut = true);
 
-Tweener* DOAnchorPos(RectTransform* rect, Vector2 end, float duration, bool snapping = false);
+Tweener* TweenAnchored(RectTransform* rect, Vector2 end, float duration, bool snapping = false);
 // Moves the anchored position to end while jumping numJumps times
 // (at least one) with arcs of height jumpPower along y.
-Tweener* DOJumpAnchorPos(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,
+Tweener* TweenJumpAnchored(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,
                          bool snapping = false);
 
 }  // namespace engine

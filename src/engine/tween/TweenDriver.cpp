@@ -8,7 +8,7 @@ TweenDriver::TweenDriver(Engine& engine) : engine_(engine), manager_(std::make_u
     TweenManager* manager = manager_.get();
     Time* time = &engine.time();
     hook_ = engine.AddFrameHook(FramePhase::Update, [manager, time] {
-        manager->Step(static_cast<float>(time->deltaTime()), static_cast<float>(time->unscaledDeltaTime()));
+        manager->Step(static_cast<float>(time->deltaTime()), static_cast<float>(time->realDeltaTime()));
     });
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ void Tweener::SetJump(float power, int count) {
 void Tweener::SetShake(const Vector3& strength, int vibrato, float randomness, bool fadeOut, unsigned seed) {
     shakeStrength_ = strength;
     vibrato_ = std::max(1, vibrato);
-    randomness_ = Mathf::Clamp(randomness, 0.0f, 180.0f);
+    randomness_ = MathUtil::Clamp(randomness, 0.0f, 180.0f);
     fadeOut_ = fadeOut;
     seed_ = seed;
 }
@@ -63,8 +63,8 @@ void Tweener::Startup() {
         if (set_) set_(start_);
     }
     if (mode_ == Mode::Euler && shortest_) {
-        end_ = {start_.x + Mathf::DeltaAngle(start_.x, end_.x), start_.y + Mathf::DeltaAngle(start_.y, end_.y),
-                start_.z + Mathf::DeltaAngle(start_.z, end_.z), 0};
+        end_ = {start_.x + MathUtil::DeltaAngle(start_.x, end_.x), start_.y + MathUtil::DeltaAngle(start_.y, end_.y),
+                start_.z + MathUtil::DeltaAngle(start_.z, end_.z), 0};
     }
     change_ = end_ - start_;
     if (mode_ == Mode::Shake) {
@@ -78,7 +78,7 @@ void Tweener::Startup() {
         for (int i = 0; i < count - 1; ++i) {
             if (i > 0) angle += 180.0f + spread(rng);
             float decay = fadeOut_ ? static_cast<float>(count - 1 - i) / static_cast<float>(count - 1) : 1.0f;
-            float radians = angle * Mathf::Deg2Rad;
+            float radians = angle * MathUtil::DegToRad;
             shakePoints_[static_cast<std::size_t>(i)] = {std::cos(radians) * shakeStrength_.x * decay,
                                                          std::sin(radians) * shakeStrength_.y * decay, 0};
         }
@@ -88,11 +88,11 @@ void Tweener::Startup() {
 Vector4 Tweener::ShakeOffset(float fraction) const {
     if (shakePoints_.empty()) return {};
     float count = static_cast<float>(shakePoints_.size());
-    float pos = Mathf::Clamp01(fraction) * count;
+    float pos = MathUtil::Clamp01(fraction) * count;
     auto index = static_cast<std::size_t>(std::min(pos, count - 1));
     float local = pos - static_cast<float>(index);
     Vector3 from = index == 0 ? Vector3() : shakePoints_[index - 1];
-    Vector3 v = Vector3::LerpUnclamped(from, shakePoints_[index], std::min(local, 1.0f));
+    Vector3 v = Vector3::LerpUnbounded(from, shakePoints_[index], std::min(local, 1.0f));
     return {v.x, v.y, v.z, 0};
 }
 

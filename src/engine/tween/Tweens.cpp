@@ -26,7 +26,7 @@ TweenManager& Tweens::Manager() {
         Engine* engine = Engine::Current();
         if (!engine) throw std::logic_error("Tweens need a running engine");
         GameObject* holder = engine->CreateGameObject("[Tweens]");
-        engine->DontDestroyOnLoad(holder);
+        engine->KeepAcrossSceneLoads(holder);
         driver = holder->AddComponent<TweenDriver>(*engine);
     }
     return driver->manager();

@@ -1,9 +1,9 @@
 // The static front of the tweens, for game code and scripts:
 //
 //   engine::Tweens::Init(true, true);                 // recycling, safe mode
-//   engine::DOScale(button->transform(), 1.1f, 0.1f);  // see TransformTweens.h
+//   engine::TweenScale(button->transform(), 1.1f, 0.1f);  // see TransformTweens.h
 //   auto* s = engine::Tweens::NewSequence();
-//   s->Append(engine::DOMove(t, {0, 5, 0}, 1))->Join(engine::DOScale(t, 2, 1));
+//   s->Append(engine::TweenMove(t, {0, 5, 0}, 1))->Join(engine::TweenScale(t, 2, 1));
 //   engine::Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 2.0f)->SetEase(Ease::Linear);
 //
 // The tweens run on the current engine (Engine::Current()); the first use
@@ -44,7 +44,7 @@ public:
     // A float property of a material-like target by name: T is an engine
     // Object with GetFloat(name) and SetFloat(name, value).
     template <typename T>
-    static Tweener* DOFloat(T* material, std::string property, float end, float duration) {
+    static Tweener* TweenFloat(T* material, std::string property, float end, float duration) {
         return To([material, property] { return material->GetFloat(property); },
                   [material, property](float v) { material->SetFloat(property, v); }, end, duration, material);
     }

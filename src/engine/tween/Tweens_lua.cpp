@@ -166,27 +166,27 @@ void RegisterTweens(luabind::State& lua) {
         .Static("PlayingTweens", [] { return Tweens::PlayingTweens(); });
 
     lua.Class<Transform>("Transform")
-        /// @lua Transform:DOMove(v, duration), DOLocalMove(v, duration) -> Tween
-        .Method("DOMove", [](Transform& t, Vector3 v, float d) { return Wrap(DOMove(&t, v, d)); })
-        .Method("DOLocalMove", [](Transform& t, Vector3 v, float d) { return Wrap(DOLocalMove(&t, v, d)); })
-        /// @lua Transform:DOScale(vectorOrNumber, duration) -> Tween
-        .Method("DOScale", [](Transform& t, float s, float d) { return Wrap(DOScale(&t, s, d)); })
-        .Method("DOScale", [](Transform& t, Vector3 s, float d) { return Wrap(DOScale(&t, s, d)); })
-        /// @lua Transform:DORotate(euler, duration, mode), DOLocalRotate(euler, duration, mode) -> Tween
-        .Method("DORotate", [](Transform& t, Vector3 e, float d, RotateMode m) { return Wrap(DORotate(&t, e, d, m)); })
-        .Method("DORotate", [](Transform& t, Vector3 e, float d) { return Wrap(DORotate(&t, e, d)); })
-        .Method("DOLocalRotate", [](Transform& t, Vector3 e, float d, RotateMode m) { return Wrap(DOLocalRotate(&t, e, d, m)); })
-        .Method("DOLocalRotate", [](Transform& t, Vector3 e, float d) { return Wrap(DOLocalRotate(&t, e, d)); })
-        /// @lua Transform:DOShakePosition(duration, strength, vibrato) -> Tween
-        .Method("DOShakePosition", [](Transform& t, float d, float s, int v) { return Wrap(DOShakePosition(&t, d, s, v)); })
-        .Method("DOShakePosition", [](Transform& t, float d, float s) { return Wrap(DOShakePosition(&t, d, s)); })
-        .Method("DOShakePosition", [](Transform& t, float d) { return Wrap(DOShakePosition(&t, d)); });
+        /// @lua Transform:TweenMove(v, duration), TweenLocalMove(v, duration) -> Tween
+        .Method("TweenMove", [](Transform& t, Vector3 v, float d) { return Wrap(TweenMove(&t, v, d)); })
+        .Method("TweenLocalMove", [](Transform& t, Vector3 v, float d) { return Wrap(TweenLocalMove(&t, v, d)); })
+        /// @lua Transform:TweenScale(vectorOrNumber, duration) -> Tween
+        .Method("TweenScale", [](Transform& t, float s, float d) { return Wrap(TweenScale(&t, s, d)); })
+        .Method("TweenScale", [](Transform& t, Vector3 s, float d) { return Wrap(TweenScale(&t, s, d)); })
+        /// @lua Transform:TweenRotate(euler, duration, mode), TweenLocalRotate(euler, duration, mode) -> Tween
+        .Method("TweenRotate", [](Transform& t, Vector3 e, float d, RotateMode m) { return Wrap(TweenRotate(&t, e, d, m)); })
+        .Method("TweenRotate", [](Transform& t, Vector3 e, float d) { return Wrap(TweenRotate(&t, e, d)); })
+        .Method("TweenLocalRotate", [](Transform& t, Vector3 e, float d, RotateMode m) { return Wrap(TweenLocalRotate(&t, e, d, m)); })
+        .Method("TweenLocalRotate", [](Transform& t, Vector3 e, float d) { return Wrap(TweenLocalRotate(&t, e, d)); })
+        /// @lua Transform:TweenShakePosition(duration, strength, vibrato) -> Tween
+        .Method("TweenShakePosition", [](Transform& t, float d, float s, int v) { return Wrap(TweenShakePosition(&t, d, s, v)); })
+        .Method("TweenShakePosition", [](Transform& t, float d, float s) { return Wrap(TweenShakePosition(&t, d, s)); })
+        .Method("TweenShakePosition", [](Transform& t, float d) { return Wrap(TweenShakePosition(&t, d)); });
     lua.Class<RectTransform>("RectTransform")
-        /// @lua RectTransform:DOAnchorPos(v, duration) -> Tween
-        .Method("DOAnchorPos", [](RectTransform& r, Vector2 v, float d) { return Wrap(DOAnchorPos(&r, v, d)); })
-        /// @lua RectTransform:DOJumpAnchorPos(v, jumpPower, numJumps, duration) -> Tween
-        .Method("DOJumpAnchorPos", [](RectTransform& r, Vector2 v, float p, int n, float d) {
-            return Wrap(DOJumpAnchorPos(&r, v, p, n, d));
+        /// @lua RectTransform:TweenAnchored(v, duration) -> Tween
+        .Method("TweenAnchored", [](RectTransform& r, Vector2 v, float d) { return Wrap(TweenAnchored(&r, v, d)); })
+        /// @lua RectTransform:TweenJumpAnchored(v, jumpPower, numJumps, duration) -> Tween
+        .Method("TweenJumpAnchored", [](RectTransform& r, Vector2 v, float p, int n, float d) {
+            return Wrap(TweenJumpAnchored(&r, v, p, n, d));
         });
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventRelay.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ GameObject* BaseInputModule::FindCommonRoot(GameObject* a, GameObject* b) {
     return nullptr;
 }
 
-void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter) {
+void BaseInputModule::HandlePointerExitAndEnter(PointerEventInfo& data, GameObject* newEnter) {
     GameObject* oldEnter = data.pointerEnter.Get();
     if (!newEnter || !oldEnter) {
         // Leaving everything (or entering from nothing): exit every hovered
@@ -41,7 +41,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
         auto hovered = data.hovered;
         data.hovered.clear();
         for (auto it = hovered.rbegin(); it != hovered.rend(); ++it)
-            ExecuteEvents::Execute(it->Get(), data, ExecuteEvents::pointerExitHandler);
+            EventRelay::Execute(it->Get(), data, EventRelay::pointerExitHandler);
         if (!newEnter) {
             data.pointerEnter.Reset();
             return;
@@ -53,7 +53,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
     const Transform* stop = common ? common->transform() : nullptr;
     if (oldEnter) {
         for (Transform* t = oldEnter->transform(); t && t != stop; t = t->parent()) {
-            ExecuteEvents::Execute(t->gameObject(), data, ExecuteEvents::pointerExitHandler);
+            EventRelay::Execute(t->gameObject(), data, EventRelay::pointerExitHandler);
             std::erase_if(data.hovered, [t](const Ref<GameObject>& h) { return h.Get() == t->gameObject(); });
         }
     }
@@ -61,7 +61,7 @@ void BaseInputModule::HandlePointerExitAndEnter(PointerEventData& data, GameObje
     // hovered runs from the outermost object in, so that leaving walks it backwards.
     const std::size_t insertAt = data.hovered.size();
     for (Transform* t = newEnter->transform(); t && t != stop; t = t->parent()) {
-        ExecuteEvents::Execute(t->gameObject(), data, ExecuteEvents::pointerEnterHandler);
+        EventRelay::Execute(t->gameObject(), data, EventRelay::pointerEnterHandler);
         data.hovered.insert(data.hovered.begin() + static_cast<std::ptrdiff_t>(insertAt), Ref<GameObject>(t->gameObject()));
     }
 }

@@ -30,7 +30,7 @@ protected:
     // Moves the pointer's hover from its current enter target to newEnter:
     // exit to the objects it leaves, enter to the ones it reaches, each up
     // to (not including) their common root.
-    void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
+    void HandlePointerExitAndEnter(PointerEventInfo& data, GameObject* newEnter);
 };
 
 }  // namespace engine

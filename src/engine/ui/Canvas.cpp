@@ -36,7 +36,7 @@ const Canvas* Canvas::drawingCanvas() const {
 
 const Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode_ == RenderMode::ScreenSpaceOverlay) return nullptr;
+    if (root->renderMode_ == CanvasMode::Overlay) return nullptr;
     return root->worldCamera_.Get();
 }
 
@@ -44,13 +44,13 @@ RectTransform* Canvas::rectTransform() const { return gameObject() ? gameObject(
 
 void Canvas::FitToScreen(int screenWidth, int screenHeight) {
     RectTransform* rt = rectTransform();
-    if (!rt || renderMode_ == RenderMode::WorldSpace || !isRootCanvas()) return;
+    if (!rt || renderMode_ == CanvasMode::InWorld || !isRootCanvas()) return;
     const Vector2 size{static_cast<float>(screenWidth) / scaleFactor_, static_cast<float>(screenHeight) / scaleFactor_};
     if (!(rt->sizeDelta() == size)) rt->SetSizeDelta(size);
     if (!(rt->pivot() == Vector2{0.5f, 0.5f})) rt->SetPivot({0.5f, 0.5f});
 
     const Camera* camera = worldCamera_.Get();
-    if (renderMode_ == RenderMode::ScreenSpaceCamera && camera) {
+    if (renderMode_ == CanvasMode::CameraSpace && camera) {
         // Centre the canvas on the view at planeDistance; one canvas unit
         // covers scaleFactor screen pixels there.
         const Vector3 centre = camera->ScreenToWorldPoint({screenWidth / 2.0f, screenHeight / 2.0f, planeDistance});

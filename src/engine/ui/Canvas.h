@@ -4,9 +4,9 @@
 // it is drawn on its own, by its sortingOrder, like a root canvas.
 //
 // Root canvases in screen space take the screen's size each frame (divided
-// by scaleFactor); in ScreenSpaceOverlay their world units are screen pixels
-// (origin bottom-left). ScreenSpaceCamera places the canvas planeDistance in
-// front of worldCamera, filling its view; WorldSpace leaves it where it is,
+// by scaleFactor); in Overlay their world units are screen pixels
+// (origin bottom-left). CameraSpace places the canvas planeDistance in
+// front of worldCamera, filling its view; InWorld leaves it where it is,
 // seen through worldCamera.
 #pragma once
 
@@ -17,12 +17,12 @@ namespace engine {
 
 class RectTransform;
 
-enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+enum class CanvasMode { Overlay = 0, CameraSpace = 1, InWorld = 2 };
 
 class Canvas final : public Component {
 public:
-    RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    CanvasMode renderMode() const { return renderMode_; }
+    void SetRenderMode(CanvasMode mode) { renderMode_ = mode; }
     Camera* worldCamera() const { return worldCamera_.Get(); }
     void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
     float planeDistance = 100;
@@ -61,7 +61,7 @@ protected:
 private:
     Canvas* ParentCanvas() const;
 
-    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    CanvasMode renderMode_ = CanvasMode::Overlay;
     Ref<Camera> worldCamera_;
     float scaleFactor_ = 1;
     int sortingOrder_ = 0;

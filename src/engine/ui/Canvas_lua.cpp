@@ -6,14 +6,14 @@
 namespace engine {
 
 void RegisterCanvas(luabind::State& lua) {
-    lua.Enum<RenderMode>("RenderMode")
-        .Value("ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay)
-        .Value("ScreenSpaceCamera", RenderMode::ScreenSpaceCamera)
-        .Value("WorldSpace", RenderMode::WorldSpace);
+    lua.Enum<CanvasMode>("CanvasMode")
+        .Value("Overlay", CanvasMode::Overlay)
+        .Value("CameraSpace", CanvasMode::CameraSpace)
+        .Value("InWorld", CanvasMode::InWorld);
 
     lua.Class<Canvas>("Canvas")
         .Inherits<Component>()
-        /// @lua Canvas.renderMode -- RenderMode; Canvas.worldCamera -- Camera|nil; read and write
+        /// @lua Canvas.renderMode -- CanvasMode; Canvas.worldCamera -- Camera|nil; read and write
         .Property("renderMode", &Canvas::renderMode, &Canvas::SetRenderMode)
         .Property("worldCamera", &Canvas::worldCamera, &Canvas::SetWorldCamera)
         /// @lua Canvas.planeDistance, Canvas.scaleFactor -- numbers; sortingOrder -- number; overrideSorting -- boolean

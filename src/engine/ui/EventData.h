@@ -13,12 +13,12 @@
 namespace engine {
 
 class BaseInputModule;
-class BaseRaycaster;
+class HitTester;
 class EventSystem;
 
 struct RaycastResult {
     Ref<GameObject> gameObject;
-    Ref<BaseRaycaster> module;
+    Ref<HitTester> module;
     float distance = 0;
     float index = 0;      // position in the raycast's list
     int depth = 0;        // drawing position: higher is in front
@@ -32,10 +32,10 @@ struct RaycastResult {
     void Clear() { *this = RaycastResult{}; }
 };
 
-class BaseEventData {
+class EventInfo {
 public:
-    explicit BaseEventData(EventSystem* eventSystem = nullptr) : eventSystem_(eventSystem) {}
-    virtual ~BaseEventData() = default;
+    explicit EventInfo(EventSystem* eventSystem = nullptr) : eventSystem_(eventSystem) {}
+    virtual ~EventInfo() = default;
 
     EventSystem* eventSystem() const { return eventSystem_; }
     BaseInputModule* currentInputModule() const;
@@ -54,9 +54,9 @@ private:
 enum class InputButton { Left = 0, Right = 1, Middle = 2 };
 enum class FramePressState { Pressed, Released, PressedAndReleased, NotChanged };
 
-class PointerEventData : public BaseEventData {
+class PointerEventInfo : public EventInfo {
 public:
-    using BaseEventData::BaseEventData;
+    using EventInfo::EventInfo;
 
     int pointerId = -1;  // mouse buttons -1, -2, -3; touches their finger id
     Vector2 position;       // screen pixels, origin bottom-left
@@ -86,9 +86,9 @@ public:
 
 enum class MoveDirection { Left = 0, Up = 1, Right = 2, Down = 3, None = 4 };
 
-class AxisEventData : public BaseEventData {
+class MoveEventInfo : public EventInfo {
 public:
-    using BaseEventData::BaseEventData;
+    using EventInfo::EventInfo;
     Vector2 moveVector;
     MoveDirection moveDir = MoveDirection::None;
 };

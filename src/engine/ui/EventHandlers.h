@@ -1,84 +1,84 @@
 // Event handler interfaces. A component that implements one of them receives
 // that kind of event for its scene object; components may implement several.
-// Events find their receiver through ExecuteEvents.
+// Events find their receiver through EventRelay.
 #pragma once
 
 #include "engine/ui/EventData.h"
 
 namespace engine {
 
-class IEventSystemHandler {
+class EventReceiver {
 public:
-    virtual ~IEventSystemHandler() = default;
+    virtual ~EventReceiver() = default;
 };
 
-class IPointerEnterHandler : public virtual IEventSystemHandler {
+class PointerEnterReceiver : public virtual EventReceiver {
 public:
-    virtual void OnPointerEnter(PointerEventData& eventData) = 0;
+    virtual void OnPointerEnter(PointerEventInfo& eventData) = 0;
 };
-class IPointerExitHandler : public virtual IEventSystemHandler {
+class PointerExitReceiver : public virtual EventReceiver {
 public:
-    virtual void OnPointerExit(PointerEventData& eventData) = 0;
+    virtual void OnPointerExit(PointerEventInfo& eventData) = 0;
 };
-class IPointerDownHandler : public virtual IEventSystemHandler {
+class PointerDownReceiver : public virtual EventReceiver {
 public:
-    virtual void OnPointerDown(PointerEventData& eventData) = 0;
+    virtual void OnPointerDown(PointerEventInfo& eventData) = 0;
 };
-class IPointerUpHandler : public virtual IEventSystemHandler {
+class PointerUpReceiver : public virtual EventReceiver {
 public:
-    virtual void OnPointerUp(PointerEventData& eventData) = 0;
+    virtual void OnPointerUp(PointerEventInfo& eventData) = 0;
 };
-class IPointerClickHandler : public virtual IEventSystemHandler {
+class PointerClickReceiver : public virtual EventReceiver {
 public:
-    virtual void OnPointerClick(PointerEventData& eventData) = 0;
+    virtual void OnPointerClick(PointerEventInfo& eventData) = 0;
 };
-class IInitializePotentialDragHandler : public virtual IEventSystemHandler {
+class PotentialDragReceiver : public virtual EventReceiver {
 public:
-    virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+    virtual void OnInitializePotentialDrag(PointerEventInfo& eventData) = 0;
 };
-class IBeginDragHandler : public virtual IEventSystemHandler {
+class BeginDragReceiver : public virtual EventReceiver {
 public:
-    virtual void OnBeginDrag(PointerEventData& eventData) = 0;
+    virtual void OnBeginDrag(PointerEventInfo& eventData) = 0;
 };
-class IDragHandler : public virtual IEventSystemHandler {
+class DragReceiver : public virtual EventReceiver {
 public:
-    virtual void OnDrag(PointerEventData& eventData) = 0;
+    virtual void OnDrag(PointerEventInfo& eventData) = 0;
 };
-class IEndDragHandler : public virtual IEventSystemHandler {
+class EndDragReceiver : public virtual EventReceiver {
 public:
-    virtual void OnEndDrag(PointerEventData& eventData) = 0;
+    virtual void OnEndDrag(PointerEventInfo& eventData) = 0;
 };
-class IDropHandler : public virtual IEventSystemHandler {
+class DropReceiver : public virtual EventReceiver {
 public:
-    virtual void OnDrop(PointerEventData& eventData) = 0;
+    virtual void OnDrop(PointerEventInfo& eventData) = 0;
 };
-class IScrollHandler : public virtual IEventSystemHandler {
+class ScrollReceiver : public virtual EventReceiver {
 public:
-    virtual void OnScroll(PointerEventData& eventData) = 0;
+    virtual void OnScroll(PointerEventInfo& eventData) = 0;
 };
-class IUpdateSelectedHandler : public virtual IEventSystemHandler {
+class UpdateSelectedReceiver : public virtual EventReceiver {
 public:
-    virtual void OnUpdateSelected(BaseEventData& eventData) = 0;
+    virtual void OnUpdateSelected(EventInfo& eventData) = 0;
 };
-class ISelectHandler : public virtual IEventSystemHandler {
+class SelectReceiver : public virtual EventReceiver {
 public:
-    virtual void OnSelect(BaseEventData& eventData) = 0;
+    virtual void OnSelect(EventInfo& eventData) = 0;
 };
-class IDeselectHandler : public virtual IEventSystemHandler {
+class DeselectReceiver : public virtual EventReceiver {
 public:
-    virtual void OnDeselect(BaseEventData& eventData) = 0;
+    virtual void OnDeselect(EventInfo& eventData) = 0;
 };
-class IMoveHandler : public virtual IEventSystemHandler {
+class MoveReceiver : public virtual EventReceiver {
 public:
-    virtual void OnMove(AxisEventData& eventData) = 0;
+    virtual void OnMove(MoveEventInfo& eventData) = 0;
 };
-class ISubmitHandler : public virtual IEventSystemHandler {
+class SubmitReceiver : public virtual EventReceiver {
 public:
-    virtual void OnSubmit(BaseEventData& eventData) = 0;
+    virtual void OnSubmit(EventInfo& eventData) = 0;
 };
-class ICancelHandler : public virtual IEventSystemHandler {
+class CancelReceiver : public virtual EventReceiver {
 public:
-    virtual void OnCancel(BaseEventData& eventData) = 0;
+    virtual void OnCancel(EventInfo& eventData) = 0;
 };
 
 }  // namespace engine

@@ -4,21 +4,21 @@
 
 #include "engine/GameObject.h"
 #include "engine/ui/BaseInputModule.h"
-#include "engine/ui/BaseRaycaster.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/HitTester.h"
+#include "engine/ui/EventRelay.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
 
 // --- event data that needs the event system ---
 
-BaseInputModule* BaseEventData::currentInputModule() const {
+BaseInputModule* EventInfo::currentInputModule() const {
     return eventSystem_ ? eventSystem_->currentInputModule() : nullptr;
 }
-GameObject* BaseEventData::selectedObject() const {
+GameObject* EventInfo::selectedObject() const {
     return eventSystem_ ? eventSystem_->currentSelectedGameObject() : nullptr;
 }
-void BaseEventData::SetSelectedObject(GameObject* object) {
+void EventInfo::SetSelectedObject(GameObject* object) {
     if (eventSystem_) eventSystem_->SetSelectedGameObject(object, *this);
 }
 
@@ -50,18 +50,18 @@ BaseInputModule* EventSystem::currentInputModule() const {
     return nullptr;
 }
 
-void EventSystem::SetSelectedGameObject(GameObject* object, BaseEventData& eventData) {
+void EventSystem::SetSelectedGameObject(GameObject* object, EventInfo& eventData) {
     if (selecting_) return;
     if (object == selected_.Get()) return;
     selecting_ = true;
-    ExecuteEvents::Execute(selected_.Get(), eventData, ExecuteEvents::deselectHandler);
+    EventRelay::Execute(selected_.Get(), eventData, EventRelay::deselectHandler);
     selected_ = object;
-    ExecuteEvents::Execute(object, eventData, ExecuteEvents::selectHandler);
+    EventRelay::Execute(object, eventData, EventRelay::selectHandler);
     selecting_ = false;
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
-    BaseEventData data(this);
+    EventInfo data(this);
     SetSelectedGameObject(object, data);
 }
 
@@ -73,11 +73,11 @@ bool EventSystem::RaycastComparer(const RaycastResult& a, const RaycastResult& b
     return a.index < b.index;
 }
 
-void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+void EventSystem::RaycastAll(const PointerEventInfo& eventData, std::vector<RaycastResult>& results) {
     results.clear();
     UISystem& ui = UISystem::Get();
     const auto raycasters = ui.raycasters();  // a raycast may not change the list, but be safe
-    for (BaseRaycaster* r : raycasters) {
+    for (HitTester* r : raycasters) {
         if (!r->isActiveAndEnabled()) continue;
         const std::size_t first = results.size();
         r->Raycast(eventData, results);

@@ -24,7 +24,7 @@ public:
     void SetFirstSelectedGameObject(GameObject* object) { firstSelected_ = object; }
     // Ignored while a selection change is under way (a select handler that
     // selects again).
-    void SetSelectedGameObject(GameObject* object, BaseEventData& eventData);
+    void SetSelectedGameObject(GameObject* object, EventInfo& eventData);
     void SetSelectedGameObject(GameObject* object);
     bool alreadySelecting() const { return selecting_; }
 
@@ -36,7 +36,7 @@ public:
 
     // Every hit under the pointer, front first: higher sorting order first,
     // then higher depth (drawn later).
-    void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results);
+    void RaycastAll(const PointerEventInfo& eventData, std::vector<RaycastResult>& results);
     static bool RaycastComparer(const RaycastResult& a, const RaycastResult& b);
 
     // Whether the pointer (mouse -1, or a touch id) is over a UI object.

@@ -42,51 +42,51 @@ void RegisterEventData(luabind::State& lua) {
         .ReadOnly("screenPosition", [](const RaycastResult& r) { return r.screenPosition; })
         .ReadOnly("isValid", &RaycastResult::isValid);
 
-    lua.Class<BaseEventData>("BaseEventData")
-        /// @lua BaseEventData.selectedObject -- GameObject|nil, read and write
-        .Property("selectedObject", &BaseEventData::selectedObject, &BaseEventData::SetSelectedObject)
-        /// @lua BaseEventData.used -- boolean, read-only; BaseEventData:Use() -- marks the event used
-        .ReadOnly("used", &BaseEventData::used)
-        .Method("Use", &BaseEventData::Use);
+    lua.Class<EventInfo>("EventInfo")
+        /// @lua EventInfo.selectedObject -- GameObject|nil, read and write
+        .Property("selectedObject", &EventInfo::selectedObject, &EventInfo::SetSelectedObject)
+        /// @lua EventInfo.used -- boolean, read-only; EventInfo:Use() -- marks the event used
+        .ReadOnly("used", &EventInfo::used)
+        .Method("Use", &EventInfo::Use);
 
-    /// @lua PointerEventData.InputButton.Left/Right/Middle -- enumeration (PointerEventData.button)
-    lua.Class<PointerEventData>("PointerEventData")
-        .Inherits<BaseEventData>()
-        /// @lua PointerEventData.pointerId -- number (mouse -1, -2, -3; touches their id)
-        .Field("pointerId", &PointerEventData::pointerId)
-        /// @lua PointerEventData.position, delta, pressPosition, scrollDelta -- Vector2 in screen pixels
-        .Field("position", &PointerEventData::position)
-        .Field("delta", &PointerEventData::delta)
-        .Field("pressPosition", &PointerEventData::pressPosition)
-        .Field("scrollDelta", &PointerEventData::scrollDelta)
-        /// @lua PointerEventData.button -- PointerEventData.InputButton; clickCount -- number; clickTime -- seconds
-        .Field("button", &PointerEventData::button)
-        .Field("clickCount", &PointerEventData::clickCount)
-        .Field("clickTime", &PointerEventData::clickTime)
-        /// @lua PointerEventData.eligibleForClick, dragging, useDragThreshold -- booleans
-        .Field("eligibleForClick", &PointerEventData::eligibleForClick)
-        .Field("dragging", &PointerEventData::dragging)
-        .Field("useDragThreshold", &PointerEventData::useDragThreshold)
-        /// @lua PointerEventData.pointerCurrentRaycast, pointerPressRaycast -- RaycastResult (copies), read-only
-        .ReadOnly("pointerCurrentRaycast", [](const PointerEventData& e) { return e.pointerCurrentRaycast; })
-        .ReadOnly("pointerPressRaycast", [](const PointerEventData& e) { return e.pointerPressRaycast; })
-        /// @lua PointerEventData.pointerEnter, pointerPress, lastPress, rawPointerPress, pointerDrag -- GameObject|nil
-        .ReadOnly("pointerEnter", [](const PointerEventData& e) { return e.pointerEnter.Get(); })
-        .ReadOnly("pointerPress", [](const PointerEventData& e) { return e.pointerPress.Get(); })
-        .ReadOnly("lastPress", [](const PointerEventData& e) { return e.lastPress.Get(); })
-        .ReadOnly("rawPointerPress", [](const PointerEventData& e) { return e.rawPointerPress.Get(); })
-        .ReadOnly("pointerDrag", [](const PointerEventData& e) { return e.pointerDrag.Get(); })
-        /// @lua PointerEventData:IsPointerMoving() -> boolean; PointerEventData:IsScrolling() -> boolean
-        .Method("IsPointerMoving", &PointerEventData::IsPointerMoving)
-        .Method("IsScrolling", &PointerEventData::IsScrolling);
-    lua.Enum<InputButton>("PointerEventData.InputButton")
+    /// @lua PointerEventInfo.InputButton.Left/Right/Middle -- enumeration (PointerEventInfo.button)
+    lua.Class<PointerEventInfo>("PointerEventInfo")
+        .Inherits<EventInfo>()
+        /// @lua PointerEventInfo.pointerId -- number (mouse -1, -2, -3; touches their id)
+        .Field("pointerId", &PointerEventInfo::pointerId)
+        /// @lua PointerEventInfo.position, delta, pressPosition, scrollDelta -- Vector2 in screen pixels
+        .Field("position", &PointerEventInfo::position)
+        .Field("delta", &PointerEventInfo::delta)
+        .Field("pressPosition", &PointerEventInfo::pressPosition)
+        .Field("scrollDelta", &PointerEventInfo::scrollDelta)
+        /// @lua PointerEventInfo.button -- PointerEventInfo.InputButton; clickCount -- number; clickTime -- seconds
+        .Field("button", &PointerEventInfo::button)
+        .Field("clickCount", &PointerEventInfo::clickCount)
+        .Field("clickTime", &PointerEventInfo::clickTime)
+        /// @lua PointerEventInfo.eligibleForClick, dragging, useDragThreshold -- booleans
+        .Field("eligibleForClick", &PointerEventInfo::eligibleForClick)
+        .Field("dragging", &PointerEventInfo::dragging)
+        .Field("useDragThreshold", &PointerEventInfo::useDragThreshold)
+        /// @lua PointerEventInfo.pointerCurrentRaycast, pointerPressRaycast -- RaycastResult (copies), read-only
+        .ReadOnly("pointerCurrentRaycast", [](const PointerEventInfo& e) { return e.pointerCurrentRaycast; })
+        .ReadOnly("pointerPressRaycast", [](const PointerEventInfo& e) { return e.pointerPressRaycast; })
+        /// @lua PointerEventInfo.pointerEnter, pointerPress, lastPress, rawPointerPress, pointerDrag -- GameObject|nil
+        .ReadOnly("pointerEnter", [](const PointerEventInfo& e) { return e.pointerEnter.Get(); })
+        .ReadOnly("pointerPress", [](const PointerEventInfo& e) { return e.pointerPress.Get(); })
+        .ReadOnly("lastPress", [](const PointerEventInfo& e) { return e.lastPress.Get(); })
+        .ReadOnly("rawPointerPress", [](const PointerEventInfo& e) { return e.rawPointerPress.Get(); })
+        .ReadOnly("pointerDrag", [](const PointerEventInfo& e) { return e.pointerDrag.Get(); })
+        /// @lua PointerEventInfo:IsPointerMoving() -> boolean; PointerEventInfo:IsScrolling() -> boolean
+        .Method("IsPointerMoving", &PointerEventInfo::IsPointerMoving)
+        .Method("IsScrolling", &PointerEventInfo::IsScrolling);
+    lua.Enum<InputButton>("PointerEventInfo.InputButton")
         .Value("Left", InputButton::Left).Value("Right", InputButton::Right).Value("Middle", InputButton::Middle);
 
-    lua.Class<AxisEventData>("AxisEventData")
-        .Inherits<BaseEventData>()
-        /// @lua AxisEventData.moveVector -- Vector2; AxisEventData.moveDir -- MoveDirection; read-only
-        .ReadOnly("moveVector", [](const AxisEventData& e) { return e.moveVector; })
-        .ReadOnly("moveDir", [](const AxisEventData& e) { return e.moveDir; });
+    lua.Class<MoveEventInfo>("MoveEventInfo")
+        .Inherits<EventInfo>()
+        /// @lua MoveEventInfo.moveVector -- Vector2; MoveEventInfo.moveDir -- MoveDirection; read-only
+        .ReadOnly("moveVector", [](const MoveEventInfo& e) { return e.moveVector; })
+        .ReadOnly("moveDir", [](const MoveEventInfo& e) { return e.moveDir; });
     lua.Enum<MoveDirection>("MoveDirection")
         .Value("Left", MoveDirection::Left).Value("Up", MoveDirection::Up).Value("Right", MoveDirection::Right)
         .Value("Down", MoveDirection::Down).Value("None", MoveDirection::None);

@@ -5,10 +5,10 @@
 #include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/ui/BaseMeshEffect.h"
+#include "engine/ui/MeshEffect.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/HitFilter.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -95,7 +95,7 @@ void Graphic::RunMeshEffects() {
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* modifier = dynamic_cast<IMeshModifier*>(c)) modifier->ModifyMesh(mesh_);
+        if (auto* modifier = dynamic_cast<MeshModifier*>(c)) modifier->EditMesh(mesh_);
     }
 }
 
@@ -128,8 +128,8 @@ bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
                 if (!group->blocksRaycasts) return false;
                 if (group->ignoreParentGroups) groupIgnoresParents = true;
             }
-            if (auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c))
-                if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+            if (auto* filter = dynamic_cast<HitFilter*>(c))
+                if (!filter->AcceptsHit(screenPoint, eventCamera)) return false;
         }
         if (groupIgnoresParents) ignoreGroups = true;
         if (stopAfterThis) break;
@@ -156,11 +156,11 @@ void Graphic::OnDestroy() {
 
 // --- mesh effects ---
 
-Graphic* BaseMeshEffect::graphic() const { return GetComponent<Graphic>(); }
-void BaseMeshEffect::OnEnable() {
+Graphic* MeshEffect::graphic() const { return GetComponent<Graphic>(); }
+void MeshEffect::OnEnable() {
     if (Graphic* g = graphic()) g->SetVerticesDirty();
 }
-void BaseMeshEffect::OnDisable() {
+void MeshEffect::OnDisable() {
     if (Graphic* g = graphic()) g->SetVerticesDirty();
 }
 

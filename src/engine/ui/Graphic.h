@@ -4,7 +4,7 @@
 // Mesh building: a change that affects the mesh calls SetVerticesDirty; the
 // graphic is then rebuilt once before the next render (or by
 // Canvas::ForceUpdateCanvases): OnPopulateMesh fills a VertexHelper, the
-// mesh effects on the same object (IMeshModifier) rewrite it, and the result
+// mesh effects on the same object (MeshModifier) rewrite it, and the result
 // is kept until the next change. Subclasses override OnPopulateMesh and
 // mainTexture.
 //

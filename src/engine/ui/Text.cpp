@@ -34,7 +34,7 @@ void Text::SetFontSize(int size) { if (Assign(fontSize_, size)) SetVerticesDirty
 void Text::SetFontStyle(FontStyle style) { if (Assign(fontStyle_, style)) SetVerticesDirty(); }
 void Text::SetLineSpacing(float spacing) { if (Assign(lineSpacing_, spacing)) SetVerticesDirty(); }
 void Text::SetSupportRichText(bool value) { if (Assign(richText_, value)) SetVerticesDirty(); }
-void Text::SetAlignment(TextAnchor anchor) { if (Assign(alignment_, anchor)) SetVerticesDirty(); }
+void Text::SetAlignment(Alignment anchor) { if (Assign(alignment_, anchor)) SetVerticesDirty(); }
 void Text::SetHorizontalOverflow(HorizontalWrapMode mode) { if (Assign(horizontalOverflow_, mode)) SetVerticesDirty(); }
 void Text::SetVerticalOverflow(VerticalWrapMode mode) { if (Assign(verticalOverflow_, mode)) SetVerticesDirty(); }
 void Text::SetResizeTextForBestFit(bool value) { if (Assign(bestFit_, value)) SetVerticesDirty(); }

@@ -33,8 +33,8 @@ public:
     void SetLineSpacing(float spacing);
     bool supportRichText() const { return richText_; }
     void SetSupportRichText(bool value);
-    TextAnchor alignment() const { return alignment_; }
-    void SetAlignment(TextAnchor anchor);
+    Alignment alignment() const { return alignment_; }
+    void SetAlignment(Alignment anchor);
     HorizontalWrapMode horizontalOverflow() const { return horizontalOverflow_; }
     void SetHorizontalOverflow(HorizontalWrapMode mode);
     VerticalWrapMode verticalOverflow() const { return verticalOverflow_; }
@@ -72,7 +72,7 @@ private:
     FontStyle fontStyle_ = FontStyle::Normal;
     float lineSpacing_ = 1;
     bool richText_ = true;
-    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    Alignment alignment_ = Alignment::TopLeft;
     HorizontalWrapMode horizontalOverflow_ = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow_ = VerticalWrapMode::Truncate;
     bool bestFit_ = false;

@@ -9,13 +9,13 @@ void RegisterText(luabind::State& lua) {
     lua.Enum<FontStyle>("FontStyle")
         .Value("Normal", FontStyle::Normal).Value("Bold", FontStyle::Bold)
         .Value("Italic", FontStyle::Italic).Value("BoldAndItalic", FontStyle::BoldAndItalic);
-    /// @lua TextAnchor.UpperLeft ... TextAnchor.LowerRight -- enumeration (also the layout groups' childAlignment)
-    lua.Enum<TextAnchor>("TextAnchor")
-        .Value("UpperLeft", TextAnchor::UpperLeft).Value("UpperCenter", TextAnchor::UpperCenter)
-        .Value("UpperRight", TextAnchor::UpperRight).Value("MiddleLeft", TextAnchor::MiddleLeft)
-        .Value("MiddleCenter", TextAnchor::MiddleCenter).Value("MiddleRight", TextAnchor::MiddleRight)
-        .Value("LowerLeft", TextAnchor::LowerLeft).Value("LowerCenter", TextAnchor::LowerCenter)
-        .Value("LowerRight", TextAnchor::LowerRight);
+    /// @lua Alignment.TopLeft ... Alignment.BottomRight -- enumeration (also the layout groups' childAlignment)
+    lua.Enum<Alignment>("Alignment")
+        .Value("TopLeft", Alignment::TopLeft).Value("TopCenter", Alignment::TopCenter)
+        .Value("TopRight", Alignment::TopRight).Value("CenterLeft", Alignment::CenterLeft)
+        .Value("Center", Alignment::Center).Value("CenterRight", Alignment::CenterRight)
+        .Value("BottomLeft", Alignment::BottomLeft).Value("BottomCenter", Alignment::BottomCenter)
+        .Value("BottomRight", Alignment::BottomRight);
     /// @lua HorizontalWrapMode.Wrap/Overflow, VerticalWrapMode.Truncate/Overflow -- enumerations
     lua.Enum<HorizontalWrapMode>("HorizontalWrapMode")
         .Value("Wrap", HorizontalWrapMode::Wrap).Value("Overflow", HorizontalWrapMode::Overflow);
@@ -30,7 +30,7 @@ void RegisterText(luabind::State& lua) {
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
         .Property("fontStyle", &Text::fontStyle, &Text::SetFontStyle)
         .Property("lineSpacing", &Text::lineSpacing, &Text::SetLineSpacing)
-        /// @lua Text.supportRichText -- boolean; Text.alignment -- TextAnchor; read and write
+        /// @lua Text.supportRichText -- boolean; Text.alignment -- Alignment; read and write
         .Property("supportRichText", &Text::supportRichText, &Text::SetSupportRichText)
         .Property("alignment", &Text::alignment, &Text::SetAlignment)
         /// @lua Text.horizontalOverflow -- HorizontalWrapMode; Text.verticalOverflow -- VerticalWrapMode

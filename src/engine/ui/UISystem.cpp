@@ -148,10 +148,10 @@ void UISystem::AddCanvas(Canvas* canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
 }
 void UISystem::RemoveCanvas(Canvas* canvas) { std::erase(canvases_, canvas); }
-void UISystem::AddRaycaster(BaseRaycaster* raycaster) {
+void UISystem::AddRaycaster(HitTester* raycaster) {
     if (std::find(raycasters_.begin(), raycasters_.end(), raycaster) == raycasters_.end()) raycasters_.push_back(raycaster);
 }
-void UISystem::RemoveRaycaster(BaseRaycaster* raycaster) { std::erase(raycasters_, raycaster); }
+void UISystem::RemoveRaycaster(HitTester* raycaster) { std::erase(raycasters_, raycaster); }
 void UISystem::AddEventSystem(EventSystem* system) {
     if (std::find(eventSystems_.begin(), eventSystems_.end(), system) == eventSystems_.end()) eventSystems_.push_back(system);
 }

@@ -22,7 +22,7 @@
 
 namespace engine {
 
-class BaseRaycaster;
+class HitTester;
 class Canvas;
 class EventSystem;
 class Graphic;
@@ -66,15 +66,15 @@ public:
     // Registration by the components themselves.
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
-    void AddRaycaster(BaseRaycaster* raycaster);
-    void RemoveRaycaster(BaseRaycaster* raycaster);
+    void AddRaycaster(HitTester* raycaster);
+    void RemoveRaycaster(HitTester* raycaster);
     void AddEventSystem(EventSystem* system);
     void RemoveEventSystem(EventSystem* system);
     void MarkDirty(Graphic* graphic);
     void Forget(Graphic* graphic);
 
     const std::vector<Canvas*>& canvases() const { return canvases_; }
-    const std::vector<BaseRaycaster*>& raycasters() const { return raycasters_; }
+    const std::vector<HitTester*>& raycasters() const { return raycasters_; }
     EventSystem* currentEventSystem() const { return eventSystems_.empty() ? nullptr : eventSystems_.front(); }
 
 private:
@@ -87,7 +87,7 @@ private:
     Input input_;
     UIRenderer* renderer_ = nullptr;
     std::vector<Canvas*> canvases_;
-    std::vector<BaseRaycaster*> raycasters_;
+    std::vector<HitTester*> raycasters_;
     std::vector<EventSystem*> eventSystems_;
     std::vector<Graphic*> dirty_;
     std::vector<Graphic*>* rebuilding_ = nullptr;

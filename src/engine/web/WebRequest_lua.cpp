@@ -1,6 +1,6 @@
 // Web requests for scripts. A request is sent through the running engine's
 // system (WebRequests::Default) and completes over frames; a Lua routine
-// waits with Routine.WaitUntil(function() return request.isDone end).
+// waits with Routine.WaitCondition(function() return request.isDone end).
 #include <memory>
 #include <string>
 #include <vector>

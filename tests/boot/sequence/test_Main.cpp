@@ -77,7 +77,7 @@ TEST_F(MainTest, StepsOneStatePerFrameAndUpdatesFromTheFrameAfterComplete) {
     Frame();  // Start sets None; the first step calls Initialize
     EXPECT_EQ(Main::state, State::ResourceInitializing);
     EXPECT_EQ(resources->initializeCalls, 1);
-    EXPECT_EQ(engine->screen().sleepTimeout(), engine::Screen::NeverSleep);
+    EXPECT_EQ(engine->screen().screenTimeout(), engine::Screen::NeverTimeOut);
     EXPECT_FALSE(engine->screen().autorotateToPortrait);
     Frame();
     EXPECT_EQ(Main::state, State::LuaInitializing);

@@ -89,7 +89,7 @@ TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatTheSceneUsesAndCanBeAwaited) {
     engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>()->clip = used.Get();
     bool resumed = false;
     auto routine = [&]() -> engine::Routine {
-        co_yield engine::Resources::UnloadUnusedAssets();
+        co_yield engine::Resources::ReleaseUnusedAssets();
         resumed = true;
     };
     engine->routines().Start(nullptr, routine());

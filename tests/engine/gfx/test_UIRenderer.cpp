@@ -62,7 +62,7 @@ TEST_F(UIRendererTest, ScreenshotOfImageRawImageAndText) {
     auto* text = Element("Text", 0, 32, 64, 32)->AddComponent<Text>();
     text->SetFont(&SharedFont());
     text->SetFontSize(20);
-    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetAlignment(Alignment::Center);
     text->SetText("\xE2\x96\xA0\xE2\x96\xA0");  // two black squares, drawn white
 
     // Half-transparent over black: a group's alpha scales the colour.

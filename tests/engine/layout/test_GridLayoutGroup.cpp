@@ -5,7 +5,7 @@
 #include "engine/RectTransform.h"
 #include "engine/layout/GridLayoutGroup.h"
 #include "engine/layout/LayoutElement.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 
 using namespace engine;
 using Grid = GridLayoutGroup;
@@ -40,7 +40,7 @@ protected:
         return {p.x, -p.y};
     }
     std::vector<Vector2> Layout() {
-        LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+        LayoutQueue::RebuildNow(content);
         std::vector<Vector2> out;
         for (auto* c : children) out.push_back(TopLeft(c));
         return out;
@@ -54,20 +54,20 @@ protected:
 }  // namespace
 
 TEST_F(GridTest, StartCornerAndAxisDecideTheOrder) {
-    grid->SetConstraint(Grid::Constraint::FixedColumnCount);
+    grid->SetConstraint(Grid::Constraint::ColumnCount);
     grid->SetConstraintCount(2);
     // Cells: columns at x 0 / 25, rows at y 0 / 15.
     const Vector2 a{0, 0}, b{25, 0}, c{0, 15}, d{25, 15};
     struct Case { Grid::Corner corner; Grid::Axis axis; std::vector<Vector2> expected; };
     const Case cases[] = {
-        {Grid::Corner::UpperLeft, Grid::Axis::Horizontal, {a, b, c, d}},
-        {Grid::Corner::UpperRight, Grid::Axis::Horizontal, {b, a, d, c}},
-        {Grid::Corner::LowerLeft, Grid::Axis::Horizontal, {c, d, a, b}},
-        {Grid::Corner::LowerRight, Grid::Axis::Horizontal, {d, c, b, a}},
-        {Grid::Corner::UpperLeft, Grid::Axis::Vertical, {a, c, b, d}},
-        {Grid::Corner::UpperRight, Grid::Axis::Vertical, {b, d, a, c}},
-        {Grid::Corner::LowerLeft, Grid::Axis::Vertical, {c, a, d, b}},
-        {Grid::Corner::LowerRight, Grid::Axis::Vertical, {d, b, c, a}},
+        {Grid::Corner::TopLeft, Grid::Axis::Horizontal, {a, b, c, d}},
+        {Grid::Corner::TopRight, Grid::Axis::Horizontal, {b, a, d, c}},
+        {Grid::Corner::BottomLeft, Grid::Axis::Horizontal, {c, d, a, b}},
+        {Grid::Corner::BottomRight, Grid::Axis::Horizontal, {d, c, b, a}},
+        {Grid::Corner::TopLeft, Grid::Axis::Vertical, {a, c, b, d}},
+        {Grid::Corner::TopRight, Grid::Axis::Vertical, {b, d, a, c}},
+        {Grid::Corner::BottomLeft, Grid::Axis::Vertical, {c, a, d, b}},
+        {Grid::Corner::BottomRight, Grid::Axis::Vertical, {d, b, c, a}},
     };
     for (const Case& k : cases) {
         grid->SetStartCorner(k.corner);
@@ -81,9 +81,9 @@ TEST_F(GridTest, ConstraintsFixColumnsOrRowsOrFitTheWidth) {
     AddChild();  // five cells
     struct Case { Grid::Constraint constraint; int count; Vector2 fifth; float preferredHeight; };
     const Case cases[] = {
-        {Grid::Constraint::FixedColumnCount, 2, {0, 30}, 40},   // 3 rows
-        {Grid::Constraint::FixedColumnCount, 3, {25, 15}, 25},  // 2 rows
-        {Grid::Constraint::FixedRowCount, 2, {25, 15}, 25},     // 2 rows of up to 3 columns
+        {Grid::Constraint::ColumnCount, 2, {0, 30}, 40},   // 3 rows
+        {Grid::Constraint::ColumnCount, 3, {25, 15}, 25},  // 2 rows
+        {Grid::Constraint::RowCount, 2, {25, 15}, 25},     // 2 rows of up to 3 columns
         {Grid::Constraint::Flexible, 0, {0, 15}, 25},           // 100 wide: 4 columns fit
     };
     for (const Case& k : cases) {
@@ -97,11 +97,11 @@ TEST_F(GridTest, ConstraintsFixColumnsOrRowsOrFitTheWidth) {
 }
 
 TEST_F(GridTest, AlignmentAndPaddingPlaceTheBlock) {
-    grid->SetConstraint(Grid::Constraint::FixedColumnCount);
+    grid->SetConstraint(Grid::Constraint::ColumnCount);
     grid->SetConstraintCount(2);
     grid->SetPadding({10, 0, 4, 0});
     EXPECT_EQ(Layout()[0], Vector2(10, 4));
-    grid->SetChildAlignment(TextAnchor::MiddleCenter);
+    grid->SetChildAlignment(Alignment::Center);
     // block 45 x 25 in the padded 90 x 96: centred
     EXPECT_EQ(Layout()[0], Vector2(10 + 22.5f, 4 + 35.5f));
 }
@@ -115,14 +115,14 @@ TEST_F(GridTest, IgnoredAndInactiveChildrenTakeNoCell) {
 }
 
 TEST_F(GridTest, FrameRebuildsMarkedLayoutsBeforeRendering) {
-    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    LayoutQueue::RebuildNow(content);
     Frames(1);
     grid->SetSpacing({0, 0});  // marks the layout
-    EXPECT_EQ(LayoutRebuilder::PendingCount(), 1);
+    EXPECT_EQ(LayoutQueue::PendingCount(), 1);
     std::vector<Vector2> seenAtRender;
     engine->AddFrameHook(FramePhase::PreRender, [&] { seenAtRender.push_back(TopLeft(children[1])); }, 0);
     Frames(1);
-    EXPECT_EQ(LayoutRebuilder::PendingCount(), 0);
+    EXPECT_EQ(LayoutQueue::PendingCount(), 0);
     ASSERT_EQ(seenAtRender.size(), 1u);
     EXPECT_EQ(seenAtRender[0], Vector2(20, 0));  // laid out before the order-0 hook ran
 

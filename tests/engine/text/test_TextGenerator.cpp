@@ -9,7 +9,7 @@ using engine::Color32;
 using engine::Font;
 using engine::FontOptions;
 using engine::HorizontalWrapMode;
-using engine::TextAnchor;
+using engine::Alignment;
 using engine::TextGenerationSettings;
 using engine::TextGenerator;
 using engine::UIVertex;
@@ -226,7 +226,7 @@ TEST_F(TextGeneratorTest, AnchorsPlaceTheBlockInsideTheRectangle) {
     for (int a = 0; a < 9; ++a) {
         auto s = Settings(200, 100);
         s.pivot = {0.5f, 0.5f};
-        s.textAnchor = static_cast<TextAnchor>(a);
+        s.textAnchor = static_cast<Alignment>(a);
         ASSERT_TRUE(gen.Populate("Ab", s));
         const auto& line = gen.lines()[0];
         const float left = gen.characters()[0].cursorPos.x;

@@ -12,9 +12,9 @@ class SequenceTest : public TweenTest {};
 TEST_F(SequenceTest, AppendJoinPrependPlaceTweensOnOneTimeline) {
     float lead = 0;
     Sequence* s = Tweens::NewSequence();
-    s->Append(DOLocalMove(tr, {10, 0, 0}, 1.0f))   // 0..1 (after the prepend: 0.5..1.5)
-        ->Join(DOScale(tr, 3.0f, 1.0f))            // with the move
-        ->Append(DOLocalMove(tr, {0, 0, 0}, 1.0f))  // 1..2, back from 10
+    s->Append(TweenLocalMove(tr, {10, 0, 0}, 1.0f))   // 0..1 (after the prepend: 0.5..1.5)
+        ->Join(TweenScale(tr, 3.0f, 1.0f))            // with the move
+        ->Append(TweenLocalMove(tr, {0, 0, 0}, 1.0f))  // 1..2, back from 10
         ->Prepend(Tweens::To([&] { return lead; }, [&](float v) { lead = v; }, 8.0f, 0.5f));
     EXPECT_FLOAT_EQ(s->Duration(), 2.5f);
     Step(2);  // 0.5: the prepended move is done, the rest starts
@@ -40,7 +40,7 @@ TEST_F(SequenceTest, CallbacksAndIntervalsFireInTimelineOrder) {
     s->AppendCallback([&] { calls.push_back("a@0"); })
         ->AppendInterval(0.5f)
         ->AppendCallback([&] { calls.push_back("b@0.5"); })
-        ->Append(DOLocalMove(tr, {1, 0, 0}, 0.5f)->OnComplete([&] { calls.push_back("move done"); }))
+        ->Append(TweenLocalMove(tr, {1, 0, 0}, 0.5f)->OnComplete([&] { calls.push_back("move done"); }))
         ->InsertCallback(0.75f, [&] { calls.push_back("c@0.75"); })
         ->PrependCallback([&] { calls.push_back("first"); })
         ->OnComplete([&] { calls.push_back("sequence done"); });
@@ -50,7 +50,7 @@ TEST_F(SequenceTest, CallbacksAndIntervalsFireInTimelineOrder) {
 
 TEST_F(SequenceTest, RestartLoopsRewindChainedTweensOfOneValue) {
     Sequence* s = Tweens::NewSequence();
-    s->Append(DOLocalMove(tr, {4, 0, 0}, 0.5f))->Append(DOLocalMove(tr, {8, 0, 0}, 0.5f))->SetLoops(2);
+    s->Append(TweenLocalMove(tr, {4, 0, 0}, 0.5f))->Append(TweenLocalMove(tr, {8, 0, 0}, 0.5f))->SetLoops(2);
     std::vector<float> xs;
     for (int i = 0; i < 8; ++i) {
         Step();
@@ -61,7 +61,7 @@ TEST_F(SequenceTest, RestartLoopsRewindChainedTweensOfOneValue) {
 
 TEST_F(SequenceTest, PausedSequenceAndItsTweensWait) {
     Sequence* s = Tweens::NewSequence();
-    s->Append(DOLocalMove(tr, {4, 0, 0}, 1.0f));
+    s->Append(TweenLocalMove(tr, {4, 0, 0}, 1.0f));
     s->Pause();
     Step(4);
     EXPECT_FLOAT_EQ(tr->localPosition().x, 0);
@@ -72,7 +72,7 @@ TEST_F(SequenceTest, PausedSequenceAndItsTweensWait) {
 
 TEST_F(SequenceTest, NestedTweensIgnoreTheirOwnControlsAndDieWithTheSequence) {
     Sequence* s = Tweens::NewSequence();
-    Tween* move = DOLocalMove(tr, {4, 0, 0}, 1.0f);
+    Tween* move = TweenLocalMove(tr, {4, 0, 0}, 1.0f);
     TweenRef moveRef = move;
     s->Append(move);
     move->Pause();
@@ -87,9 +87,9 @@ TEST_F(SequenceTest, NestedTweensIgnoreTheirOwnControlsAndDieWithTheSequence) {
 
 TEST_F(SequenceTest, RefusesAdditionsOnceStarted) {
     Sequence* s = Tweens::NewSequence();
-    s->Append(DOLocalMove(tr, {4, 0, 0}, 1.0f));
+    s->Append(TweenLocalMove(tr, {4, 0, 0}, 1.0f));
     Step();
-    Tween* late = DOScale(tr, 2.0f, 0.5f);
+    Tween* late = TweenScale(tr, 2.0f, 0.5f);
     s->Append(late);
     EXPECT_TRUE(log.ContainsFragment(LogType::Warning, "Sequence.Append"));
     EXPECT_FALSE(late->IsNested());
@@ -102,8 +102,8 @@ TEST_F(SequenceTest, DestroyedTargetDropsOutAndTheRestGoesOn) {
     GameObject* doomed = GameObject::Create("doomed");
     Sequence* s = Tweens::NewSequence();
     bool done = false;
-    s->Append(DOLocalMove(doomed->transform(), {4, 0, 0}, 0.5f))
-        ->Join(DOLocalMove(tr, {4, 0, 0}, 1.0f))
+    s->Append(TweenLocalMove(doomed->transform(), {4, 0, 0}, 0.5f))
+        ->Join(TweenLocalMove(tr, {4, 0, 0}, 1.0f))
         ->OnComplete([&] { done = true; });
     Step();
     Object::Destroy(doomed);

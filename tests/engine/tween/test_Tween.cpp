@@ -33,7 +33,7 @@ TEST(Ease, KnownMidpoints) {
 
 TEST_F(TweenTest, MovesFromStartToEndOverItsDurationThenDies) {
     tr->SetLocalPosition({2, 0, 0});
-    Tween* t = DOLocalMove(tr, {10, 4, 0}, 1.0f);
+    Tween* t = TweenLocalMove(tr, {10, 4, 0}, 1.0f);
     TweenRef ref = t;
     std::vector<float> xs;
     for (int i = 0; i < 4; ++i) {
@@ -48,14 +48,14 @@ TEST_F(TweenTest, MovesFromStartToEndOverItsDurationThenDies) {
 
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
     Tweens::Manager().defaultEase = Ease::OutQuad;
-    DOScale(tr, 3.0f, 1.0f);  // 1 -> 3
+    TweenScale(tr, 3.0f, 1.0f);  // 1 -> 3
     Step(2);
     EXPECT_FLOAT_EQ(tr->localScale().x, 1 + 2 * 0.75f);
     EXPECT_FLOAT_EQ(tr->localScale().z, 1 + 2 * 0.75f);
 }
 
 TEST_F(TweenTest, DelayWaitsAndReadsTheStartValueWhenItEnds) {
-    DOLocalMove(tr, {10, 0, 0}, 1.0f)->SetDelay(0.5f);
+    TweenLocalMove(tr, {10, 0, 0}, 1.0f)->SetDelay(0.5f);
     Step();
     tr->SetLocalPosition({6, 0, 0});  // moved during the delay: the tween starts from here
     Step();
@@ -75,7 +75,7 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
     for (const Case& c : cases) {
         tr->SetLocalPosition({0, 0, 0});
         int steps = 0, completes = 0;
-        Tween* t = DOLocalMove(tr, {10, 0, 0}, 0.5f)->SetLoops(2, c.type);
+        Tween* t = TweenLocalMove(tr, {10, 0, 0}, 0.5f)->SetLoops(2, c.type);
         t->OnStepComplete([&] { ++steps; })->OnComplete([&] { ++completes; });
         std::vector<float> xs;
         for (int i = 0; i < 4; ++i) {
@@ -90,7 +90,7 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
 
 TEST_F(TweenTest, EndlessLoopsNeverComplete) {
     bool completed = false;
-    Tween* t = DOLocalMove(tr, {1, 0, 0}, 0.5f)->SetLoops(-1)->OnComplete([&] { completed = true; });
+    Tween* t = TweenLocalMove(tr, {1, 0, 0}, 0.5f)->SetLoops(-1)->OnComplete([&] { completed = true; });
     Step(41);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(t->IsPlaying());
@@ -101,7 +101,7 @@ TEST_F(TweenTest, EndlessLoopsNeverComplete) {
 
 TEST_F(TweenTest, CallbacksRunInOrder) {
     std::vector<std::string> calls;
-    DOLocalMove(tr, {1, 0, 0}, 0.5f)
+    TweenLocalMove(tr, {1, 0, 0}, 0.5f)
         ->OnStart([&] { calls.push_back("start"); })
         ->OnUpdate([&] { calls.push_back("update"); })
         ->OnComplete([&] { calls.push_back("complete"); })
@@ -111,7 +111,7 @@ TEST_F(TweenTest, CallbacksRunInOrder) {
 }
 
 TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
-    DOLocalMove(tr, {1, 0, 0}, 0.5f)->OnUpdate([] { throw std::runtime_error("update broke"); });
+    TweenLocalMove(tr, {1, 0, 0}, 0.5f)->OnUpdate([] { throw std::runtime_error("update broke"); });
     Step(2);
     EXPECT_FLOAT_EQ(tr->localPosition().x, 1);
     EXPECT_TRUE(log.ContainsFragment(LogType::Exception, "update broke") ||
@@ -119,7 +119,7 @@ TEST_F(TweenTest, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
 }
 
 TEST_F(TweenTest, PausePlayCompleteKill) {
-    Tween* t = DOLocalMove(tr, {10, 0, 0}, 1.0f)->SetAutoKill(false);
+    Tween* t = TweenLocalMove(tr, {10, 0, 0}, 1.0f)->SetAutoKill(false);
     Step();
     t->Pause();
     Step(2);
@@ -145,7 +145,7 @@ TEST_F(TweenTest, PausePlayCompleteKill) {
     EXPECT_EQ(completes, 2);
     EXPECT_FALSE(t->IsActive());
 
-    Tween* u = DOLocalMove(tr, {0, 0, 0}, 1.0f);
+    Tween* u = TweenLocalMove(tr, {0, 0, 0}, 1.0f);
     Step();
     u->Kill();  // stays where it is
     Step();
@@ -154,9 +154,9 @@ TEST_F(TweenTest, PausePlayCompleteKill) {
 
 TEST_F(TweenTest, ByTargetControls) {
     GameObject* other = GameObject::Create("other");
-    DOLocalMove(tr, {10, 0, 0}, 1.0f);
-    DOScale(tr, 2.0f, 1.0f);
-    DOLocalMove(other->transform(), {10, 0, 0}, 1.0f);
+    TweenLocalMove(tr, {10, 0, 0}, 1.0f);
+    TweenScale(tr, 2.0f, 1.0f);
+    TweenLocalMove(other->transform(), {10, 0, 0}, 1.0f);
     EXPECT_EQ(Tweens::Pause(tr), 2);
     Step();
     EXPECT_FLOAT_EQ(tr->localPosition().x, 0);
@@ -174,7 +174,7 @@ TEST_F(TweenTest, SafeModeEndsTweensOfDestroyedTargetsQuietly) {
         log.Clear();
         GameObject* doomed = GameObject::Create("doomed");
         bool completed = false, killed = false;
-        Tween* t = DOLocalMove(doomed->transform(), {10, 0, 0}, 1.0f)
+        Tween* t = TweenLocalMove(doomed->transform(), {10, 0, 0}, 1.0f)
                        ->OnComplete([&] { completed = true; })
                        ->OnKill([&] { killed = true; });
         TweenRef ref = t;
@@ -191,11 +191,11 @@ TEST_F(TweenTest, SafeModeEndsTweensOfDestroyedTargetsQuietly) {
 
 TEST_F(TweenTest, RecyclingHandsOutKilledTweensAgain) {
     Tweens::Init(true, true);
-    Tween* first = DOLocalMove(tr, {1, 0, 0}, 0.25f)->OnComplete([] {});
+    Tween* first = TweenLocalMove(tr, {1, 0, 0}, 0.25f)->OnComplete([] {});
     TweenRef old = first;
     Step();  // completes, auto-kill, swept into the pool
     EXPECT_EQ(Tweens::Manager().pooledCount(), 1u);
-    Tween* second = DOScale(tr, 2.0f, 1.0f);
+    Tween* second = TweenScale(tr, 2.0f, 1.0f);
     EXPECT_EQ(second, first);    // same object
     EXPECT_FALSE(old);           // but the old handle does not see the new tween
     EXPECT_TRUE(TweenRef(second));
@@ -206,7 +206,7 @@ TEST_F(TweenTest, RecyclingHandsOutKilledTweensAgain) {
 
     Tweens::Init(false, true);  // without recycling the object is freed
     std::size_t owned = Tweens::Manager().ownedCount();
-    DOScale(tr, 1.0f, 0.25f);  // takes the pooled object, which is no longer recyclable
+    TweenScale(tr, 1.0f, 0.25f);  // takes the pooled object, which is no longer recyclable
     Step();
     EXPECT_EQ(Tweens::Manager().ownedCount(), owned - 1);
     EXPECT_EQ(Tweens::Manager().pooledCount(), 0u);
@@ -215,15 +215,15 @@ TEST_F(TweenTest, RecyclingHandsOutKilledTweensAgain) {
 TEST_F(TweenTest, IndependentTweensIgnoreTimeScale) {
     GameObject* other = GameObject::Create("other");
     engine->time().SetTimeScale(0);
-    DOLocalMove(tr, {10, 0, 0}, 1.0f)->SetUpdate(true);
-    DOLocalMove(other->transform(), {10, 0, 0}, 1.0f);
+    TweenLocalMove(tr, {10, 0, 0}, 1.0f)->SetUpdate(true);
+    TweenLocalMove(other->transform(), {10, 0, 0}, 1.0f);
     Step(2);
     EXPECT_FLOAT_EQ(tr->localPosition().x, 5);
     EXPECT_FLOAT_EQ(other->transform()->localPosition().x, 0);
 }
 
 TEST_F(TweenTest, RotationRunsBeyondAFullTurnOnlyWhenAsked) {
-    DOLocalRotate(tr, {0, 0, 720}, 1.0f, RotateMode::FastBeyond360);
+    TweenLocalRotate(tr, {0, 0, 720}, 1.0f, RotateMode::FastBeyond360);
     int turnsSeen = 0;
     float last = 0;
     for (int i = 0; i < 8; ++i) {
@@ -237,14 +237,14 @@ TEST_F(TweenTest, RotationRunsBeyondAFullTurnOnlyWhenAsked) {
 
     GameObject* other = GameObject::Create("other");
     Transform* o = other->transform();
-    DOLocalRotate(o, {0, 0, 270}, 1.0f);  // the short way: -90
+    TweenLocalRotate(o, {0, 0, 270}, 1.0f);  // the short way: -90
     Step(2);
     EXPECT_NEAR(o->localEulerAngles().z, 315, 1e-3);
 }
 
 TEST_F(TweenTest, LookAtTurnsToFaceThePoint) {
     tr->SetPosition({0, 0, 0});
-    DOLookAt(tr, {10, 0, 0}, 0.5f);
+    TweenLookAt(tr, {10, 0, 0}, 0.5f);
     Step(2);
     Vector3 forward = tr->TransformDirection(Vector3::forward());
     EXPECT_NEAR(forward.x, 1, 1e-4);
@@ -253,7 +253,7 @@ TEST_F(TweenTest, LookAtTurnsToFaceThePoint) {
 
 TEST_F(TweenTest, ShakeStaysWithinStrengthAndEndsWhereItStarted) {
     tr->SetLocalPosition({5, 5, 1});
-    DOShakePosition(tr, 1.0f, 2.0f, 10, 90);
+    TweenShakePosition(tr, 1.0f, 2.0f, 10, 90);
     bool moved = false;
     for (int i = 0; i < 19; ++i) {
         Frames(1, 0.05);
@@ -272,7 +272,7 @@ TEST_F(TweenTest, JumpArcsOverTheStraightPathAndLandsOnTheEnd) {
     GameObject* ui = GameObject::Create("button", true);
     RectTransform* rect = ui->rectTransform();
     rect->SetAnchoredPosition({0, 0});
-    DOJumpAnchorPos(rect, {100, 0}, 30, 2, 1.0f);
+    TweenJumpAnchored(rect, {100, 0}, 30, 2, 1.0f);
     std::vector<Vector2> seen;
     for (int i = 0; i < 8; ++i) {
         Frames(1, 0.125);
@@ -285,7 +285,7 @@ TEST_F(TweenTest, JumpArcsOverTheStraightPathAndLandsOnTheEnd) {
     EXPECT_EQ(seen[7], Vector2(100, 0));
 
     rect->SetAnchoredPosition({0, 0});
-    DOJumpAnchorPos(rect, {10, 0}, 10, 1, 1.0f, true);
+    TweenJumpAnchored(rect, {10, 0}, 10, 1, 1.0f, true);
     Frames(1, 0.125);
     EXPECT_EQ(rect->anchoredPosition(), Vector2(1, 4));  // 1.25, 4.375 snapped
 }
@@ -304,7 +304,7 @@ public:
 
 TEST_F(TweenTest, FloatPropertyOfAMaterialByName) {
     auto* mat = engine->Adopt(std::make_unique<FakeMaterial>());
-    Tweens::DOFloat(mat, "_Radius", 200, 0.5f);
+    Tweens::TweenFloat(mat, "_Radius", 200, 0.5f);
     Step();
     EXPECT_FLOAT_EQ(mat->radius, 600);
     EXPECT_EQ(Tweens::Pause(mat), 1);  // paused by its target, as the focus effect resets it
@@ -325,7 +325,7 @@ TEST_F(TweenTest, GenericToWithRelativeAndFrom) {
 }
 
 TEST_F(TweenTest, TweensEndWithTheirEngine) {
-    DOLocalMove(tr, {1, 0, 0}, 10.0f);
+    TweenLocalMove(tr, {1, 0, 0}, 10.0f);
     MakeEngine(testing_support::TestSettings(dir));
     EXPECT_EQ(Tweens::Manager().ActiveCount(), 0);  // a fresh manager for the new engine
 }

@@ -24,73 +24,73 @@ public:
 // Pointer enter/exit/down/up/click.
 class PointerRecorder : public engine::Component,
                         public Recorder,
-                        public engine::IPointerEnterHandler,
-                        public engine::IPointerExitHandler,
-                        public engine::IPointerDownHandler,
-                        public engine::IPointerUpHandler,
-                        public engine::IPointerClickHandler {
+                        public engine::PointerEnterReceiver,
+                        public engine::PointerExitReceiver,
+                        public engine::PointerDownReceiver,
+                        public engine::PointerUpReceiver,
+                        public engine::PointerClickReceiver {
 public:
     int lastClickCount = 0;
-    void OnPointerEnter(engine::PointerEventData&) override { Note("Enter"); }
-    void OnPointerExit(engine::PointerEventData&) override { Note("Exit"); }
-    void OnPointerDown(engine::PointerEventData&) override { Note("Down"); }
-    void OnPointerUp(engine::PointerEventData&) override { Note("Up"); }
-    void OnPointerClick(engine::PointerEventData& d) override {
+    void OnPointerEnter(engine::PointerEventInfo&) override { Note("Enter"); }
+    void OnPointerExit(engine::PointerEventInfo&) override { Note("Exit"); }
+    void OnPointerDown(engine::PointerEventInfo&) override { Note("Down"); }
+    void OnPointerUp(engine::PointerEventInfo&) override { Note("Up"); }
+    void OnPointerClick(engine::PointerEventInfo& d) override {
         lastClickCount = d.clickCount;
         Note("Click");
     }
 };
 
-class ClickRecorder : public engine::Component, public Recorder, public engine::IPointerClickHandler {
+class ClickRecorder : public engine::Component, public Recorder, public engine::PointerClickReceiver {
 public:
-    void OnPointerClick(engine::PointerEventData&) override { Note("Click"); }
+    void OnPointerClick(engine::PointerEventInfo&) override { Note("Click"); }
 };
 
 class DragRecorder : public engine::Component,
                      public Recorder,
-                     public engine::IInitializePotentialDragHandler,
-                     public engine::IBeginDragHandler,
-                     public engine::IDragHandler,
-                     public engine::IEndDragHandler {
+                     public engine::PotentialDragReceiver,
+                     public engine::BeginDragReceiver,
+                     public engine::DragReceiver,
+                     public engine::EndDragReceiver {
 public:
     engine::Vector2 lastDelta;
-    void OnInitializePotentialDrag(engine::PointerEventData&) override { Note("InitDrag"); }
-    void OnBeginDrag(engine::PointerEventData&) override { Note("BeginDrag"); }
-    void OnDrag(engine::PointerEventData& d) override {
+    void OnInitializePotentialDrag(engine::PointerEventInfo&) override { Note("InitDrag"); }
+    void OnBeginDrag(engine::PointerEventInfo&) override { Note("BeginDrag"); }
+    void OnDrag(engine::PointerEventInfo& d) override {
         lastDelta = d.delta;
         Note("Drag");
     }
-    void OnEndDrag(engine::PointerEventData&) override { Note("EndDrag"); }
+    void OnEndDrag(engine::PointerEventInfo&) override { Note("EndDrag"); }
 };
 
 class DropScrollRecorder : public engine::Component,
                            public Recorder,
-                           public engine::IDropHandler,
-                           public engine::IScrollHandler {
+                           public engine::DropReceiver,
+                           public engine::ScrollReceiver {
 public:
-    void OnDrop(engine::PointerEventData&) override { Note("Drop"); }
-    void OnScroll(engine::PointerEventData&) override { Note("Scroll"); }
+    void OnDrop(engine::PointerEventInfo&) override { Note("Drop"); }
+    void OnScroll(engine::PointerEventInfo&) override { Note("Scroll"); }
 };
 
 class SelectionRecorder : public engine::Component,
                           public Recorder,
-                          public engine::ISelectHandler,
-                          public engine::IDeselectHandler,
-                          public engine::IUpdateSelectedHandler,
-                          public engine::IMoveHandler,
-                          public engine::ISubmitHandler,
-                          public engine::ICancelHandler {
+                          public engine::SelectReceiver,
+                          public engine::DeselectReceiver,
+                          public engine::UpdateSelectedReceiver,
+                          public engine::MoveReceiver,
+                          public engine::SubmitReceiver,
+                          public engine::CancelReceiver {
 public:
     engine::MoveDirection lastMove = engine::MoveDirection::None;
-    void OnSelect(engine::BaseEventData&) override { Note("Select"); }
-    void OnDeselect(engine::BaseEventData&) override { Note("Deselect"); }
-    void OnUpdateSelected(engine::BaseEventData&) override { Note("UpdateSelected"); }
-    void OnMove(engine::AxisEventData& d) override {
+    void OnSelect(engine::EventInfo&) override { Note("Select"); }
+    void OnDeselect(engine::EventInfo&) override { Note("Deselect"); }
+    void OnUpdateSelected(engine::EventInfo&) override { Note("UpdateSelected"); }
+    void OnMove(engine::MoveEventInfo& d) override {
         lastMove = d.moveDir;
         Note("Move");
     }
-    void OnSubmit(engine::BaseEventData&) override { Note("Submit"); }
-    void OnCancel(engine::BaseEventData&) override { Note("Cancel"); }
+    void OnSubmit(engine::EventInfo&) override { Note("Submit"); }
+    void OnCancel(engine::EventInfo&) override { Note("Cancel"); }
 };
 
 template <typename T>

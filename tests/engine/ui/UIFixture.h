@@ -14,8 +14,8 @@
 #include "engine/text/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/GraphicRaycaster.h"
-#include "engine/ui/StandaloneInputModule.h"
+#include "engine/ui/CanvasHitTester.h"
+#include "engine/ui/InputDispatcher.h"
 #include "engine/ui/UISystem.h"
 
 namespace testing_support {
@@ -29,10 +29,10 @@ protected:
         MakeEngine(std::move(s));
         canvasObject = engine::GameObject::Create("Canvas", true);
         canvas = canvasObject->AddComponent<engine::Canvas>();
-        canvasObject->AddComponent<engine::GraphicRaycaster>();
+        canvasObject->AddComponent<engine::CanvasHitTester>();
         auto* es = engine::GameObject::Create("EventSystem");
         eventSystem = es->AddComponent<engine::EventSystem>();
-        module = es->AddComponent<engine::StandaloneInputModule>();
+        module = es->AddComponent<engine::InputDispatcher>();
     }
 
     // An element whose rectangle covers (x, y, w, h) in screen pixels
@@ -66,7 +66,7 @@ protected:
         Frames(1);
     }
     std::vector<std::string> HitNames(engine::Vector2 p) {
-        engine::PointerEventData data(eventSystem);
+        engine::PointerEventInfo data(eventSystem);
         data.position = p;
         std::vector<engine::RaycastResult> hits;
         eventSystem->RaycastAll(data, hits);
@@ -83,7 +83,7 @@ protected:
     engine::GameObject* canvasObject = nullptr;
     engine::Canvas* canvas = nullptr;
     engine::EventSystem* eventSystem = nullptr;
-    engine::StandaloneInputModule* module = nullptr;
+    engine::InputDispatcher* module = nullptr;
 };
 
 }  // namespace testing_support

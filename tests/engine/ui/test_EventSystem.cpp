@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventRelay.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/EventRecorder.h"
 #include "engine/ui/UIFixture.h"
@@ -133,29 +133,29 @@ TEST_F(EventSystemTest, ExecuteReachesOneObjectAndHierarchyFindsTheNearest) {
     auto* parent = Box("Parent", 0, 0, 100, 100);
     Record<testing_support::ClickRecorder>(parent, events);
     auto* child = Box("Child", 0, 0, 50, 50, parent);
-    PointerEventData data(eventSystem);
-    EXPECT_FALSE(ExecuteEvents::Execute(child, data, ExecuteEvents::pointerClickHandler));
+    PointerEventInfo data(eventSystem);
+    EXPECT_FALSE(EventRelay::Execute(child, data, EventRelay::pointerClickHandler));
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(ExecuteEvents::ExecuteHierarchy(child, data, ExecuteEvents::pointerClickHandler), parent);
-    EXPECT_TRUE(ExecuteEvents::Execute(parent, data, ExecuteEvents::pointerClickHandler));
+    EXPECT_EQ(EventRelay::ExecuteHierarchy(child, data, EventRelay::pointerClickHandler), parent);
+    EXPECT_TRUE(EventRelay::Execute(parent, data, EventRelay::pointerClickHandler));
     EXPECT_EQ(events, (Log{"Parent:Click", "Parent:Click"}));
     // Disabled handlers and inactive objects receive nothing.
     parent->GetComponent<testing_support::ClickRecorder>()->SetEnabled(false);
-    EXPECT_FALSE(ExecuteEvents::Execute(parent, data, ExecuteEvents::pointerClickHandler));
-    EXPECT_EQ(ExecuteEvents::GetEventHandler<IPointerClickHandler>(child), nullptr);
+    EXPECT_FALSE(EventRelay::Execute(parent, data, EventRelay::pointerClickHandler));
+    EXPECT_EQ(EventRelay::GetEventHandler<PointerClickReceiver>(child), nullptr);
 }
 
-class ThrowingClick : public Component, public IPointerClickHandler {
+class ThrowingClick : public Component, public PointerClickReceiver {
 public:
-    void OnPointerClick(PointerEventData&) override { throw std::runtime_error("boom"); }
+    void OnPointerClick(PointerEventInfo&) override { throw std::runtime_error("boom"); }
 };
 
 TEST_F(EventSystemTest, AHandlerThatThrowsIsLoggedAndTheOthersStillRun) {
     auto* go = Box("Button", 0, 0, 100, 100);
     go->AddComponent<ThrowingClick>();
     Record<testing_support::ClickRecorder>(go, events);
-    PointerEventData data(eventSystem);
-    EXPECT_TRUE(ExecuteEvents::Execute(go, data, ExecuteEvents::pointerClickHandler));
+    PointerEventInfo data(eventSystem);
+    EXPECT_TRUE(EventRelay::Execute(go, data, EventRelay::pointerClickHandler));
     EXPECT_EQ(events, (Log{"Button:Click"}));
     EXPECT_TRUE(log.ContainsFragment(LogType::Exception, "boom") ||
                 log.ContainsFragment(LogType::Error, "boom"));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/gfx/VertexHelper.h"
-#include "engine/ui/BaseMeshEffect.h"
+#include "engine/ui/MeshEffect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UIFixture.h"
@@ -46,10 +46,10 @@ TEST(VertexHelperTest, QuadsTrianglesAndIndexedAccess) {
 }
 
 // Doubles every x, and counts its runs.
-class StretchX : public BaseMeshEffect {
+class StretchX : public MeshEffect {
 public:
     int runs = 0;
-    void ModifyMesh(VertexHelper& vh) override {
+    void EditMesh(VertexHelper& vh) override {
         ++runs;
         UIVertex v;
         for (int i = 0; i < vh.currentVertCount(); ++i) {

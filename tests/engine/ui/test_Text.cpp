@@ -44,7 +44,7 @@ TEST_F(TextTest, OneQuadPerVisibleCharacterAndPictureTag) {
 
 TEST_F(TextTest, QuadCornersRunTopLeftTopRightBottomRightBottomLeft) {
     Text* text = MakeText("AB<quad name=x size=30 />");
-    text->SetAlignment(TextAnchor::MiddleLeft);
+    text->SetAlignment(Alignment::CenterLeft);
     Canvas::ForceUpdateCanvases();
     const auto& v = text->mesh().vertices();
     ASSERT_EQ(v.size(), 12u);

@@ -7,7 +7,7 @@ namespace engine {
 
 double SilentAudioDevice::Now() {
     Engine* engine = Engine::Current();
-    return engine ? engine->time().unscaledTime() : 0.0;
+    return engine ? engine->time().realTime() : 0.0;
 }
 
 AudioDevice::VoiceId SilentAudioDevice::Play(const AudioClip& clip, const PlayParams& params) {

@@ -1,6 +1,6 @@
 // The headless audio device: plays nothing, records what it was asked to
 // play. A voice counts as playing for the clip's length in unscaled frame
-// time (Time::unscaledTime of the current engine), a looping one until it
+// time (Time::realTime of the current engine), a looping one until it
 // is stopped, so sound timing under the manual clock matches the real device.
 #pragma once
 

@@ -7,11 +7,11 @@ void Button::Press() {
     onClick_.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData& eventData) {
+void Button::OnPointerClick(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     Press();
 }
 
-void Button::OnSubmit(BaseEventData&) { Press(); }
+void Button::OnSubmit(EventInfo&) { Press(); }
 
 }  // namespace engine

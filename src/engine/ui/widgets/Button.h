@@ -7,12 +7,12 @@
 
 namespace engine {
 
-class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+class Button : public Selectable, public PointerClickReceiver, public SubmitReceiver {
 public:
     WidgetEvent<>& onClick() { return onClick_; }
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
+    void OnPointerClick(PointerEventInfo& eventData) override;
+    void OnSubmit(EventInfo& eventData) override;
 
 private:
     void Press();

@@ -2,7 +2,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -45,7 +45,7 @@ void Dropdown::ClearOptions() {
 }
 
 void Dropdown::Set(int v, bool notify) {
-    const int clamped = options_.empty() ? 0 : Mathf::Clamp(v, 0, static_cast<int>(options_.size()) - 1);
+    const int clamped = options_.empty() ? 0 : MathUtil::Clamp(v, 0, static_cast<int>(options_.size()) - 1);
     if (clamped == value_) {
         RefreshShownValue();
         return;
@@ -171,13 +171,13 @@ void Dropdown::OnSelectItem(int index) {
     Hide();
 }
 
-void Dropdown::OnPointerClick(PointerEventData& eventData) {
+void Dropdown::OnPointerClick(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     Show();
 }
 
-void Dropdown::OnSubmit(BaseEventData&) { Show(); }
+void Dropdown::OnSubmit(EventInfo&) { Show(); }
 
-void Dropdown::OnCancel(BaseEventData&) { Hide(); }
+void Dropdown::OnCancel(EventInfo&) { Hide(); }
 
 }  // namespace engine

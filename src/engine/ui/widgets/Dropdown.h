@@ -31,7 +31,7 @@ class Font;
 class Text;
 class Toggle;
 
-class Dropdown : public Selectable, public IPointerClickHandler, public ISubmitHandler, public ICancelHandler {
+class Dropdown : public Selectable, public PointerClickReceiver, public SubmitReceiver, public CancelReceiver {
 public:
     struct OptionData {
         std::string text;
@@ -64,9 +64,9 @@ public:
 
     WidgetEvent<int>& onValueChanged() { return onValueChanged_; }
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
-    void OnCancel(BaseEventData& eventData) override;
+    void OnPointerClick(PointerEventInfo& eventData) override;
+    void OnSubmit(EventInfo& eventData) override;
+    void OnCancel(EventInfo& eventData) override;
 
 protected:
     void OnDisable() override;

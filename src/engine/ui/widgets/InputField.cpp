@@ -1,7 +1,7 @@
 #include "engine/ui/widgets/InputField.h"
 
 #include "engine/Component.h"
-#include "engine/math/Mathf.h"
+#include "engine/math/MathUtil.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
@@ -78,7 +78,7 @@ void InputField::SetPlaceholder(Graphic* graphic) {
 }
 
 void InputField::SetCaretPosition(int position) {
-    caret_ = Mathf::Clamp(position, 0, static_cast<int>(chars_.size()));
+    caret_ = MathUtil::Clamp(position, 0, static_cast<int>(chars_.size()));
 }
 
 void InputField::Set(std::string_view value, bool notify) {
@@ -98,7 +98,7 @@ void InputField::Commit(std::u32string chars, bool notify) {
     const bool changed = encoded != text_;
     chars_ = std::move(chars);
     text_ = std::move(encoded);
-    caret_ = Mathf::Clamp(caret_, 0, static_cast<int>(chars_.size()));
+    caret_ = MathUtil::Clamp(caret_, 0, static_cast<int>(chars_.size()));
     if (!focused_) caret_ = static_cast<int>(chars_.size());
     UpdateLabel();
     if (changed && notify) onValueChanged_.Invoke(text_);
@@ -154,36 +154,36 @@ void InputField::DeactivateInputField() {
     onEndEdit_.Invoke(text_);
 }
 
-void InputField::OnSelect(BaseEventData& eventData) {
+void InputField::OnSelect(EventInfo& eventData) {
     Selectable::OnSelect(eventData);
     ActivateInputField();
 }
 
-void InputField::OnDeselect(BaseEventData& eventData) {
+void InputField::OnDeselect(EventInfo& eventData) {
     DeactivateInputField();
     Selectable::OnDeselect(eventData);
 }
 
-void InputField::OnPointerClick(PointerEventData& eventData) {
+void InputField::OnPointerClick(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     ActivateInputField();
 }
 
-void InputField::OnSubmit(BaseEventData&) {
+void InputField::OnSubmit(EventInfo&) {
     if (focused_)
         DeactivateInputField();
     else
         ActivateInputField();
 }
 
-void InputField::OnCancel(BaseEventData&) {
+void InputField::OnCancel(EventInfo&) {
     if (!focused_) return;
     const std::string original = originalText_;
     Set(original, true);
     DeactivateInputField();
 }
 
-void InputField::OnMove(AxisEventData& eventData) {
+void InputField::OnMove(MoveEventInfo& eventData) {
     if (!focused_) {
         Selectable::OnMove(eventData);
         return;
@@ -194,7 +194,7 @@ void InputField::OnMove(AxisEventData& eventData) {
     eventData.Use();
 }
 
-void InputField::OnUpdateSelected(BaseEventData& eventData) {
+void InputField::OnUpdateSelected(EventInfo& eventData) {
     if (!focused_) return;
     Input* in = CurrentInput();
     if (!in) return;

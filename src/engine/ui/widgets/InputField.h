@@ -26,10 +26,10 @@ class Graphic;
 class Text;
 
 class InputField : public Selectable,
-                   public IPointerClickHandler,
-                   public IUpdateSelectedHandler,
-                   public ISubmitHandler,
-                   public ICancelHandler {
+                   public PointerClickReceiver,
+                   public UpdateSelectedReceiver,
+                   public SubmitReceiver,
+                   public CancelReceiver {
 public:
     enum class ContentType { Standard, IntegerNumber, Alphanumeric };
 
@@ -63,13 +63,13 @@ public:
     // Whether c may stand at position pos of text (in characters).
     static bool IsValidChar(ContentType type, const std::u32string& text, int pos, char32_t c);
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnUpdateSelected(BaseEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
-    void OnCancel(BaseEventData& eventData) override;
-    void OnSelect(BaseEventData& eventData) override;
-    void OnDeselect(BaseEventData& eventData) override;
-    void OnMove(AxisEventData& eventData) override;
+    void OnPointerClick(PointerEventInfo& eventData) override;
+    void OnUpdateSelected(EventInfo& eventData) override;
+    void OnSubmit(EventInfo& eventData) override;
+    void OnCancel(EventInfo& eventData) override;
+    void OnSelect(EventInfo& eventData) override;
+    void OnDeselect(EventInfo& eventData) override;
+    void OnMove(MoveEventInfo& eventData) override;
 
 protected:
     void OnEnable() override;

@@ -6,10 +6,10 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/RectTransformUtility.h"
+#include "engine/RectMath.h"
 #include "engine/Time.h"
-#include "engine/math/Mathf.h"
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/math/MathUtil.h"
+#include "engine/ui/HitTester.h"
 
 namespace engine {
 
@@ -116,20 +116,20 @@ float ScrollRect::RubberDelta(float overStretching, float viewSize) {
     return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * sign;
 }
 
-bool ScrollRect::LocalCursor(const PointerEventData& eventData, Vector2& local) const {
+bool ScrollRect::LocalCursor(const PointerEventInfo& eventData, Vector2& local) const {
     RectTransform* view = viewport();
     if (!view) return false;
-    const BaseRaycaster* m = eventData.pointerPressRaycast.module.Get();
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, eventData.position,
+    const HitTester* m = eventData.pointerPressRaycast.module.Get();
+    return RectMath::ScreenToLocalPoint(*view, eventData.position,
                                                                     m ? m->eventCamera() : nullptr, local);
 }
 
-void ScrollRect::OnInitializePotentialDrag(PointerEventData& eventData) {
+void ScrollRect::OnInitializePotentialDrag(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     velocity_ = {};
 }
 
-void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
+void ScrollRect::OnBeginDrag(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left || !isActiveAndEnabled() || !content()) return;
     UpdateBounds();
     if (!LocalCursor(eventData, pointerStartLocalCursor_)) return;
@@ -137,7 +137,7 @@ void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
     dragging_ = true;
 }
 
-void ScrollRect::OnDrag(PointerEventData& eventData) {
+void ScrollRect::OnDrag(PointerEventInfo& eventData) {
     if (!dragging_ || eventData.button != InputButton::Left || !isActiveAndEnabled() || !content()) return;
     Vector2 cursor;
     if (!LocalCursor(eventData, cursor)) return;
@@ -153,12 +153,12 @@ void ScrollRect::OnDrag(PointerEventData& eventData) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData& eventData) {
+void ScrollRect::OnEndDrag(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     dragging_ = false;
 }
 
-void ScrollRect::OnScroll(PointerEventData& eventData) {
+void ScrollRect::OnScroll(PointerEventInfo& eventData) {
     if (!isActiveAndEnabled() || !content()) return;
     UpdateBounds();
     Vector2 delta = eventData.scrollDelta;
@@ -196,7 +196,7 @@ void ScrollRect::LateUpdate() {
     if (!c) return;
     UpdateBounds();
     Engine* engine = Engine::Current();
-    const float dt = engine ? static_cast<float>(engine->time().unscaledDeltaTime()) : 0.0f;
+    const float dt = engine ? static_cast<float>(engine->time().realDeltaTime()) : 0.0f;
     const Vector2 offset = CalculateOffset({});
     if (!dragging_ && dt > 0 && (!(offset == Vector2{}) || !(velocity_ == Vector2{}))) {
         Vector2 position = c->anchoredPosition();

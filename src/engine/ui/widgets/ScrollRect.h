@@ -32,11 +32,11 @@ namespace engine {
 class RectTransform;
 
 class ScrollRect : public Component,
-                   public IInitializePotentialDragHandler,
-                   public IBeginDragHandler,
-                   public IDragHandler,
-                   public IEndDragHandler,
-                   public IScrollHandler {
+                   public PotentialDragReceiver,
+                   public BeginDragReceiver,
+                   public DragReceiver,
+                   public EndDragReceiver,
+                   public ScrollReceiver {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
@@ -81,11 +81,11 @@ public:
     // Recomputes both bounds now (after moving or resizing the content).
     void UpdateBounds();
 
-    void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnBeginDrag(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnEndDrag(PointerEventData& eventData) override;
-    void OnScroll(PointerEventData& eventData) override;
+    void OnInitializePotentialDrag(PointerEventInfo& eventData) override;
+    void OnBeginDrag(PointerEventInfo& eventData) override;
+    void OnDrag(PointerEventInfo& eventData) override;
+    void OnEndDrag(PointerEventInfo& eventData) override;
+    void OnScroll(PointerEventInfo& eventData) override;
 
 protected:
     void OnEnable() override;
@@ -102,7 +102,7 @@ private:
     // How far the content (moved by delta) must go back to respect the edges.
     Vector2 CalculateOffset(Vector2 delta) const;
     static float RubberDelta(float overStretching, float viewSize);
-    bool LocalCursor(const PointerEventData& eventData, Vector2& local) const;
+    bool LocalCursor(const PointerEventInfo& eventData, Vector2& local) const;
     void UpdatePrevData();
 
     Ref<Transform> content_;

@@ -100,35 +100,35 @@ void Selectable::Select() {
     es->SetSelectedGameObject(gameObject());
 }
 
-void Selectable::OnPointerDown(PointerEventData& eventData) {
+void Selectable::OnPointerDown(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     if (IsInteractable() && eventData.eventSystem()) eventData.eventSystem()->SetSelectedGameObject(gameObject(), eventData);
     pointerDown_ = true;
     Refresh();
 }
 
-void Selectable::OnPointerUp(PointerEventData& eventData) {
+void Selectable::OnPointerUp(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     pointerDown_ = false;
     Refresh();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void Selectable::OnPointerEnter(PointerEventInfo&) {
     pointerInside_ = true;
     Refresh();
 }
 
-void Selectable::OnPointerExit(PointerEventData&) {
+void Selectable::OnPointerExit(PointerEventInfo&) {
     pointerInside_ = false;
     Refresh();
 }
 
-void Selectable::OnSelect(BaseEventData&) {
+void Selectable::OnSelect(EventInfo&) {
     hasSelection_ = true;
     Refresh();
 }
 
-void Selectable::OnDeselect(BaseEventData&) {
+void Selectable::OnDeselect(EventInfo&) {
     hasSelection_ = false;
     Refresh();
 }
@@ -185,11 +185,11 @@ Selectable* Selectable::FindSelectableOnDown() {
     return nullptr;
 }
 
-void Selectable::Navigate(AxisEventData& eventData, Selectable* target) {
+void Selectable::Navigate(MoveEventInfo& eventData, Selectable* target) {
     if (target && target->IsInteractable()) eventData.SetSelectedObject(target->gameObject());
 }
 
-void Selectable::OnMove(AxisEventData& eventData) {
+void Selectable::OnMove(MoveEventInfo& eventData) {
     switch (eventData.moveDir) {
         case MoveDirection::Left: Navigate(eventData, FindSelectableOnLeft()); break;
         case MoveDirection::Right: Navigate(eventData, FindSelectableOnRight()); break;

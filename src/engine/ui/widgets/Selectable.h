@@ -45,13 +45,13 @@ struct Navigation {
 };
 
 class Selectable : public Component,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler,
-                   public ISelectHandler,
-                   public IDeselectHandler,
-                   public IMoveHandler {
+                   public PointerDownReceiver,
+                   public PointerUpReceiver,
+                   public PointerEnterReceiver,
+                   public PointerExitReceiver,
+                   public SelectReceiver,
+                   public DeselectReceiver,
+                   public MoveReceiver {
 public:
     enum class Transition { None, ColorTint };
     enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
@@ -88,13 +88,13 @@ public:
     virtual Selectable* FindSelectableOnDown();
     Selectable* FindSelectable(Vector3 direction);
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnPointerUp(PointerEventData& eventData) override;
-    void OnPointerEnter(PointerEventData& eventData) override;
-    void OnPointerExit(PointerEventData& eventData) override;
-    void OnSelect(BaseEventData& eventData) override;
-    void OnDeselect(BaseEventData& eventData) override;
-    void OnMove(AxisEventData& eventData) override;
+    void OnPointerDown(PointerEventInfo& eventData) override;
+    void OnPointerUp(PointerEventInfo& eventData) override;
+    void OnPointerEnter(PointerEventInfo& eventData) override;
+    void OnPointerExit(PointerEventInfo& eventData) override;
+    void OnSelect(EventInfo& eventData) override;
+    void OnDeselect(EventInfo& eventData) override;
+    void OnMove(MoveEventInfo& eventData) override;
 
 protected:
     void Awake() override;
@@ -108,7 +108,7 @@ protected:
     bool hasSelection() const { return hasSelection_; }
 
 private:
-    void Navigate(AxisEventData& eventData, Selectable* target);
+    void Navigate(MoveEventInfo& eventData, Selectable* target);
 
     bool interactable_ = true;
     Transition transition_ = Transition::ColorTint;

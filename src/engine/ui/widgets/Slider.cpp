@@ -4,9 +4,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/RectTransformUtility.h"
-#include "engine/math/Mathf.h"
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/RectMath.h"
+#include "engine/math/MathUtil.h"
+#include "engine/ui/HitTester.h"
 
 namespace engine {
 
@@ -14,8 +14,8 @@ namespace {
 
 RectTransform* AsRect(const Ref<Transform>& t) { return dynamic_cast<RectTransform*>(t.Get()); }
 
-const Camera* PressCamera(const PointerEventData& d) {
-    const BaseRaycaster* m = d.pointerPressRaycast.module.Get();
+const Camera* PressCamera(const PointerEventInfo& d) {
+    const HitTester* m = d.pointerPressRaycast.module.Get();
     return m ? m->eventCamera() : nullptr;
 }
 
@@ -35,7 +35,7 @@ void Slider::SetHandleRect(RectTransform* rect) {
 }
 
 float Slider::ClampValue(float v) const {
-    v = Mathf::Clamp(v, minValue_, maxValue_);
+    v = MathUtil::Clamp(v, minValue_, maxValue_);
     return wholeNumbers_ ? std::round(v) : v;
 }
 
@@ -43,10 +43,10 @@ float Slider::value() const { return ClampValue(value_); }
 
 float Slider::normalizedValue() const {
     if (minValue_ == maxValue_) return 0;
-    return Mathf::InverseLerp(minValue_, maxValue_, value());
+    return MathUtil::InverseLerp(minValue_, maxValue_, value());
 }
 
-void Slider::SetNormalizedValue(float v) { SetValue(Mathf::Lerp(minValue_, maxValue_, v)); }
+void Slider::SetNormalizedValue(float v) { SetValue(MathUtil::Lerp(minValue_, maxValue_, v)); }
 
 void Slider::SetMinValue(float v) {
     if (minValue_ == v) return;
@@ -122,7 +122,7 @@ RectTransform* Slider::DragArea() const {
     return nullptr;
 }
 
-void Slider::UpdateDrag(const PointerEventData& eventData, const Camera* camera) {
+void Slider::UpdateDrag(const PointerEventInfo& eventData, const Camera* camera) {
     RectTransform* area = DragArea();
     if (!area) return;
     const Rect r = area->rect();
@@ -130,35 +130,35 @@ void Slider::UpdateDrag(const PointerEventData& eventData, const Camera* camera)
     const float size = a == 0 ? r.width : r.height;
     if (size <= 0) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position, camera, local)) return;
+    if (!RectMath::ScreenToLocalPoint(*area, eventData.position, camera, local)) return;
     local -= offset_;
     const float start = a == 0 ? r.x : r.y;
-    const float t = Mathf::Clamp01((local[a] - start) / size);
+    const float t = MathUtil::Clamp01((local[a] - start) / size);
     SetNormalizedValue(reverse() ? 1 - t : t);
 }
 
-void Slider::OnPointerDown(PointerEventData& eventData) {
+void Slider::OnPointerDown(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left || !IsInteractable()) return;
     Selectable::OnPointerDown(eventData);
     offset_ = {};
     // A press on the handle keeps the grab point; elsewhere the value jumps there.
     RectTransform* handle = handleRect();
     const Camera* cam = PressCamera(eventData);
-    if (handle && RectTransformUtility::RectangleContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
+    if (handle && RectMath::RectangleContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
         Vector2 local;
-        if (RectTransformUtility::ScreenPointToLocalPointInRectangle(*handle, eventData.pressPosition, cam, local))
+        if (RectMath::ScreenToLocalPoint(*handle, eventData.pressPosition, cam, local))
             offset_ = local - handle->rect().center();
         return;
     }
     UpdateDrag(eventData, cam);
 }
 
-void Slider::OnDrag(PointerEventData& eventData) {
+void Slider::OnDrag(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left || !IsInteractable()) return;
     UpdateDrag(eventData, PressCamera(eventData));
 }
 
-void Slider::OnMove(AxisEventData& eventData) {
+void Slider::OnMove(MoveEventInfo& eventData) {
     if (!IsInteractable()) {
         Selectable::OnMove(eventData);
         return;

@@ -18,7 +18,7 @@ namespace engine {
 class Camera;
 class RectTransform;
 
-class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
+class Slider : public Selectable, public DragReceiver, public PotentialDragReceiver {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -44,10 +44,10 @@ public:
 
     WidgetEvent<float>& onValueChanged() { return onValueChanged_; }
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
-    void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
-    void OnMove(AxisEventData& eventData) override;
+    void OnPointerDown(PointerEventInfo& eventData) override;
+    void OnDrag(PointerEventInfo& eventData) override;
+    void OnInitializePotentialDrag(PointerEventInfo& eventData) override { eventData.useDragThreshold = false; }
+    void OnMove(MoveEventInfo& eventData) override;
 
 protected:
     void OnEnable() override;
@@ -59,7 +59,7 @@ private:
     float ClampValue(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();
-    void UpdateDrag(const PointerEventData& eventData, const Camera* camera);
+    void UpdateDrag(const PointerEventInfo& eventData, const Camera* camera);
     RectTransform* DragArea() const;
     float StepSize() const { return wholeNumbers_ ? 1.0f : (maxValue_ - minValue_) * 0.1f; }
 

@@ -63,11 +63,11 @@ void Toggle::InternalToggle() {
     SetIsOn(!isOn_);
 }
 
-void Toggle::OnPointerClick(PointerEventData& eventData) {
+void Toggle::OnPointerClick(PointerEventInfo& eventData) {
     if (eventData.button != InputButton::Left) return;
     InternalToggle();
 }
 
-void Toggle::OnSubmit(BaseEventData&) { InternalToggle(); }
+void Toggle::OnSubmit(EventInfo&) { InternalToggle(); }
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 
 class ToggleGroup;
 
-class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+class Toggle : public Selectable, public PointerClickReceiver, public SubmitReceiver {
 public:
     bool isOn() const { return isOn_; }
     void SetIsOn(bool value) { Set(value, true); }
@@ -31,8 +31,8 @@ public:
 
     WidgetEvent<bool>& onValueChanged() { return onValueChanged_; }
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
+    void OnPointerClick(PointerEventInfo& eventData) override;
+    void OnSubmit(EventInfo& eventData) override;
 
 protected:
     void OnEnable() override;

@@ -12,10 +12,10 @@ namespace engine {
 
 class Camera;
 
-class BaseRaycaster : public Component {
+class HitTester : public Component {
 public:
     // Appends the hits under eventData.position (any order).
-    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
+    virtual void Raycast(const PointerEventInfo& eventData, std::vector<RaycastResult>& results) = 0;
     virtual const Camera* eventCamera() const { return nullptr; }
     virtual int sortOrderPriority() const { return 0; }
     virtual int renderOrderPriority() const { return 0; }

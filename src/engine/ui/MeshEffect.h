@@ -11,13 +11,13 @@ namespace engine {
 
 class Graphic;
 
-class IMeshModifier {
+class MeshModifier {
 public:
-    virtual ~IMeshModifier() = default;
-    virtual void ModifyMesh(VertexHelper& vh) = 0;
+    virtual ~MeshModifier() = default;
+    virtual void EditMesh(VertexHelper& vh) = 0;
 };
 
-class BaseMeshEffect : public Component, public IMeshModifier {
+class MeshEffect : public Component, public MeshModifier {
 public:
     Graphic* graphic() const;
 

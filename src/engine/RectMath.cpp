@@ -1,4 +1,4 @@
-#include "engine/RectTransformUtility.h"
+#include "engine/RectMath.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& worldPoint) {
     Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0))
                      : Ray{Vector3(screenPoint.x, screenPoint.y, -100), Vector3::forward()};
@@ -19,7 +19,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector2& localPoint) {
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
@@ -28,15 +28,15 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
                                                         const Camera* camera) {
     Vector2 local;
-    if (!ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
+    if (!ScreenToLocalPoint(rect, screenPoint, camera, local)) return false;
     Rect r = rect.rect();
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+Vector2 RectMath::WorldToScreenPoint(const Camera* camera, Vector3 world) {
     if (!camera) return {world.x, world.y};
     Vector3 s = camera->WorldToScreenPoint(world);
     return {s.x, s.y};

@@ -1,10 +1,10 @@
 #include "engine/EngineFixture.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/layout/ContentSizeFitter.h"
+#include "engine/layout/FitToContent.h"
 #include "engine/layout/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/layout/LayoutElement.h"
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 #include "engine/layout/LayoutUtility.h"
 
 using namespace engine;
@@ -35,8 +35,8 @@ TEST_F(FitterTest, FitsItsOwnPreferredSizePerAxis) {
     auto* text = label->gameObject()->AddComponent<FakeText>();
     text->width = 140;
     text->height = 32;
-    auto* fitter = label->gameObject()->AddComponent<ContentSizeFitter>();
-    fitter->SetHorizontalFit(ContentSizeFitter::FitMode::PreferredSize);
+    auto* fitter = label->gameObject()->AddComponent<FitToContent>();
+    fitter->SetHorizontalFit(FitToContent::FitMode::PreferredSize);
     Frames(1);
     EXPECT_EQ(label->rect().size(), Vector2(140, 100));  // vertical left alone
 
@@ -49,7 +49,7 @@ TEST_F(FitterTest, FitsItsOwnPreferredSizePerAxis) {
 
     auto* element = label->gameObject()->AddComponent<LayoutElement>();
     element->SetMinHeight(50);  // priority 1 wins over the text's 32
-    fitter->SetVerticalFit(ContentSizeFitter::FitMode::MinSize);
+    fitter->SetVerticalFit(FitToContent::FitMode::MinSize);
     Frames(1);
     EXPECT_FLOAT_EQ(label->rect().height, 50);
 }
@@ -61,14 +61,14 @@ TEST_F(FitterTest, VerticalListGrowsToItsChildren) {
     group->SetSpacing(4);
     group->SetPadding({2, 2, 3, 5});
     group->SetChildForceExpandHeight(false);
-    content->gameObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(
-        ContentSizeFitter::FitMode::PreferredSize);
+    content->gameObject()->AddComponent<FitToContent>()->SetVerticalFit(
+        FitToContent::FitMode::PreferredSize);
     float heights[] = {20, 30, 10};
     for (float h : heights) {
         RectTransform* row = MakeRect("row", content);
         row->gameObject()->AddComponent<LayoutElement>()->SetPreferredHeight(h);
     }
-    LayoutRebuilder::ForceRebuildLayoutImmediate(content);
+    LayoutQueue::RebuildNow(content);
     EXPECT_FLOAT_EQ(content->rect().height, 3 + 20 + 4 + 30 + 4 + 10 + 5);
     // rows stacked from the top, full width minus padding
     RectTransform* second = static_cast<RectTransform*>(content->GetChild(1));
@@ -88,7 +88,7 @@ TEST_F(FitterTest, HorizontalGroupSharesSurplusByFlexibleSize) {
     auto* e = grow->gameObject()->AddComponent<LayoutElement>();
     e->SetPreferredWidth(50);
     e->SetFlexibleWidth(1);
-    LayoutRebuilder::ForceRebuildLayoutImmediate(bar);
+    LayoutQueue::RebuildNow(bar);
     EXPECT_FLOAT_EQ(fixed->rect().width, 100);
     EXPECT_FLOAT_EQ(grow->rect().width, 200);
     EXPECT_FLOAT_EQ(LayoutUtility::GetPreferredWidth(bar), 150);
@@ -101,14 +101,14 @@ TEST_F(FitterTest, MarkingFindsTheOutermostGroup) {
     inner->gameObject()->AddComponent<HorizontalLayoutGroup>();
     RectTransform* leaf = MakeRect("leaf", inner);
     Frames(1);
-    LayoutRebuilder::MarkLayoutForRebuild(leaf);
-    LayoutRebuilder::MarkLayoutForRebuild(inner);
-    EXPECT_EQ(LayoutRebuilder::PendingCount(), 1);  // both lead to outer
+    LayoutQueue::MarkForRebuild(leaf);
+    LayoutQueue::MarkForRebuild(inner);
+    EXPECT_EQ(LayoutQueue::PendingCount(), 1);  // both lead to outer
     RectTransform* loose = MakeRect("loose");
-    LayoutRebuilder::MarkLayoutForRebuild(loose);  // no controller anywhere: nothing to do
-    LayoutRebuilder::MarkLayoutForRebuild(nullptr);
-    EXPECT_EQ(LayoutRebuilder::PendingCount(), 1);
+    LayoutQueue::MarkForRebuild(loose);  // no controller anywhere: nothing to do
+    LayoutQueue::MarkForRebuild(nullptr);
+    EXPECT_EQ(LayoutQueue::PendingCount(), 1);
     Object::Destroy(outer->gameObject());
     Frames(1);  // a destroyed root is skipped
-    EXPECT_EQ(LayoutRebuilder::PendingCount(), 0);
+    EXPECT_EQ(LayoutQueue::PendingCount(), 0);
 }

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::Mathf {
+namespace engine::MathUtil {
 
 inline constexpr float PI = 3.14159265358979323846f;
-inline constexpr float Deg2Rad = PI / 180.0f;
-inline constexpr float Rad2Deg = 180.0f / PI;
+inline constexpr float DegToRad = PI / 180.0f;
+inline constexpr float RadToDeg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
 inline float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline int Clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float LerpUnbounded(float a, float b, float t) { return a + (b - a) * t; }
 inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
 inline bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1.1920929e-7f * 8.0f);
@@ -41,4 +41,4 @@ inline int NextPowerOfTwo(int v) {
     return p;
 }
 
-}  // namespace engine::Mathf
+}  // namespace engine::MathUtil

@@ -9,10 +9,10 @@ namespace engine {
 
 class Camera;
 
-class ICanvasRaycastFilter {
+class HitFilter {
 public:
-    virtual ~ICanvasRaycastFilter() = default;
-    virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* camera) = 0;
+    virtual ~HitFilter() = default;
+    virtual bool AcceptsHit(Vector2 screenPoint, const Camera* camera) = 0;
 };
 
 }  // namespace engine

@@ -1,29 +1,29 @@
-#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/CanvasHitTester.h"
 
 #include <algorithm>
 
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
-#include "engine/RectTransformUtility.h"
+#include "engine/RectMath.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
 
-void BaseRaycaster::OnEnable() { UISystem::Get().AddRaycaster(this); }
-void BaseRaycaster::OnDisable() {
+void HitTester::OnEnable() { UISystem::Get().AddRaycaster(this); }
+void HitTester::OnDisable() {
     if (UISystem* ui = UISystem::TryGet()) ui->RemoveRaycaster(this);
 }
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* CanvasHitTester::canvas() const { return GetComponent<Canvas>(); }
 
-const Camera* GraphicRaycaster::eventCamera() const {
+const Camera* CanvasHitTester::eventCamera() const {
     const Canvas* c = canvas();
     return c ? c->eventCamera() : nullptr;
 }
 
-void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+void CanvasHitTester::Raycast(const PointerEventInfo& eventData, std::vector<RaycastResult>& results) {
     Canvas* own = canvas();
     if (!own || !own->isActiveAndEnabled()) return;
     const Camera* camera = own->eventCamera();
@@ -32,7 +32,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         Graphic* g = e.graphic;
         if (g->canvas() != own || !g->raycastTarget() || g->depth() < 0) continue;
         const RectTransform* rt = g->rectTransform();
-        if (!rt || !RectTransformUtility::RectangleContainsScreenPoint(*rt, eventData.position, camera)) continue;
+        if (!rt || !RectMath::RectangleContainsScreenPoint(*rt, eventData.position, camera)) continue;
         if (!g->Raycast(eventData.position, camera)) continue;
         RaycastResult r;
         r.gameObject = g->gameObject();
@@ -41,7 +41,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         r.sortingOrder = own->renderOrder();
         r.screenPosition = eventData.position;
         Vector3 world;
-        if (RectTransformUtility::ScreenPointToWorldPointInRectangle(*rt, eventData.position, camera, world))
+        if (RectMath::ScreenPointToWorldPointInRectangle(*rt, eventData.position, camera, world))
             r.worldPosition = world;
         r.worldNormal = -g->transform()->TransformDirection({0, 0, 1});
         if (camera) r.distance = (world - camera->transform()->position()).magnitude();

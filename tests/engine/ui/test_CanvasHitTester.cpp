@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ICanvasRaycastFilter.h"
+#include "engine/ui/HitFilter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIFixture.h"
 
@@ -13,10 +13,10 @@ using Names = std::vector<std::string>;
 namespace {
 
 // Accepts only points right of a screen x.
-class RightHalfFilter : public Component, public ICanvasRaycastFilter {
+class RightHalfFilter : public Component, public HitFilter {
 public:
     float minX = 50;
-    bool IsRaycastLocationValid(Vector2 p, const Camera*) override { return p.x >= minX; }
+    bool AcceptsHit(Vector2 p, const Camera*) override { return p.x >= minX; }
 };
 
 class GraphicRaycasterTest : public testing_support::UITest {
@@ -79,7 +79,7 @@ TEST_F(GraphicRaycasterTest, SortingOverrideCanvasLiesInFrontOfItsParent) {
     auto* sub = popup->AddComponent<Canvas>();
     sub->SetOverrideSorting(true);
     sub->SetSortingOrder(5);
-    popup->AddComponent<GraphicRaycaster>();
+    popup->AddComponent<CanvasHitTester>();
     Element("PopupImage", 0, 0, 50, 50, popup)->AddComponent<Image>();
     EXPECT_EQ(HitNames({25, 25}), (Names{"PopupImage", "B", "C", "A"}));
     // Without the override it is drawn (and hit) in hierarchy order, and

@@ -10,12 +10,12 @@ namespace engine {
 class Camera;
 class RectTransform;
 
-class RectTransformUtility {
+class RectMath {
 public:
     // The point of the rectangle's plane under the screen point, in the
     // rectangle's local space (relative to its pivot). False when the ray
     // runs parallel to the plane.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+    static bool ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector2& localPoint);
     static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector3& worldPoint);

@@ -10,7 +10,7 @@ namespace engine {
 
 class RectTransform;
 
-class ContentSizeFitter : public Component, public ILayoutSelfController {
+class FitToContent : public Component, public ILayoutSelfController {
 public:
     enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 

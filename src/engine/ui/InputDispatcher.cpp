@@ -1,10 +1,10 @@
-#include "engine/ui/StandaloneInputModule.h"
+#include "engine/ui/InputDispatcher.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventRelay.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/UISystem.h"
 
@@ -18,23 +18,23 @@ bool ShouldStartDrag(Vector2 press, Vector2 current, float threshold, bool useTh
 }
 }  // namespace
 
-double StandaloneInputModule::Now() const { return UISystem::Get().engine().time().unscaledTime(); }
+double InputDispatcher::Now() const { return UISystem::Get().engine().time().realTime(); }
 
-PointerEventData& StandaloneInputModule::GetPointerData(int pointerId) {
+PointerEventInfo& InputDispatcher::GetPointerData(int pointerId) {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) {
-        it = pointers_.emplace(pointerId, PointerEventData(eventSystem())).first;
+        it = pointers_.emplace(pointerId, PointerEventInfo(eventSystem())).first;
         it->second.pointerId = pointerId;
     }
     return it->second;
 }
 
-bool StandaloneInputModule::IsPointerOverGameObject(int pointerId) const {
+bool InputDispatcher::IsPointerOverGameObject(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it != pointers_.end() && it->second.pointerEnter.Get() != nullptr;
 }
 
-void StandaloneInputModule::Process() {
+void InputDispatcher::Process() {
     SendUpdateToSelected();
     if (input().touchCount() > 0)
         ProcessTouches();
@@ -43,15 +43,15 @@ void StandaloneInputModule::Process() {
     SendNavigation();
 }
 
-void StandaloneInputModule::Raycast(PointerEventData& data) {
+void InputDispatcher::Raycast(PointerEventInfo& data) {
     if (EventSystem* es = eventSystem()) es->RaycastAll(data, hits_);
     data.pointerCurrentRaycast = FindFirstRaycast(hits_);
     hits_.clear();
 }
 
-void StandaloneInputModule::ProcessMouse() {
+void InputDispatcher::ProcessMouse() {
     Input& in = input();
-    PointerEventData& left = GetPointerData(kMouseLeft);
+    PointerEventInfo& left = GetPointerData(kMouseLeft);
     left.Reset();
     const Vector2 pos = in.mousePosition();
     // The first sighting of the mouse is no movement.
@@ -64,7 +64,7 @@ void StandaloneInputModule::ProcessMouse() {
 
     const int ids[] = {kMouseLeft, kMouseRight, kMouseMiddle};
     for (int b = 0; b < 3; ++b) {
-        PointerEventData& data = b == 0 ? left : GetPointerData(ids[b]);
+        PointerEventInfo& data = b == 0 ? left : GetPointerData(ids[b]);
         if (b != 0) {
             data.Reset();
             data.delta = left.delta;
@@ -78,12 +78,12 @@ void StandaloneInputModule::ProcessMouse() {
         ProcessDrag(data);
     }
     if (left.IsScrolling())
-        ExecuteEvents::ExecuteHierarchy(left.pointerCurrentRaycast.gameObject.Get(), left, ExecuteEvents::scrollHandler);
+        EventRelay::ExecuteHierarchy(left.pointerCurrentRaycast.gameObject.Get(), left, EventRelay::scrollHandler);
 }
 
-void StandaloneInputModule::ProcessTouches() {
+void InputDispatcher::ProcessTouches() {
     for (const Touch& t : input().touches()) {
-        PointerEventData& data = GetPointerData(t.fingerId);
+        PointerEventInfo& data = GetPointerData(t.fingerId);
         data.Reset();
         const bool pressed = t.phase == TouchPhase::Began;
         const bool released = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
@@ -103,14 +103,14 @@ void StandaloneInputModule::ProcessTouches() {
     }
 }
 
-void StandaloneInputModule::DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data) {
+void InputDispatcher::DeselectIfSelectionChanged(GameObject* currentOver, EventInfo& data) {
     EventSystem* es = eventSystem();
     if (!es) return;
-    GameObject* selectable = ExecuteEvents::GetEventHandler<ISelectHandler>(currentOver);
+    GameObject* selectable = EventRelay::GetEventHandler<SelectReceiver>(currentOver);
     if (selectable != es->currentSelectedGameObject()) es->SetSelectedGameObject(nullptr, data);
 }
 
-void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, bool released) {
+void InputDispatcher::ProcessPress(PointerEventInfo& data, bool pressed, bool released) {
     GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
     if (pressed) {
         data.eligibleForClick = true;
@@ -121,8 +121,8 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         data.pointerPressRaycast = data.pointerCurrentRaycast;
         DeselectIfSelectionChanged(over, data);
 
-        GameObject* target = ExecuteEvents::ExecuteHierarchy(over, data, ExecuteEvents::pointerDownHandler);
-        if (!target) target = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+        GameObject* target = EventRelay::ExecuteHierarchy(over, data, EventRelay::pointerDownHandler);
+        if (!target) target = EventRelay::GetEventHandler<PointerClickReceiver>(over);
         const double now = Now();
         if (target && target == data.lastPress.Get() && now - data.clickTime < multiClickTime)
             ++data.clickCount;
@@ -131,29 +131,29 @@ void StandaloneInputModule::ProcessPress(PointerEventData& data, bool pressed, b
         data.clickTime = now;
         data.pointerPress = target;
         data.rawPointerPress = over;
-        data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(over);
+        data.pointerDrag = EventRelay::GetEventHandler<DragReceiver>(over);
         if (data.pointerDrag.Get())
-            ExecuteEvents::Execute(data.pointerDrag.Get(), data, ExecuteEvents::initializePotentialDrag);
+            EventRelay::Execute(data.pointerDrag.Get(), data, EventRelay::initializePotentialDrag);
     }
     if (released) ReleasePointer(data);
 }
 
-void StandaloneInputModule::ReleasePointer(PointerEventData& data) {
+void InputDispatcher::ReleasePointer(PointerEventInfo& data) {
     GameObject* over = data.pointerCurrentRaycast.gameObject.Get();
-    ExecuteEvents::Execute(data.pointerPress.Get(), data, ExecuteEvents::pointerUpHandler);
-    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(over);
+    EventRelay::Execute(data.pointerPress.Get(), data, EventRelay::pointerUpHandler);
+    GameObject* clickHandler = EventRelay::GetEventHandler<PointerClickReceiver>(over);
     GameObject* pressed = data.pointerPress.Get();
     if (pressed && pressed == clickHandler && data.eligibleForClick)
-        ExecuteEvents::Execute(pressed, data, ExecuteEvents::pointerClickHandler);
+        EventRelay::Execute(pressed, data, EventRelay::pointerClickHandler);
     else if (data.pointerDrag.Get() && data.dragging)
-        ExecuteEvents::ExecuteHierarchy(over, data, ExecuteEvents::dropHandler);
+        EventRelay::ExecuteHierarchy(over, data, EventRelay::dropHandler);
 
     data.eligibleForClick = false;
     if (pressed) data.lastPress = pressed;
     data.pointerPress.Reset();
     data.rawPointerPress.Reset();
     if (data.pointerDrag.Get() && data.dragging)
-        ExecuteEvents::Execute(data.pointerDrag.Get(), data, ExecuteEvents::endDragHandler);
+        EventRelay::Execute(data.pointerDrag.Get(), data, EventRelay::endDragHandler);
     data.dragging = false;
     data.pointerDrag.Reset();
     // The hover may have changed while the pointer was held.
@@ -163,37 +163,37 @@ void StandaloneInputModule::ReleasePointer(PointerEventData& data) {
     }
 }
 
-void StandaloneInputModule::ProcessMove(PointerEventData& data) {
+void InputDispatcher::ProcessMove(PointerEventInfo& data) {
     HandlePointerExitAndEnter(data, data.pointerCurrentRaycast.gameObject.Get());
 }
 
-void StandaloneInputModule::ProcessDrag(PointerEventData& data) {
+void InputDispatcher::ProcessDrag(PointerEventInfo& data) {
     GameObject* drag = data.pointerDrag.Get();
     if (!drag || !data.IsPointerMoving()) return;
     EventSystem* es = eventSystem();
     const float threshold = es ? static_cast<float>(es->pixelDragThreshold) : 10.0f;
     if (!data.dragging && ShouldStartDrag(data.pressPosition, data.position, threshold, data.useDragThreshold)) {
-        ExecuteEvents::Execute(drag, data, ExecuteEvents::beginDragHandler);
+        EventRelay::Execute(drag, data, EventRelay::beginDragHandler);
         data.dragging = true;
     }
     if (!data.dragging) return;
     if (data.pointerPress.Get() != drag) {
-        ExecuteEvents::Execute(data.pointerPress.Get(), data, ExecuteEvents::pointerUpHandler);
+        EventRelay::Execute(data.pointerPress.Get(), data, EventRelay::pointerUpHandler);
         data.eligibleForClick = false;
         data.pointerPress.Reset();
         data.rawPointerPress.Reset();
     }
-    ExecuteEvents::Execute(drag, data, ExecuteEvents::dragHandler);
+    EventRelay::Execute(drag, data, EventRelay::dragHandler);
 }
 
-void StandaloneInputModule::SendUpdateToSelected() {
+void InputDispatcher::SendUpdateToSelected() {
     EventSystem* es = eventSystem();
     if (!es || !es->currentSelectedGameObject()) return;
-    BaseEventData data(es);
-    ExecuteEvents::Execute(es->currentSelectedGameObject(), data, ExecuteEvents::updateSelectedHandler);
+    EventInfo data(es);
+    EventRelay::Execute(es->currentSelectedGameObject(), data, EventRelay::updateSelectedHandler);
 }
 
-void StandaloneInputModule::SendNavigation() {
+void InputDispatcher::SendNavigation() {
     EventSystem* es = eventSystem();
     if (!es || !es->sendNavigationEvents || !es->currentSelectedGameObject()) return;
     Input& in = input();
@@ -203,17 +203,17 @@ void StandaloneInputModule::SendNavigation() {
     if (in.GetKeyDown(NavigationKey::Up)) y += 1;
     if (in.GetKeyDown(NavigationKey::Down)) y -= 1;
     if (x != 0 || y != 0) {
-        AxisEventData axis(es);
+        MoveEventInfo axis(es);
         axis.moveVector = {x, y};
         axis.moveDir = DetermineMoveDirection(x, y);
         if (axis.moveDir != MoveDirection::None)
-            ExecuteEvents::Execute(es->currentSelectedGameObject(), axis, ExecuteEvents::moveHandler);
+            EventRelay::Execute(es->currentSelectedGameObject(), axis, EventRelay::moveHandler);
     }
-    BaseEventData data(es);
+    EventInfo data(es);
     if (in.GetKeyDown(NavigationKey::Submit))
-        ExecuteEvents::Execute(es->currentSelectedGameObject(), data, ExecuteEvents::submitHandler);
+        EventRelay::Execute(es->currentSelectedGameObject(), data, EventRelay::submitHandler);
     if (in.GetKeyDown(NavigationKey::Cancel) && es->currentSelectedGameObject())
-        ExecuteEvents::Execute(es->currentSelectedGameObject(), data, ExecuteEvents::cancelHandler);
+        EventRelay::Execute(es->currentSelectedGameObject(), data, EventRelay::cancelHandler);
 }
 
 }  // namespace engine

@@ -1,15 +1,15 @@
-#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/EventRelay.h"
 
 #include "engine/Debug.h"
 
-namespace engine::ExecuteEvents::detail {
+namespace engine::EventRelay::detail {
 
-std::vector<IEventSystemHandler*> Handlers(const GameObject& object) {
-    std::vector<IEventSystemHandler*> out;
+std::vector<EventReceiver*> Handlers(const GameObject& object) {
+    std::vector<EventReceiver*> out;
     for (std::size_t i = 0; i < object.componentCount(); ++i) {
         Component* c = object.GetComponentAt(i);
         if (!c || c->IsDestroying() || !c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<IEventSystemHandler*>(c)) out.push_back(h);
+        if (auto* h = dynamic_cast<EventReceiver*>(c)) out.push_back(h);
     }
     return out;
 }
@@ -18,4 +18,4 @@ void LogHandlerError(const GameObject& object) {
     Debug::LogCurrentException("event handler on \"" + object.name() + "\"");
 }
 
-}  // namespace engine::ExecuteEvents::detail
+}  // namespace engine::EventRelay::detail

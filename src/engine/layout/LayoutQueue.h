@@ -14,15 +14,15 @@
 
 namespace engine {
 
-class LayoutRebuilder {
+class LayoutQueue {
 public:
     static constexpr int kPreRenderOrder = -500;
 
     // Marks the layout root of rect for the next frame's rebuild. Nothing
     // happens when rect is null, or is a root without layout controllers.
-    static void MarkLayoutForRebuild(RectTransform* rect);
+    static void MarkForRebuild(RectTransform* rect);
     // Rebuilds the layout below layoutRoot now (layoutRoot itself included).
-    static void ForceRebuildLayoutImmediate(RectTransform* layoutRoot);
+    static void RebuildNow(RectTransform* layoutRoot);
     // Roots waiting for the next frame.
     static int PendingCount();
     // Runs the pending rebuilds now (the frame hook calls it).

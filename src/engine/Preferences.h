@@ -12,9 +12,9 @@
 
 namespace engine {
 
-class PlayerPrefs {
+class Preferences {
 public:
-    explicit PlayerPrefs(std::string filePath);
+    explicit Preferences(std::string filePath);
 
     int GetInt(const std::string& key, int fallback = 0) const;
     float GetFloat(const std::string& key, float fallback = 0) const;

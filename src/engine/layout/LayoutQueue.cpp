@@ -1,4 +1,4 @@
-#include "engine/layout/LayoutRebuilder.h"
+#include "engine/layout/LayoutQueue.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,8 +15,8 @@ namespace {
 class LayoutDriver final : public Component {
 public:
     explicit LayoutDriver(Engine& engine) : engine_(engine) {
-        hook_ = engine.AddFrameHook(FramePhase::PreRender, [] { LayoutRebuilder::RebuildPending(); },
-                                    LayoutRebuilder::kPreRenderOrder);
+        hook_ = engine.AddFrameHook(FramePhase::PreRender, [] { LayoutQueue::RebuildPending(); },
+                                    LayoutQueue::kPreRenderOrder);
     }
     ~LayoutDriver() override { engine_.RemoveFrameHook(hook_); }
     std::vector<Ref<RectTransform>> pending;
@@ -34,7 +34,7 @@ LayoutDriver* Driver() {
         Engine* engine = Engine::Current();
         if (!engine) return nullptr;
         GameObject* holder = engine->CreateGameObject("[Layout]");
-        engine->DontDestroyOnLoad(holder);
+        engine->KeepAcrossSceneLoads(holder);
         driver = holder->AddComponent<LayoutDriver>(*engine);
     }
     return driver.Get();
@@ -78,7 +78,7 @@ int Depth(const Transform* t) {
 
 }  // namespace
 
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+void LayoutQueue::MarkForRebuild(RectTransform* rect) {
     if (rebuilding || !rect || rect->IsDestroying()) return;
     RectTransform* root = rect;
     while (auto* parent = dynamic_cast<RectTransform*>(root->parent())) {
@@ -93,7 +93,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     d->pending.emplace_back(root);
 }
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* layoutRoot) {
+void LayoutQueue::RebuildNow(RectTransform* layoutRoot) {
     if (!layoutRoot || rebuilding) return;
     rebuilding = true;
     try {
@@ -108,9 +108,9 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* layoutRoot) {
     rebuilding = false;
 }
 
-int LayoutRebuilder::PendingCount() { return driver ? static_cast<int>(driver->pending.size()) : 0; }
+int LayoutQueue::PendingCount() { return driver ? static_cast<int>(driver->pending.size()) : 0; }
 
-void LayoutRebuilder::RebuildPending() {
+void LayoutQueue::RebuildPending() {
     if (!driver) return;
     std::vector<RectTransform*> roots;
     for (const auto& r : driver->pending)
@@ -118,7 +118,7 @@ void LayoutRebuilder::RebuildPending() {
     driver->pending.clear();
     std::stable_sort(roots.begin(), roots.end(),
                      [](const RectTransform* a, const RectTransform* b) { return Depth(a) < Depth(b); });
-    for (RectTransform* root : roots) ForceRebuildLayoutImmediate(root);
+    for (RectTransform* root : roots) RebuildNow(root);
 }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/PlayerPrefs.h"
+#include "engine/Preferences.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,9 +11,9 @@
 
 namespace engine {
 
-PlayerPrefs::PlayerPrefs(std::string filePath) : path_(std::move(filePath)) { Load(); }
+Preferences::Preferences(std::string filePath) : path_(std::move(filePath)) { Load(); }
 
-void PlayerPrefs::Load() {
+void Preferences::Load() {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;
     std::ifstream in(path_, std::ios::binary);
@@ -21,7 +21,7 @@ void PlayerPrefs::Load() {
     text << in.rdbuf();
     nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        Debug::LogError("PlayerPrefs: " + path_ + " is corrupt; starting with no preferences");
+        Debug::LogError("Preferences: " + path_ + " is corrupt; starting with no preferences");
         return;
     }
     // Stored as {"key": {"int": 1}} / {"float": 0.5} / {"string": "x"}.
@@ -34,52 +34,52 @@ void PlayerPrefs::Load() {
     }
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int fallback) const {
+int Preferences::GetInt(const std::string& key, int fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     auto* v = std::get_if<int>(&it->second);
     return v ? *v : fallback;
 }
 
-float PlayerPrefs::GetFloat(const std::string& key, float fallback) const {
+float Preferences::GetFloat(const std::string& key, float fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     auto* v = std::get_if<float>(&it->second);
     return v ? *v : fallback;
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& fallback) const {
+std::string Preferences::GetString(const std::string& key, const std::string& fallback) const {
     auto it = values_.find(key);
     if (it == values_.end()) return fallback;
     auto* v = std::get_if<std::string>(&it->second);
     return v ? *v : fallback;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void Preferences::SetInt(const std::string& key, int value) {
     values_[key] = value;
     dirty_ = true;
 }
 
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void Preferences::SetFloat(const std::string& key, float value) {
     values_[key] = value;
     dirty_ = true;
 }
 
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void Preferences::SetString(const std::string& key, const std::string& value) {
     values_[key] = value;
     dirty_ = true;
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void Preferences::DeleteKey(const std::string& key) {
     if (values_.erase(key)) dirty_ = true;
 }
 
-void PlayerPrefs::DeleteAll() {
+void Preferences::DeleteAll() {
     values_.clear();
     dirty_ = true;
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
         if (auto* i = std::get_if<int>(&value)) root[key] = {{"int", *i}};
@@ -100,7 +100,7 @@ bool PlayerPrefs::Save() {
     if (ok) ok = std::rename(temp.c_str(), path_.c_str()) == 0;
     if (!ok) {
         std::remove(temp.c_str());
-        Debug::LogError("PlayerPrefs: cannot save " + path_);
+        Debug::LogError("Preferences: cannot save " + path_);
         return false;
     }
     dirty_ = false;

@@ -2,11 +2,11 @@
 #include <fstream>
 
 #include "engine/Application.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/Preferences.h"
 #include "engine/EngineFixture.h"
 
 using engine::LogType;
-using engine::PlayerPrefs;
+using engine::Preferences;
 
 namespace {
 class PrefsTest : public testing_support::EngineTest {
@@ -17,7 +17,7 @@ protected:
 }  // namespace
 
 TEST_F(PrefsTest, ValuesSurviveASaveAndANewEngine) {
-    PlayerPrefs& prefs = engine->prefs();
+    Preferences& prefs = engine->prefs();
     EXPECT_FALSE(prefs.HasKey("QBSDKIsLogin"));
     EXPECT_EQ(prefs.GetInt("QBSDKIsLogin", 7), 7);
     prefs.SetInt("QBSDKIsLogin", 1);
@@ -29,7 +29,7 @@ TEST_F(PrefsTest, ValuesSurviveASaveAndANewEngine) {
     EXPECT_FALSE(std::filesystem::exists(PrefsPath() + ".tmp"));
 
     MakeEngine(testing_support::TestSettings(dir));
-    PlayerPrefs& again = engine->prefs();
+    Preferences& again = engine->prefs();
     EXPECT_EQ(again.GetInt("QBSDKIsLogin"), 1);
     EXPECT_FLOAT_EQ(again.GetFloat("volume"), 0.25f);
     EXPECT_EQ(again.GetString("QBSDKUserID"), "user \"42\"\n\xe0\xb8\x81");
@@ -47,7 +47,7 @@ TEST_F(PrefsTest, QuitSavesChangedValues) {
     engine->prefs().SetInt("BackSound", 0);
     engine->SendApplicationQuit();
     EXPECT_FALSE(engine->prefs().dirty());
-    PlayerPrefs reread(PrefsPath());
+    Preferences reread(PrefsPath());
     EXPECT_EQ(reread.GetInt("BackSound", 1), 0);
 }
 
@@ -57,23 +57,23 @@ TEST_F(PrefsTest, CorruptOrOddFilesAreEmptyAndReported) {
         SCOPED_TRACE(text);
         WriteFile(text);
         log.Clear();
-        PlayerPrefs prefs(PrefsPath());
+        Preferences prefs(PrefsPath());
         EXPECT_FALSE(prefs.HasKey("a"));
         EXPECT_TRUE(log.ContainsFragment(LogType::Error, "is corrupt"));
         prefs.SetInt("a", 2);  // and it can be written again
         EXPECT_TRUE(prefs.Save());
-        EXPECT_EQ(PlayerPrefs(PrefsPath()).GetInt("a"), 2);
+        EXPECT_EQ(Preferences(PrefsPath()).GetInt("a"), 2);
     }
     // Entries of an unknown shape are skipped, the rest is kept.
     WriteFile(R"({"a": {"int": 3}, "b": 5, "c": {"float": "x"}})");
-    PlayerPrefs mixed(PrefsPath());
+    Preferences mixed(PrefsPath());
     EXPECT_EQ(mixed.GetInt("a"), 3);
     EXPECT_FALSE(mixed.HasKey("b"));
     EXPECT_FALSE(mixed.HasKey("c"));
 }
 
 TEST_F(PrefsTest, SaveIntoAMissingFolderFailsLoudly) {
-    PlayerPrefs prefs((dir / "no-such-folder" / "prefs.json").string());
+    Preferences prefs((dir / "no-such-folder" / "prefs.json").string());
     prefs.SetInt("a", 1);
     EXPECT_FALSE(prefs.Save());
     EXPECT_TRUE(prefs.dirty());

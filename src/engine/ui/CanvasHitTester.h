@@ -4,15 +4,15 @@
 // drawing position, so a higher depth lies in front.
 #pragma once
 
-#include "engine/ui/BaseRaycaster.h"
+#include "engine/ui/HitTester.h"
 
 namespace engine {
 
 class Canvas;
 
-class GraphicRaycaster final : public BaseRaycaster {
+class CanvasHitTester final : public HitTester {
 public:
-    void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) override;
+    void Raycast(const PointerEventInfo& eventData, std::vector<RaycastResult>& results) override;
     const Camera* eventCamera() const override;
     Canvas* canvas() const;
 };

@@ -19,7 +19,7 @@
 
 namespace engine {
 
-class StandaloneInputModule final : public BaseInputModule {
+class InputDispatcher final : public BaseInputModule {
 public:
     // Presses within this time on the same object count as one more click.
     double multiClickTime = 0.3;
@@ -27,22 +27,22 @@ public:
     void Process() override;
     bool IsPointerOverGameObject(int pointerId) const override;
     // The pointer's data (made on first use); mouse buttons -1, -2, -3.
-    PointerEventData& GetPointerData(int pointerId);
+    PointerEventInfo& GetPointerData(int pointerId);
 
 private:
     void ProcessMouse();
     void ProcessTouches();
-    void ProcessPress(PointerEventData& data, bool pressed, bool released);
-    void ProcessMove(PointerEventData& data);
-    void ProcessDrag(PointerEventData& data);
-    void ReleasePointer(PointerEventData& data);
-    void Raycast(PointerEventData& data);
+    void ProcessPress(PointerEventInfo& data, bool pressed, bool released);
+    void ProcessMove(PointerEventInfo& data);
+    void ProcessDrag(PointerEventInfo& data);
+    void ReleasePointer(PointerEventInfo& data);
+    void Raycast(PointerEventInfo& data);
     void SendUpdateToSelected();
     void SendNavigation();
-    void DeselectIfSelectionChanged(GameObject* currentOver, BaseEventData& data);
+    void DeselectIfSelectionChanged(GameObject* currentOver, EventInfo& data);
     double Now() const;
 
-    std::map<int, PointerEventData> pointers_;
+    std::map<int, PointerEventInfo> pointers_;
     std::vector<RaycastResult> hits_;
     bool mouseSeen_ = false;
 };
