@@ -12,7 +12,7 @@ void RegisterTexture2D(luabind::State& lua);
 void RegisterTime(luabind::State& lua);
 void RegisterScreen(luabind::State& lua);
 void RegisterApplication(luabind::State& lua);
-void RegisterPlayerPrefs(luabind::State& lua);
+void RegisterPreferences(luabind::State& lua);
 
 void RegisterEngineClasses(luabind::State& lua) {
     luabind::RegisterMathTypes(lua);
@@ -23,7 +23,7 @@ void RegisterEngineClasses(luabind::State& lua) {
     RegisterTime(lua);
     RegisterScreen(lua);
     RegisterApplication(lua);
-    RegisterPlayerPrefs(lua);
+    RegisterPreferences(lua);
     lua.Class<Debug>("Debug")
         /// @lua Debug.Log(text), Debug.LogWarning(text), Debug.LogError(text)
         .Static("Log", [](std::string t) { Debug::Log(t); })

@@ -81,7 +81,7 @@ void RegisterApplication(luabind::State& lua) {
         .Static("OpenURL", [](std::string url) { E().application().OpenURL(url); });
 }
 
-void RegisterPlayerPrefs(luabind::State& lua) {
+void RegisterPreferences(luabind::State& lua) {
     lua.Class<Preferences>("Preferences")
         /// @lua Preferences.GetInt(key, default) -> number; GetFloat(key, default); GetString(key, default)
         .Static("GetInt", [](std::string k, int d) { return E().prefs().GetInt(k, d); })

@@ -80,7 +80,7 @@ TEST_F(RectTransformTest, CornersStartBottomLeftAndGoThroughTopLeft) {
     EXPECT_EQ(world[2], Vector3(1000 + 2 * (10 + 50), 500 + 2 * (20 + 25), 0));
 }
 
-TEST_F(RectTransformTest, SetSizeWithCurrentAnchorsKeepsAnchors) {
+TEST_F(RectTransformTest, SetSizeAlongAxisKeepsAnchors) {
     child->SetAnchorMin({0, 0});
     child->SetAnchorMax({1, 0});  // stretched horizontally
     child->SetSizeAlongAxis(RectTransform::Axis::Horizontal, 250);

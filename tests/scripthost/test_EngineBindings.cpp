@@ -189,7 +189,7 @@ namespace host_tests {
 namespace {
 
 // What a forwarded pointer event looks like to a Lua handler.
-TEST_F(EngineBindingsTest, PointerEventDataReadsInHandler) {
+TEST_F(EngineBindingsTest, PointerEventInfoReadsInHandler) {
     auto& lua = StartHost();
     Run(lua, R"LUA(
         Seen = {}

@@ -83,7 +83,7 @@ TEST_F(ResourcesTest, NamesNeverLeaveTheirFolder) {
     EXPECT_FALSE(engine::Resources::ReadPackagedFile("../data/secret.txt"));
 }
 
-TEST_F(ResourcesTest, UnloadUnusedAssetsKeepsWhatTheSceneUsesAndCanBeAwaited) {
+TEST_F(ResourcesTest, ReleaseUnusedAssetsKeepsWhatTheSceneUsesAndCanBeAwaited) {
     engine::Ref<engine::Texture2D> unused = engine::Resources::LoadTexture2D("ui/icon");
     engine::Ref<engine::AudioClip> used = engine::Resources::LoadAudioClip("sfx/click");
     engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>()->clip = used.Get();

@@ -19,7 +19,7 @@ public:
     bool AcceptsHit(Vector2 p, const Camera*) override { return p.x >= minX; }
 };
 
-class GraphicRaycasterTest : public testing_support::UITest {
+class CanvasHitTesterTest : public testing_support::UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
@@ -33,7 +33,7 @@ protected:
     GameObject *a = nullptr, *b = nullptr, *c = nullptr;
 };
 
-TEST_F(GraphicRaycasterTest, HitsComeFrontToBackInHierarchyOrder) {
+TEST_F(CanvasHitTesterTest, HitsComeFrontToBackInHierarchyOrder) {
     EXPECT_EQ(HitNames({50, 50}), (Names{"B", "C", "A"}));
     EXPECT_TRUE(HitNames({150, 50}).empty());
     // Moving A after B brings A and its child to the front.
@@ -41,7 +41,7 @@ TEST_F(GraphicRaycasterTest, HitsComeFrontToBackInHierarchyOrder) {
     EXPECT_EQ(HitNames({50, 50}), (Names{"C", "A", "B"}));
 }
 
-TEST_F(GraphicRaycasterTest, SkipsNonTargetsInactiveObjectsAndDisabledGraphics) {
+TEST_F(CanvasHitTesterTest, SkipsNonTargetsInactiveObjectsAndDisabledGraphics) {
     b->GetComponent<Image>()->SetRaycastTarget(false);
     EXPECT_EQ(HitNames({50, 50}), (Names{"C", "A"}));
     a->SetActive(false);  // takes the child along
@@ -51,7 +51,7 @@ TEST_F(GraphicRaycasterTest, SkipsNonTargetsInactiveObjectsAndDisabledGraphics) 
     EXPECT_EQ(HitNames({50, 50}), (Names{"A"}));
 }
 
-TEST_F(GraphicRaycasterTest, CanvasGroupsThatDoNotBlockLetPointersThrough) {
+TEST_F(CanvasHitTesterTest, CanvasGroupsThatDoNotBlockLetPointersThrough) {
     auto* group = a->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     EXPECT_EQ(HitNames({50, 50}), (Names{"B"}));
@@ -65,7 +65,7 @@ TEST_F(GraphicRaycasterTest, CanvasGroupsThatDoNotBlockLetPointersThrough) {
     EXPECT_EQ(HitNames({50, 50}), (Names{"B", "C", "A"}));
 }
 
-TEST_F(GraphicRaycasterTest, RaycastFiltersOnTheElementOrAParentDecide) {
+TEST_F(CanvasHitTesterTest, RaycastFiltersOnTheElementOrAParentDecide) {
     auto* filter = a->AddComponent<RightHalfFilter>();
     EXPECT_EQ(HitNames({25, 50}), (Names{"B"}));
     EXPECT_EQ(HitNames({75, 50}), (Names{"B", "C", "A"}));
@@ -73,7 +73,7 @@ TEST_F(GraphicRaycasterTest, RaycastFiltersOnTheElementOrAParentDecide) {
     EXPECT_EQ(HitNames({25, 50}), (Names{"B", "C", "A"}));
 }
 
-TEST_F(GraphicRaycasterTest, SortingOverrideCanvasLiesInFrontOfItsParent) {
+TEST_F(CanvasHitTesterTest, SortingOverrideCanvasLiesInFrontOfItsParent) {
     auto* popup = Element("Popup", 0, 0, 100, 100);
     popup->transform()->SetAsFirstSibling();
     auto* sub = popup->AddComponent<Canvas>();
@@ -89,7 +89,7 @@ TEST_F(GraphicRaycasterTest, SortingOverrideCanvasLiesInFrontOfItsParent) {
     EXPECT_EQ(HitNames({25, 25}), (Names{"B", "C", "A", "PopupImage"}));
 }
 
-TEST_F(GraphicRaycasterTest, ScaledCanvasMapsScreenPixelsToItsUnits) {
+TEST_F(CanvasHitTesterTest, ScaledCanvasMapsScreenPixelsToItsUnits) {
     a->SetActive(false);
     b->SetActive(false);
     canvas->SetScaleFactor(2);
