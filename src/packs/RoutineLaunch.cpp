@@ -22,20 +22,29 @@ struct EndMark {
 };
 
 // Steps `inner` itself so that its error is caught here, handing every
-// value it yields on to the runner.
-engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> outcome) {
+// value it yields on to the runner. A set stop token ends it before the
+// step.
+engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> outcome,
+                        std::shared_ptr<const StopToken> stop) {
+    // Locals go in reverse order: the body first, then the token.
+    const std::shared_ptr<const StopToken> token = std::move(stop);
+    engine::Routine body = std::move(inner);
     EndMark mark{outcome};
     for (;;) {
+        if (token && token->stopped) {
+            body.Reset();
+            co_return;  // the mark reports it as stopped
+        }
         bool more = false;
         try {
-            more = inner.Step();
+            more = body.Step();
         } catch (...) {
             outcome->error = std::current_exception();
             mark.finished = true;
             co_return;
         }
         if (!more) break;
-        co_yield std::move(inner.Yielded());
+        co_yield std::move(body.Yielded());
     }
     mark.finished = true;
 }
@@ -47,8 +56,8 @@ engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome) {
 }  // namespace
 
 engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
-                       std::shared_ptr<RoutineOutcome> outcome) {
-    engine::Routine guarded = Guarded(std::move(routine), outcome);
+                       std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop) {
+    engine::Routine guarded = Guarded(std::move(routine), outcome, std::move(stop));
     if (!starter) return guarded;
     starter(std::move(guarded));
     return WaitFor(std::move(outcome));

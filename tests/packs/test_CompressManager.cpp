@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/TempDir.h"
 #include "packs/LZ4ChunkWriter.h"
 #include "packs/PackError.h"
@@ -64,6 +66,7 @@ TEST_F(CompressManagerTest, UnpacksOverFramesOnASchedulerOrNested) {
                 seen.push_back(CompressManager::decompressProgress());
             }
         }
+        seen.push_back(CompressManager::decompressProgress());  // after the end
         EXPECT_TRUE(loop.Errors().empty()) << loop.Errors().front();
         EXPECT_GT(frames, 6);
         EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f / 3, 2.0f / 3, 1.0f, 0.0f}));
@@ -114,7 +117,7 @@ TEST_F(CompressManagerTest, FailedPacksFailInBothFormsAndKeepEarlierEntries) {
          HandPack({{"first", good}, {"bad", corrupt}, {"after", good}}),
          orv::pack_errors::kCorruptBlock,
          "Decompress Error : bad",
-         {"first.bnd3d", "bad.bnd3d"}},
+         {"first.bnd3d"}},
         {"refused name",
          HandPack({{"first", good}, {"../evil", good}, {"after", good}}),
          "Pack entry name \"../evil\" refused: it would write outside the save folder",
@@ -189,18 +192,68 @@ TEST_F(CompressManagerTest, DecodesSingleFilesOneBufferPerFrame) {
     EXPECT_TRUE(fs::exists(Data("e.bin")) && fs::file_size(Data("e.bin")) == 0);
 }
 
-TEST_F(CompressManagerTest, FailedSingleFileDecodesKeepWhatWasWritten) {
+TEST_F(CompressManagerTest, FailedSingleFileDecodesLeaveNoPartialFile) {
     Bytes raw = Noise(1'500'000);
     Bytes stream = Stream(raw);
     stream.resize(stream.size() - 100);  // second chunk cut short
     EXPECT_FALSE(CompressManager::DecompressCheck(stream, Data("c.bin").string()));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(orv::pack_errors::kEndOfStream), std::string::npos);
-    EXPECT_EQ(fs::file_size(Data("c.bin")), 1'000'000u);
     EXPECT_THROW(orv::packs::RunToEnd(CompressManager::Decompress(stream, Data("r.bin").string())),
                  orv::PackError);
-    EXPECT_EQ(fs::file_size(Data("r.bin")), 1'000'000u);
     EXPECT_THROW(CompressManager::Decompress(stream), orv::PackError);
+    EXPECT_TRUE(fs::is_empty(dir / "data"));  // neither the files nor their temporary files
+}
+
+// Every writer replaces its target only once the new contents are whole: a
+// failure leaves the older file of that name as it was.
+TEST_F(CompressManagerTest, FailedWritesKeepTheOlderFile) {
+    const Bytes old = Text("older, intact contents");
+    Bytes cut = Stream(Noise(1'500'000));
+    cut.resize(cut.size() - 100);
+    Bytes good = Stream(Repetitive(5000));
+    WriteFile(dir / "cut.lz4", cut);
+    struct Case {
+        const char* what;
+        std::string target;
+        std::function<void()> run;
+    } cases[] = {
+        {"DecompressCheck", "c.bin", [&] { EXPECT_FALSE(CompressManager::DecompressCheck(cut, Data("c.bin").string())); }},
+        {"Decompress bytes", "r.bin",
+         [&] { EXPECT_ANY_THROW(orv::packs::RunToEnd(CompressManager::Decompress(cut, Data("r.bin").string()))); }},
+        {"Decompress file", "f.bin",
+         [&] {
+             EXPECT_ANY_THROW(orv::packs::RunToEnd(
+                 CompressManager::Decompress((dir / "cut.lz4").string(), Data("f.bin").string())));
+         }},
+        {"Compress missing file", "x.lz4",
+         [&] { EXPECT_FALSE(CompressManager::Compress((dir / "missing").string(), Data("x.lz4").string())); }},
+        {"pack routine", "bad.bnd3d",
+         [&] {
+             orv::packs::ManualRoutineLoop loop;
+             CompressManager::SetRoutineStarter(loop.Starter());
+             loop.Start(CompressManager::DataReadAndDecompress(HandPack({{"ok", good}, {"bad", cut}})));
+             loop.RunUntilIdle();
+             EXPECT_EQ(loop.Errors().size(), 1u);
+             CompressManager::SetRoutineStarter(nullptr);
+         }},
+        {"pack one call", "bad.bnd3d",
+         [&] {
+             EXPECT_THROW(CompressManager::DataReadAndDeCompressTest(HandPack({{"ok", good}, {"bad", cut}}),
+                                                                      (dir / "data").string()),
+                          orv::PackError);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Data(c.target), old);
+        c.run();
+        EXPECT_EQ(ReadFile(Data(c.target)), old);
+        for (const auto& e : fs::directory_iterator(dir / "data"))
+            EXPECT_NE(e.path().extension(), ".part") << e.path();
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+    }
 }
 
 TEST_F(CompressManagerTest, CompressesFilesAndBytes) {
