@@ -7,16 +7,17 @@ namespace orv::packs {
 
 namespace {
 
+std::exception_ptr StoppedError() {
+    return std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
+}
+
 // Marks the outcome ended when the guarding routine's frame goes away, also
 // when a scheduler stops and drops it before its end.
 struct EndMark {
     std::shared_ptr<RoutineOutcome> outcome;
     bool finished = false;
     ~EndMark() {
-        if (!finished && !outcome->error) {
-            outcome->error =
-                std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
-        }
+        if (!finished && !outcome->error) outcome->error = StoppedError();
         outcome->ended = true;
     }
 };
@@ -49,18 +50,21 @@ engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> o
     mark.finished = true;
 }
 
-engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome) {
-    while (!outcome->ended) co_yield engine::NextFrame{};
+// A stopped job stops waiting at once: the launched routine ends at its
+// own next step, and the routines up the chain need not wait for it.
+engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop) {
+    while (!outcome->ended && !(stop && stop->stopped)) co_yield engine::NextFrame{};
+    if (!outcome->ended && !outcome->error) outcome->error = StoppedError();
 }
 
 }  // namespace
 
 engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
                        std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop) {
-    engine::Routine guarded = Guarded(std::move(routine), outcome, std::move(stop));
+    engine::Routine guarded = Guarded(std::move(routine), outcome, stop);
     if (!starter) return guarded;
     starter(std::move(guarded));
-    return WaitFor(std::move(outcome));
+    return WaitFor(std::move(outcome), std::move(stop));
 }
 
 void ManualRoutineLoop::Start(engine::Routine routine) {
