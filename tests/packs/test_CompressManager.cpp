@@ -306,3 +306,72 @@ TEST_F(CompressManagerTest, ReadRangesOutsideTheDataAreRefused) {
     }
     EXPECT_TRUE(fs::is_empty(dir / "data"));
 }
+
+TEST_F(CompressManagerTest, UnpacksEntriesIntoNewSubfoldersInEveryForm) {
+    const Bytes raw = Repetitive(300'000);
+    Bytes pack = HandPack({{"img/ui/main", Stream(raw)}, {"ResourceList", Stream(Text("list"))}, {"a/b/c", Stream({})}});
+    WriteFile(dir / "p.pack", pack);
+    enum Form { Routine, OneCall, FromFile };
+    for (Form form : {Routine, OneCall, FromFile}) {
+        SCOPED_TRACE(form);
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+        if (form == Routine) orv::packs::RunToEnd(CompressManager::DataReadAndDecompress(pack));
+        if (form == OneCall) CompressManager::DataReadAndDeCompressTest(pack, (dir / "data").string());
+        if (form == FromFile)
+            orv::packs::RunToEnd(CompressManager::UnpackFile((dir / "p.pack").string(), (dir / "data").string()));
+        EXPECT_EQ(ReadFile(Data("img/ui/main.bnd3d")), raw);
+        EXPECT_EQ(ReadFile(Data("ResourceList.dat")), Text("list"));
+        EXPECT_TRUE(fs::exists(Data("a/b/c.bnd3d")));
+    }
+}
+
+TEST_F(CompressManagerTest, UnpackingAPackFileFollowsThePackRules) {
+    const Bytes good = Stream(Repetitive(2'500'000));
+    Bytes whole = HandPack({{"first", good}, {"second", good}});
+    Bytes cut = whole;
+    cut.resize(cut.size() - 10);
+    Bytes corrupt = HandPack({{"first", good}, {"bad", Bytes{3, 10, 2, 0xFF, 0xFF}}});
+    Bytes bigIndex;
+    PutInt(bigIndex, 20000);
+    PutInt(bigIndex, 1);
+    bigIndex.resize(30000, 0);
+    struct Case {
+        const char* what;
+        Bytes pack;
+        std::string error;
+        std::vector<std::string> written;
+        bool indexRead;
+    } cases[] = {
+        {"whole", whole, "", {"first.bnd3d", "second.bnd3d"}, true},
+        {"empty pack", HandPack({}), "", {}, true},
+        {"shorter than its index", Bytes(whole.begin(), whole.begin() + 12), "", {}, false},
+        {"shorter than 8 bytes", Bytes{1, 2, 3}, "", {}, false},
+        {"data ends early", cut, "Pack data ends inside entry \"second\"", {"first.bnd3d"}, true},
+        {"corrupt entry", corrupt, orv::pack_errors::kCorruptBlock, {"first.bnd3d"}, true},
+        {"index too large", bigIndex, orv::pack_errors::kInfoError, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+        WriteFile(dir / "p.pack", c.pack);
+        orv::packs::ManualRoutineLoop loop;
+        loop.Start(CompressManager::UnpackFile((dir / "p.pack").string(), (dir / "data").string()));
+        std::vector<float> progress;
+        while (loop.RunFrame()) progress.push_back(CompressManager::decompressProgress());
+        EXPECT_EQ(loop.Errors(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(CompressManager::compressBase().FileInfos().has_value(), c.indexRead);
+        EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.written);
+        if (std::string(c.what) == "whole") {
+            EXPECT_NE(std::find(progress.begin(), progress.end(), 0.5f), progress.end());
+            EXPECT_EQ(ReadFile(Data("second.bnd3d")), Repetitive(2'500'000));
+        }
+    }
+    // The index size of a file shorter than its index is known to the caller.
+    EXPECT_EQ(CompressManager::compressBase().PackHeader().infosSize, 20000);
+}
