@@ -123,9 +123,11 @@ void FileSink::Rewrite(uint64_t offset, const uint8_t* data, size_t n) {
 
 void FileSink::Close() {
     if (!file_) return;
-    // The data reaches the disk before the name does, so that a crash
-    // leaves either the old file or the whole new one.
-    bool written = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+    // Flushed, not synced: a kill or a full disk leaves the old file or the
+    // whole new one. No fsync, which would stall the frame loop for every
+    // entry; ordering the rename after the data on a power cut is left to
+    // the file system.
+    bool written = std::fflush(file_) == 0;
     int error = errno;
     bool closed = std::fclose(file_) == 0;
     if (written && !closed) error = errno;

@@ -94,7 +94,7 @@ private:
 
 // Writes the file `path` through the temporary file TempPathFor(path),
 // created (or truncated) on construction without following a symbolic link
-// of that name. Close flushes the data to the disk and renames the
+// of that name. Close flushes the data and renames the
 // temporary file over `path`, replacing a file or link of that name; it
 // reports every error. Without a successful Close (an error, an exception,
 // a stopped routine) the destructor removes the temporary file and `path`
