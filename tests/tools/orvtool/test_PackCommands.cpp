@@ -111,3 +111,16 @@ TEST(PackCommands, ListingEscapesNamesAndWarnsAboutRefusedOnes) {
     EXPECT_TRUE(Contains(listed.err, "warning: entry \"../up\" would be refused by unpack"));
     EXPECT_TRUE(Contains(listed.err, "warning: entry name \"same\" appears 2 times"));
 }
+
+TEST(PackCommands, ProgressIsDrawnOnATerminalAndEndsInTheSummary) {
+    if (std::system("command -v script > /dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    testing_support::TempDir dir;
+    WriteFile(dir / "big.bin", Repetitive(3'000'000));
+    // script(1) gives the tool a terminal and copies what it drew.
+    std::string command = "cd " + Quote(dir.path().string()) + " && script -qec " +
+                          Quote(Quote(ORVTOOL_PATH) + " pack big.bin -o p.pack") + " /dev/null > seen.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string seen = Slurp(dir / "seen.txt");
+    EXPECT_TRUE(Contains(seen, "\r[1/1] big ")) << seen;
+    EXPECT_TRUE(Contains(seen, "packed 1 entries (3000000 bytes) into p.pack")) << seen;
+}
