@@ -44,8 +44,10 @@ private:
 
 std::shared_ptr<CompressBase::PackRun> CompressBase::BeginRun() {
     if (run_) run_->stopped = true;  // one pack at a time: the older one ends here
-    // A pack dropped by its runner may have left its counters behind.
+    // A pack dropped by its runner may have left its counters and its
+    // entry buffer behind.
     Clear();
+    mDataWirte.reset();
     run_ = std::make_shared<PackRun>();
     return run_;
 }
@@ -221,6 +223,8 @@ engine::Routine CompressBase::UnpackFile(std::string packPath, std::string saveF
         if (file.Remaining() < size) throw PackError("Pack data ends inside entry \"" + info.name + "\"");
         co_yield DecompressEntry(std::make_unique<packs::SliceSource>(file, size), std::move(path));
         ThrowIfDisposedSince(generation);
+        // The counters belong to a newer pack now.
+        if (run->stopped) throw PackError("Unpacking was stopped: another pack was started");
         FinishEntry();
     }
 }

@@ -375,3 +375,18 @@ TEST_F(CompressManagerTest, UnpackingAPackFileFollowsThePackRules) {
     // The index size of a file shorter than its index is known to the caller.
     EXPECT_EQ(CompressManager::compressBase().PackHeader().infosSize, 20000);
 }
+
+TEST_F(CompressManagerTest, APackFileStartedOverAnotherEndsTheOlderOneAsFailed) {
+    std::vector<Bytes> raws;
+    WriteFile(dir / "three.pack", ThreeEntryPack(raws));
+    WriteFile(dir / "one.pack", HandPack({{"only", Stream(Text("only"))}}));
+    orv::packs::ManualRoutineLoop loop;
+    loop.Start(CompressManager::UnpackFile((dir / "three.pack").string(), (dir / "data").string()));
+    for (int i = 0; i < 2; ++i) loop.RunFrame();  // inside the first entry
+    loop.Start(CompressManager::UnpackFile((dir / "one.pack").string(), (dir / "data").string()));
+    loop.RunUntilIdle();
+    EXPECT_EQ(loop.Errors(), std::vector<std::string>{"Unpacking was stopped: another pack was started"});
+    EXPECT_EQ(ReadFile(Data("only.bnd3d")), Text("only"));
+    EXPECT_FALSE(fs::exists(Data("b.bnd3d")));
+    EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);
+}
