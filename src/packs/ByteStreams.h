@@ -1,5 +1,10 @@
 // Byte sources and sinks under the chunk stream reader and writer: memory
 // spans and vectors, and files opened with stdio. Errors throw PackError.
+//
+// Files are written whole or not at all: a FileSink writes to a temporary
+// file beside its target and renames it into place only when Close
+// succeeds, so a failure, a kill or a full disk never leaves a truncated
+// file under the target's name and an older file of that name stays intact.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +40,7 @@ private:
     size_t pos_ = 0;
 };
 
+// Reads a regular file from its start; Skip moves forward without reading.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(const std::string& path);
@@ -43,10 +49,26 @@ public:
     FileSource& operator=(const FileSource&) = delete;
     size_t Read(uint8_t* dst, size_t n) override;
     uint64_t Remaining() const override { return remaining_; }
+    void Skip(uint64_t n);
 
 private:
+    std::string path_;
     std::FILE* file_ = nullptr;
     uint64_t remaining_ = 0;
+};
+
+// The next `length` bytes of another source, read in place. The other
+// source must outlive the slice.
+class SliceSource final : public ByteSource {
+public:
+    SliceSource(ByteSource& source, uint64_t length);
+    size_t Read(uint8_t* dst, size_t n) override;
+    uint64_t Remaining() const override { return remaining_; }
+    const uint8_t* Borrow(size_t n) override;
+
+private:
+    ByteSource& source_;
+    uint64_t remaining_;
 };
 
 class ByteSink {
@@ -70,8 +92,13 @@ private:
     std::vector<uint8_t>& out_;
 };
 
-// Creates (or truncates) the file on construction. Close reports write
-// errors; the destructor closes silently and keeps what was written.
+// Writes the file `path` through the temporary file TempPathFor(path),
+// created (or truncated) on construction without following a symbolic link
+// of that name. Close flushes the data and renames the
+// temporary file over `path`, replacing a file or link of that name; it
+// reports every error. Without a successful Close (an error, an exception,
+// a stopped routine) the destructor removes the temporary file and `path`
+// keeps what it held before.
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(const std::string& path);
@@ -82,9 +109,17 @@ public:
     uint64_t Position() const override { return position_; }
     void Flush() override;
     void Close() override;
+    // Overwrites bytes already written at `offset` (the pack writer's index,
+    // known only once the entries are written); the position stays.
+    void Rewrite(uint64_t offset, const uint8_t* data, size_t n);
+
+    static std::string TempPathFor(const std::string& path) { return path + ".part"; }
 
 private:
+    void Discard() noexcept;
+
     std::string path_;
+    std::string tempPath_;
     std::FILE* file_ = nullptr;
     uint64_t position_ = 0;
 };

@@ -24,7 +24,45 @@ void CompressBase::ThrowIfDisposedSince(uint64_t generation) const {
     if (generation != mGeneration) throw PackError("The unpacker was disposed while a pack was unpacked");
 }
 
+// Ends a run on every way out of the routine that owns it, also when the
+// routine's frame is dropped before its end.
+class CompressBase::RunScope {
+public:
+    RunScope(CompressBase& base, std::shared_ptr<PackRun> run) : base_(base), run_(std::move(run)) {}
+    ~RunScope() { End(); }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+    void End() {
+        if (run_) base_.EndRun(run_);
+        run_.reset();
+    }
+
+private:
+    CompressBase& base_;
+    std::shared_ptr<PackRun> run_;
+};
+
+std::shared_ptr<CompressBase::PackRun> CompressBase::BeginRun() {
+    if (run_) run_->stopped = true;  // one pack at a time: the older one ends here
+    // A pack dropped by its runner may have left its counters and its
+    // entry buffer behind.
+    Clear();
+    mDataWirte.reset();
+    run_ = std::make_shared<PackRun>();
+    return run_;
+}
+
+void CompressBase::EndRun(const std::shared_ptr<PackRun>& run) {
+    run->stopped = true;
+    if (run_ != run) return;
+    run_.reset();
+    Clear();
+    mDataWirte.reset();
+}
+
 void CompressBase::Dispose() {
+    if (run_) run_->stopped = true;
+    run_.reset();
     ++mGeneration;
     std::vector<uint8_t>().swap(mHeadInfoBuffer);
     std::vector<uint8_t>().swap(mBuffer);
@@ -81,11 +119,16 @@ bool CompressBase::EntriesLeft() const {
     return mZFileInfoAy && mDecompressCount < static_cast<int32_t>(mZFileInfoAy->size());
 }
 
-CompressBase::EntryWork CompressBase::NextEntry(std::span<const uint8_t> data, int64_t& off, int64_t& len) {
+std::string CompressBase::CurrentEntryPath() {
     const ZFileInfo& info = (*mZFileInfoAy)[static_cast<size_t>(mDecompressCount)];
     mExtension = info.name == RESOURCES_LIST_FILENAME ? DAT_FORMAT : RESOURCES_EXTENSION;
+    return packs::PrepareEntryFile(SavePath, info.name, mExtension);
+}
+
+CompressBase::EntryWork CompressBase::NextEntry(std::span<const uint8_t> data, int64_t& off, int64_t& len) {
+    const ZFileInfo& info = (*mZFileInfoAy)[static_cast<size_t>(mDecompressCount)];
     EntryWork work;
-    work.path = packs::EntryOutputPath(SavePath, info.name, mExtension);
+    work.path = CurrentEntryPath();
 
     if (!mDataWirte) mDataWirte.emplace();
     int64_t need = static_cast<int64_t>(info.cmpSize) - mfrcvsz;
@@ -113,22 +156,26 @@ void CompressBase::FinishEntry() {
 }
 
 engine::Routine CompressBase::ReadInfo(std::span<const uint8_t> data, int64_t off, int64_t len) {
+    // The pack this step belongs to (none when called on its own): its
+    // token stops the nested routine along with it.
+    const std::shared_ptr<const packs::StopToken> run = run_;
     std::optional<FileRange> files = ReadInfoStep(data, off, len);
     if (!files) co_return;
     auto outcome = std::make_shared<packs::RoutineOutcome>();
-    co_yield packs::Launch(ReadFile(data, files->off, files->len), starter_, outcome);
+    co_yield packs::Launch(ReadFile(data, files->off, files->len), starter_, outcome, run);
     outcome->ThrowIfFailed();
 }
 
 engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t off, int64_t len) {
+    const std::shared_ptr<const packs::StopToken> run = run_;
     CheckRange(data, off, len);
     const uint64_t generation = mGeneration;
     while (EntriesLeft()) {
         EntryWork work = NextEntry(data, off, len);
         auto outcome = std::make_shared<packs::RoutineOutcome>();
-        co_yield packs::Launch(DecompressEntry(work.bytes, work.path), starter_, outcome);
-        outcome->ThrowIfFailed();
+        co_yield packs::Launch(DecompressEntry(work.bytes, work.path), starter_, outcome, run);
         ThrowIfDisposedSince(generation);
+        outcome->ThrowIfFailed();
         FinishEntry();
     }
 }
@@ -136,14 +183,50 @@ engine::Routine CompressBase::ReadFile(std::span<const uint8_t> data, int64_t of
 engine::Routine CompressBase::DataReadAndDeCompress(std::vector<uint8_t> downloadData) {
     if (persistentDataFolder_.empty()) throw PackError("The persistent data folder is not set");
     SavePath = persistentDataFolder_ + "/";
+    std::shared_ptr<PackRun> run = BeginRun();
+    run->bytes = std::move(downloadData);
+    RunScope scope(*this, run);
     const uint64_t generation = mGeneration;
     auto outcome = std::make_shared<packs::RoutineOutcome>();
-    co_yield packs::Launch(ReadInfo(downloadData, 0, static_cast<int64_t>(downloadData.size())), starter_,
-                           outcome);
+    co_yield packs::Launch(ReadInfo(run->bytes, 0, static_cast<int64_t>(run->bytes.size())), starter_, outcome,
+                           run);
     // The next pack starts from clean counters whether or not this one failed.
-    Clear();
-    outcome->ThrowIfFailed();
+    scope.End();
     ThrowIfDisposedSince(generation);
+    outcome->ThrowIfFailed();
+}
+
+engine::Routine CompressBase::UnpackFile(std::string packPath, std::string saveFolder) {
+    SavePath = saveFolder;
+    std::shared_ptr<PackRun> run = BeginRun();
+    RunScope scope(*this, run);
+    const uint64_t generation = mGeneration;
+    mZFileInfoAy.reset();
+    mZPackHeader = ZPackHeader{};
+    packs::FileSource file(packPath);
+
+    // The index: its first 8 bytes tell its size, then the rest is read.
+    if (mHeadInfoBuffer.size() < HEAD_INFO_BUFFER_SIZE) mHeadInfoBuffer.resize(HEAD_INFO_BUFFER_SIZE);
+    mHeadInfoSize = static_cast<int32_t>(file.Read(mHeadInfoBuffer.data(), std::min<uint64_t>(8, file.Remaining())));
+    if (mHeadInfoSize < 8) co_return;
+    mZPackHeader.ReadInfos(mHeadInfoBuffer, 0, mHeadInfoSize);  // checks infosSize
+    const auto rest = static_cast<size_t>(mZPackHeader.infosSize - 8);
+    if (file.Remaining() < rest) co_return;  // shorter than its index: nothing to unpack
+    if (file.Read(mHeadInfoBuffer.data() + 8, rest) != rest) throw PackError("Cannot read \"" + packPath + "\"");
+    mHeadInfoSize += static_cast<int32_t>(rest);
+    mZFileInfoAy = mZPackHeader.ReadInfos(mHeadInfoBuffer, 0, mHeadInfoSize);
+
+    while (EntriesLeft()) {
+        const ZFileInfo& info = (*mZFileInfoAy)[static_cast<size_t>(mDecompressCount)];
+        std::string path = CurrentEntryPath();
+        const auto size = static_cast<uint64_t>(info.cmpSize);
+        if (file.Remaining() < size) throw PackError("Pack data ends inside entry \"" + info.name + "\"");
+        co_yield DecompressEntry(std::make_unique<packs::SliceSource>(file, size), std::move(path));
+        ThrowIfDisposedSince(generation);
+        // The counters belong to a newer pack now.
+        if (run->stopped) throw PackError("Unpacking was stopped: another pack was started");
+        FinishEntry();
+    }
 }
 
 void CompressBase::ReadInfoTest(std::span<const uint8_t> data, int64_t off, int64_t len) {

@@ -8,17 +8,28 @@
 // spreads the work over frames and as a one-call "...Test" form; both use
 // the same step functions below.
 //
-// Main thread only, one pack or file at a time. Routines keep `this` and
-// the span they were given; both must outlive the routine.
+// Main thread only, one pack or file at a time. Routines keep `this`, which
+// must outlive them, and the span they were given. DataReadAndDeCompress
+// owns its pack: the routines it starts share the bytes, so stopping it at
+// any point (its runner dropping it, a scheduler stop) is safe. Its end, in
+// whatever way, stops the entry routines still running on the scheduler at
+// their next step and clears the counters; starting the next pack does the
+// same for one still in progress.
+//
+// Entries are written through a temporary file and renamed into place when
+// complete (ByteStreams.h): a failed entry leaves no file of its own and an
+// older file of that name intact; entries finished before stay.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/Routine.h"
+#include "packs/ByteStreams.h"
 #include "packs/RoutineLaunch.h"
 #include "packs/ZFileInfo.h"
 #include "packs/ZPackHeader.h"
@@ -55,6 +66,14 @@ public:
     virtual void ReadFileTest(std::span<const uint8_t> data, int64_t off, int64_t len);
     virtual void DataReadAndDeCompressTest(std::span<const uint8_t> data, const std::string& savePath);
 
+    // Unpacks the pack file at packPath into saveFolder, reading it as it
+    // goes: memory stays at one chunk and the index, whatever the pack's
+    // size. Same rules, progress and end as DataReadAndDeCompress; entries
+    // are decoded nested in the caller's runner, one transfer buffer per
+    // frame. A file shorter than its index unpacks nothing (FileInfos()
+    // stays empty, PackHeader() tells the index size).
+    virtual engine::Routine UnpackFile(std::string packPath, std::string saveFolder);
+
     virtual bool Compress(const std::string& openFilePath, const std::string& saveFilePath) = 0;
     virtual bool Compress(std::span<const uint8_t> data, const std::string& saveFilePath) = 0;
     virtual std::vector<uint8_t> Decompress(std::span<const uint8_t> data) = 0;
@@ -78,6 +97,9 @@ protected:
     // Decodes one chunk stream held by the caller into a file, one transfer
     // buffer per frame. ReadFile runs it for every entry.
     virtual engine::Routine DecompressEntry(std::span<const uint8_t> data, std::string saveFilePath) = 0;
+    // The same from a source the routine owns.
+    virtual engine::Routine DecompressEntry(std::unique_ptr<packs::ByteSource> source,
+                                            std::string saveFilePath) = 0;
     // The transfer buffer (BUFFER_SIZE bytes), allocated again after Dispose.
     uint8_t* TransferBuffer();
 
@@ -111,8 +133,21 @@ private:
     EntryWork NextEntry(std::span<const uint8_t> data, int64_t& off, int64_t& len);
     void FinishEntry();
     void ThrowIfDisposedSince(uint64_t generation) const;
+    // Entry path for the current entry: extension chosen, folders made.
+    std::string CurrentEntryPath();
 
-    uint64_t mGeneration = 0;  // counts Dispose calls
+    // The pack of one DataReadAndDeCompress, shared by its routines.
+    struct PackRun : packs::StopToken {
+        std::vector<uint8_t> bytes;
+    };
+    class RunScope;
+    // Stops the pack in progress, if any, and starts a new one.
+    std::shared_ptr<PackRun> BeginRun();
+    // Stops `run`; when it is still the current one, clears the counters.
+    void EndRun(const std::shared_ptr<PackRun>& run);
+
+    std::shared_ptr<PackRun> run_;  // the pack in progress, or none
+    uint64_t mGeneration = 0;       // counts Dispose calls
     packs::RoutineStarter starter_;
     std::string persistentDataFolder_;
 };

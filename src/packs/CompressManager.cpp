@@ -18,10 +18,15 @@ ManagerState& State() {
     return state;
 }
 
-// Keeps the instance alive for the routine's whole run.
+// Keeps the instance alive for the routine's whole run, including the
+// destruction of its frame when a runner drops it early (the frame's
+// clean-up uses the instance). So the routine is stepped here, in a local
+// that goes before the owner, and only what it hands back (waits, nested
+// routines) goes to the runner.
 engine::Routine Holding(std::shared_ptr<CompressBase> owner, engine::Routine routine) {
-    co_yield std::move(routine);
-    owner.reset();
+    const std::shared_ptr<CompressBase> keep = std::move(owner);
+    engine::Routine body = std::move(routine);
+    while (body.Step()) co_yield std::move(body.Yielded());
 }
 }  // namespace
 
@@ -52,6 +57,11 @@ void CompressManager::Dispose() {
 engine::Routine CompressManager::DataReadAndDecompress(std::vector<uint8_t> data) {
     auto instance = Instance();
     return Holding(instance, instance->DataReadAndDeCompress(std::move(data)));
+}
+
+engine::Routine CompressManager::UnpackFile(std::string packPath, std::string saveFolder) {
+    auto instance = Instance();
+    return Holding(instance, instance->UnpackFile(std::move(packPath), std::move(saveFolder)));
 }
 
 void CompressManager::DataReadAndDeCompressTest(std::span<const uint8_t> data, const std::string& savePath) {

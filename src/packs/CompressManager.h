@@ -1,8 +1,9 @@
 // Static front of the unpacker: one shared LZ4Compress, created on first
 // use and kept until Dispose. One pack or file at a time, main thread only.
 //
-// The routines keep the instance alive while they run, so Dispose during a
-// routine is safe (the routine finishes on the old instance).
+// The routines keep the instance alive while they run and until their
+// frames are gone, so Dispose during a routine, or dropping a routine
+// before its end, is safe.
 //
 // Seams for the program: SetRoutineStarter plugs in the scheduler that runs
 // nested routines, SetPersistentDataPath the folder DataReadAndDecompress
@@ -28,6 +29,9 @@ public:
     static void Dispose();
 
     static engine::Routine DataReadAndDecompress(std::vector<uint8_t> data);
+    // Unpacks a pack file into saveFolder, reading it as it goes (bounded
+    // memory whatever its size); see CompressBase::UnpackFile.
+    static engine::Routine UnpackFile(std::string packPath, std::string saveFolder);
     static void DataReadAndDeCompressTest(std::span<const uint8_t> data, const std::string& savePath);
     static bool Compress(const std::string& openPath, const std::string& savePath);
     static bool Compress(std::span<const uint8_t> data, const std::string& savePath);

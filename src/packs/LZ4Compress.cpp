@@ -86,6 +86,13 @@ engine::Routine LZ4Compress::DecompressEntry(std::span<const uint8_t> data, std:
     sink.Close();
 }
 
+engine::Routine LZ4Compress::DecompressEntry(std::unique_ptr<packs::ByteSource> source, std::string saveFilePath) {
+    packs::FileSink sink(saveFilePath);
+    packs::LZ4ChunkReader reader(*source);
+    while (CopyOneBuffer(reader, sink, TransferBuffer())) co_yield engine::NextFrame{};
+    sink.Close();
+}
+
 engine::Routine LZ4Compress::Decompress(std::vector<uint8_t> data, std::string saveFilePath) {
     packs::FileSink sink(saveFilePath);
     packs::MemorySource source(data);

@@ -7,51 +7,64 @@ namespace orv::packs {
 
 namespace {
 
+std::exception_ptr StoppedError() {
+    return std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
+}
+
 // Marks the outcome ended when the guarding routine's frame goes away, also
 // when a scheduler stops and drops it before its end.
 struct EndMark {
     std::shared_ptr<RoutineOutcome> outcome;
     bool finished = false;
     ~EndMark() {
-        if (!finished && !outcome->error) {
-            outcome->error =
-                std::make_exception_ptr(std::runtime_error("routine was stopped before its end"));
-        }
+        if (!finished && !outcome->error) outcome->error = StoppedError();
         outcome->ended = true;
     }
 };
 
 // Steps `inner` itself so that its error is caught here, handing every
-// value it yields on to the runner.
-engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> outcome) {
+// value it yields on to the runner. A set stop token ends it before the
+// step.
+engine::Routine Guarded(engine::Routine inner, std::shared_ptr<RoutineOutcome> outcome,
+                        std::shared_ptr<const StopToken> stop) {
+    // Locals go in reverse order: the body first, then the token.
+    const std::shared_ptr<const StopToken> token = std::move(stop);
+    engine::Routine body = std::move(inner);
     EndMark mark{outcome};
     for (;;) {
+        if (token && token->stopped) {
+            body.Reset();
+            co_return;  // the mark reports it as stopped
+        }
         bool more = false;
         try {
-            more = inner.Step();
+            more = body.Step();
         } catch (...) {
             outcome->error = std::current_exception();
             mark.finished = true;
             co_return;
         }
         if (!more) break;
-        co_yield std::move(inner.Yielded());
+        co_yield std::move(body.Yielded());
     }
     mark.finished = true;
 }
 
-engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome) {
-    while (!outcome->ended) co_yield engine::NextFrame{};
+// A stopped job stops waiting at once: the launched routine ends at its
+// own next step, and the routines up the chain need not wait for it.
+engine::Routine WaitFor(std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop) {
+    while (!outcome->ended && !(stop && stop->stopped)) co_yield engine::NextFrame{};
+    if (!outcome->ended && !outcome->error) outcome->error = StoppedError();
 }
 
 }  // namespace
 
 engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
-                       std::shared_ptr<RoutineOutcome> outcome) {
-    engine::Routine guarded = Guarded(std::move(routine), outcome);
+                       std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop) {
+    engine::Routine guarded = Guarded(std::move(routine), outcome, stop);
     if (!starter) return guarded;
     starter(std::move(guarded));
-    return WaitFor(std::move(outcome));
+    return WaitFor(std::move(outcome), std::move(stop));
 }
 
 void ManualRoutineLoop::Start(engine::Routine routine) {

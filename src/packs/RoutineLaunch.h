@@ -30,10 +30,22 @@ struct RoutineOutcome {
     }
 };
 
+// Shared by the routines of one job. Once `stopped` is set, every routine
+// launched with the token ends at its next step without running it, and its
+// outcome reads as failed. The launched routine's wrapper holds the token,
+// so whatever a job keeps in a type derived from it (the bytes the routines
+// read) lives until the last of them is gone.
+struct StopToken {
+    bool stopped = false;
+};
+
 // Returns the routine the caller co_yields: it ends once `routine` has
 // ended (run on `starter` when set, else nested), never throwing itself.
+// With a starter the launched routine runs on its own, so stopping the
+// caller does not stop it: give it the job's token and set the token when
+// the caller goes away.
 engine::Routine Launch(engine::Routine routine, const RoutineStarter& starter,
-                       std::shared_ptr<RoutineOutcome> outcome);
+                       std::shared_ptr<RoutineOutcome> outcome, std::shared_ptr<const StopToken> stop = nullptr);
 
 // A frame loop: every started routine takes one step per RunFrame, nested
 // routines run to their end before their outer one continues (resuming one

@@ -1,5 +1,6 @@
 #include "packs/ZlibFilesPack.h"
 
+#include "packs/LZ4ChunkWriter.h"
 #include "packs/PackError.h"
 #include "packs/ZPackHeader.h"
 
@@ -67,11 +68,57 @@ int64_t ZlibFilesPack::GeneratePack(const std::string& savepath, std::vector<ZSo
     writeint(file, header.infosSize);
     writeint(file, header.fileNum);
     for (const ZFileInfo& info : infos) info.Save(file);
+    // Thrown before Close: the unfinished file is dropped and an older one
+    // at savepath stays.
     if (infosSize > MAX_INFO_SIZE || static_cast<int64_t>(file.Position()) != infosSize) {
-        file.Close();
         throw PackError(pack_errors::kInfosSizeNotMatch);
     }
     for (const ZSourceData& source : zsrc) file.Write(source.cmpdata.data(), source.cmpdata.size());
+    auto length = static_cast<int64_t>(file.Position());
+    file.Close();
+    return length;
+}
+
+int64_t ZlibFilesPack::GeneratePackFromFiles(const std::string& savepath, const std::vector<FileEntry>& files,
+                                             const Progress& progress) {
+    if (files.size() > static_cast<size_t>(INT32_MAX)) throw PackError(pack_errors::kInfosSizeNotMatch);
+    int64_t infosSize = 8;
+    for (const FileEntry& entry : files) infosSize += static_cast<int64_t>(entry.name.size()) + 10;
+    if (infosSize > MAX_INFO_SIZE) throw PackError(pack_errors::kInfosSizeNotMatch);
+
+    packs::FileSink file(savepath);
+    // The index goes first but its sizes are known only at the end: room
+    // for it now, the records once every entry is written.
+    std::vector<uint8_t> index(static_cast<size_t>(infosSize), 0);
+    file.Write(index.data(), index.size());
+    std::vector<ZFileInfo> infos;
+    infos.reserve(files.size());
+    std::vector<uint8_t> buffer(packs::LZ4ChunkWriter::kDefaultBlockSize);
+    for (size_t i = 0; i < files.size(); ++i) {
+        packs::FileSource source(files[i].path);
+        const uint64_t start = file.Position();
+        uint64_t rawSize = 0;
+        packs::LZ4ChunkWriter writer(file);
+        while (size_t n = source.Read(buffer.data(), buffer.size())) {
+            writer.Write(buffer.data(), n);
+            rawSize += n;
+            if (progress) progress(i, rawSize);
+        }
+        writer.Flush();
+        const uint64_t cmpSize = file.Position() - start;
+        if (rawSize > INT32_MAX || cmpSize > INT32_MAX) {
+            throw PackError("Pack entry \"" + files[i].name + "\" is larger than 2 GiB");
+        }
+        infos.push_back(ZFileInfo{files[i].name, static_cast<int32_t>(cmpSize), static_cast<int32_t>(rawSize)});
+    }
+
+    index.clear();
+    packs::MemorySink records(index);
+    writeint(records, static_cast<int32_t>(infosSize));
+    writeint(records, static_cast<int32_t>(files.size()));
+    for (const ZFileInfo& info : infos) info.Save(records);
+    if (static_cast<int64_t>(index.size()) != infosSize) throw PackError(pack_errors::kInfosSizeNotMatch);
+    file.Rewrite(0, index.data(), index.size());
     auto length = static_cast<int64_t>(file.Position());
     file.Close();
     return length;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,8 +35,24 @@ public:
     // Compresses every source (filling cmpdata) and writes the pack to
     // savepath, entries in the given order. Returns the file's length.
     // An index over MAX_INFO_SIZE fails with "ZlibFilesPack infos size not
-    // match" after the index was written (the partial file stays).
+    // match" after the index was written; like every failure it leaves
+    // savepath as it was (FileSink).
     static int64_t GeneratePack(const std::string& savepath, std::vector<ZSourceData>& zsrc);
+
+    // One file on disk to pack under an entry name.
+    struct FileEntry {
+        std::string name;
+        std::string path;
+    };
+    // Told the entry's position in the list and the bytes read from it so far.
+    using Progress = std::function<void(size_t entry, uint64_t bytesRead)>;
+
+    // The same pack from files on disk, each read and compressed as it goes,
+    // so memory stays at one block whatever their sizes. The index is
+    // checked against MAX_INFO_SIZE before anything is written, and the
+    // pack appears under savepath only once it is complete.
+    static int64_t GeneratePackFromFiles(const std::string& savepath, const std::vector<FileEntry>& files,
+                                         const Progress& progress = {});
 };
 
 }  // namespace orv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/TempDir.h"
 #include "packs/LZ4ChunkWriter.h"
 #include "packs/PackError.h"
@@ -64,6 +66,7 @@ TEST_F(CompressManagerTest, UnpacksOverFramesOnASchedulerOrNested) {
                 seen.push_back(CompressManager::decompressProgress());
             }
         }
+        seen.push_back(CompressManager::decompressProgress());  // after the end
         EXPECT_TRUE(loop.Errors().empty()) << loop.Errors().front();
         EXPECT_GT(frames, 6);
         EXPECT_EQ(seen, (std::vector<float>{0.0f, 1.0f / 3, 2.0f / 3, 1.0f, 0.0f}));
@@ -114,7 +117,7 @@ TEST_F(CompressManagerTest, FailedPacksFailInBothFormsAndKeepEarlierEntries) {
          HandPack({{"first", good}, {"bad", corrupt}, {"after", good}}),
          orv::pack_errors::kCorruptBlock,
          "Decompress Error : bad",
-         {"first.bnd3d", "bad.bnd3d"}},
+         {"first.bnd3d"}},
         {"refused name",
          HandPack({{"first", good}, {"../evil", good}, {"after", good}}),
          "Pack entry name \"../evil\" refused: it would write outside the save folder",
@@ -189,18 +192,68 @@ TEST_F(CompressManagerTest, DecodesSingleFilesOneBufferPerFrame) {
     EXPECT_TRUE(fs::exists(Data("e.bin")) && fs::file_size(Data("e.bin")) == 0);
 }
 
-TEST_F(CompressManagerTest, FailedSingleFileDecodesKeepWhatWasWritten) {
+TEST_F(CompressManagerTest, FailedSingleFileDecodesLeaveNoPartialFile) {
     Bytes raw = Noise(1'500'000);
     Bytes stream = Stream(raw);
     stream.resize(stream.size() - 100);  // second chunk cut short
     EXPECT_FALSE(CompressManager::DecompressCheck(stream, Data("c.bin").string()));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_NE(logs[0].find(orv::pack_errors::kEndOfStream), std::string::npos);
-    EXPECT_EQ(fs::file_size(Data("c.bin")), 1'000'000u);
     EXPECT_THROW(orv::packs::RunToEnd(CompressManager::Decompress(stream, Data("r.bin").string())),
                  orv::PackError);
-    EXPECT_EQ(fs::file_size(Data("r.bin")), 1'000'000u);
     EXPECT_THROW(CompressManager::Decompress(stream), orv::PackError);
+    EXPECT_TRUE(fs::is_empty(dir / "data"));  // neither the files nor their temporary files
+}
+
+// Every writer replaces its target only once the new contents are whole: a
+// failure leaves the older file of that name as it was.
+TEST_F(CompressManagerTest, FailedWritesKeepTheOlderFile) {
+    const Bytes old = Text("older, intact contents");
+    Bytes cut = Stream(Noise(1'500'000));
+    cut.resize(cut.size() - 100);
+    Bytes good = Stream(Repetitive(5000));
+    WriteFile(dir / "cut.lz4", cut);
+    struct Case {
+        const char* what;
+        std::string target;
+        std::function<void()> run;
+    } cases[] = {
+        {"DecompressCheck", "c.bin", [&] { EXPECT_FALSE(CompressManager::DecompressCheck(cut, Data("c.bin").string())); }},
+        {"Decompress bytes", "r.bin",
+         [&] { EXPECT_ANY_THROW(orv::packs::RunToEnd(CompressManager::Decompress(cut, Data("r.bin").string()))); }},
+        {"Decompress file", "f.bin",
+         [&] {
+             EXPECT_ANY_THROW(orv::packs::RunToEnd(
+                 CompressManager::Decompress((dir / "cut.lz4").string(), Data("f.bin").string())));
+         }},
+        {"Compress missing file", "x.lz4",
+         [&] { EXPECT_FALSE(CompressManager::Compress((dir / "missing").string(), Data("x.lz4").string())); }},
+        {"pack routine", "bad.bnd3d",
+         [&] {
+             orv::packs::ManualRoutineLoop loop;
+             CompressManager::SetRoutineStarter(loop.Starter());
+             loop.Start(CompressManager::DataReadAndDecompress(HandPack({{"ok", good}, {"bad", cut}})));
+             loop.RunUntilIdle();
+             EXPECT_EQ(loop.Errors().size(), 1u);
+             CompressManager::SetRoutineStarter(nullptr);
+         }},
+        {"pack one call", "bad.bnd3d",
+         [&] {
+             EXPECT_THROW(CompressManager::DataReadAndDeCompressTest(HandPack({{"ok", good}, {"bad", cut}}),
+                                                                      (dir / "data").string()),
+                          orv::PackError);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(Data(c.target), old);
+        c.run();
+        EXPECT_EQ(ReadFile(Data(c.target)), old);
+        for (const auto& e : fs::directory_iterator(dir / "data"))
+            EXPECT_NE(e.path().extension(), ".part") << e.path();
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+    }
 }
 
 TEST_F(CompressManagerTest, CompressesFilesAndBytes) {
@@ -252,4 +305,88 @@ TEST_F(CompressManagerTest, ReadRangesOutsideTheDataAreRefused) {
             << off << "," << len;
     }
     EXPECT_TRUE(fs::is_empty(dir / "data"));
+}
+
+TEST_F(CompressManagerTest, UnpacksEntriesIntoNewSubfoldersInEveryForm) {
+    const Bytes raw = Repetitive(300'000);
+    Bytes pack = HandPack({{"img/ui/main", Stream(raw)}, {"ResourceList", Stream(Text("list"))}, {"a/b/c", Stream({})}});
+    WriteFile(dir / "p.pack", pack);
+    enum Form { Routine, OneCall, FromFile };
+    for (Form form : {Routine, OneCall, FromFile}) {
+        SCOPED_TRACE(form);
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+        if (form == Routine) orv::packs::RunToEnd(CompressManager::DataReadAndDecompress(pack));
+        if (form == OneCall) CompressManager::DataReadAndDeCompressTest(pack, (dir / "data").string());
+        if (form == FromFile)
+            orv::packs::RunToEnd(CompressManager::UnpackFile((dir / "p.pack").string(), (dir / "data").string()));
+        EXPECT_EQ(ReadFile(Data("img/ui/main.bnd3d")), raw);
+        EXPECT_EQ(ReadFile(Data("ResourceList.dat")), Text("list"));
+        EXPECT_TRUE(fs::exists(Data("a/b/c.bnd3d")));
+    }
+}
+
+TEST_F(CompressManagerTest, UnpackingAPackFileFollowsThePackRules) {
+    const Bytes good = Stream(Repetitive(2'500'000));
+    Bytes whole = HandPack({{"first", good}, {"second", good}});
+    Bytes cut = whole;
+    cut.resize(cut.size() - 10);
+    Bytes corrupt = HandPack({{"first", good}, {"bad", Bytes{3, 10, 2, 0xFF, 0xFF}}});
+    Bytes bigIndex;
+    PutInt(bigIndex, 20000);
+    PutInt(bigIndex, 1);
+    bigIndex.resize(30000, 0);
+    struct Case {
+        const char* what;
+        Bytes pack;
+        std::string error;
+        std::vector<std::string> written;
+        bool indexRead;
+    } cases[] = {
+        {"whole", whole, "", {"first.bnd3d", "second.bnd3d"}, true},
+        {"empty pack", HandPack({}), "", {}, true},
+        {"shorter than its index", Bytes(whole.begin(), whole.begin() + 12), "", {}, false},
+        {"shorter than 8 bytes", Bytes{1, 2, 3}, "", {}, false},
+        {"data ends early", cut, "Pack data ends inside entry \"second\"", {"first.bnd3d"}, true},
+        {"corrupt entry", corrupt, orv::pack_errors::kCorruptBlock, {"first.bnd3d"}, true},
+        {"index too large", bigIndex, orv::pack_errors::kInfoError, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "data");
+        fs::create_directory(dir / "data");
+        WriteFile(dir / "p.pack", c.pack);
+        orv::packs::ManualRoutineLoop loop;
+        loop.Start(CompressManager::UnpackFile((dir / "p.pack").string(), (dir / "data").string()));
+        std::vector<float> progress;
+        while (loop.RunFrame()) progress.push_back(CompressManager::decompressProgress());
+        EXPECT_EQ(loop.Errors(), c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(CompressManager::compressBase().FileInfos().has_value(), c.indexRead);
+        EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);
+        std::vector<std::string> files;
+        for (const auto& e : fs::directory_iterator(dir / "data")) files.push_back(e.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.written);
+        if (std::string(c.what) == "whole") {
+            EXPECT_NE(std::find(progress.begin(), progress.end(), 0.5f), progress.end());
+            EXPECT_EQ(ReadFile(Data("second.bnd3d")), Repetitive(2'500'000));
+        }
+    }
+    // The index size of a file shorter than its index is known to the caller.
+    EXPECT_EQ(CompressManager::compressBase().PackHeader().infosSize, 20000);
+}
+
+TEST_F(CompressManagerTest, APackFileStartedOverAnotherEndsTheOlderOneAsFailed) {
+    std::vector<Bytes> raws;
+    WriteFile(dir / "three.pack", ThreeEntryPack(raws));
+    WriteFile(dir / "one.pack", HandPack({{"only", Stream(Text("only"))}}));
+    orv::packs::ManualRoutineLoop loop;
+    loop.Start(CompressManager::UnpackFile((dir / "three.pack").string(), (dir / "data").string()));
+    for (int i = 0; i < 2; ++i) loop.RunFrame();  // inside the first entry
+    loop.Start(CompressManager::UnpackFile((dir / "one.pack").string(), (dir / "data").string()));
+    loop.RunUntilIdle();
+    EXPECT_EQ(loop.Errors(), std::vector<std::string>{"Unpacking was stopped: another pack was started"});
+    EXPECT_EQ(ReadFile(Data("only.bnd3d")), Text("only"));
+    EXPECT_FALSE(fs::exists(Data("b.bnd3d")));
+    EXPECT_EQ(CompressManager::decompressProgress(), 0.0f);
 }

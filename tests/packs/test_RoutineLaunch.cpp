@@ -50,3 +50,25 @@ TEST(RoutineLaunch, ARoutineDroppedByItsSchedulerCountsAsFailed) {
     EXPECT_THROW(outcome->ThrowIfFailed(), std::runtime_error);
     EXPECT_FALSE(waiter.Step());
 }
+
+TEST(RoutineLaunch, AStopTokenEndsTheLaunchedRoutineAndItsWaiterAsFailed) {
+    for (bool useStarter : {false, true}) {
+        SCOPED_TRACE(useStarter);
+        ManualRoutineLoop loop;
+        auto outcome = std::make_shared<RoutineOutcome>();
+        auto stop = std::make_shared<orv::packs::StopToken>();
+        bool after = false;
+        auto caller = [&]() -> engine::Routine {
+            co_yield Launch(Frames(50, false), useStarter ? loop.Starter() : orv::packs::RoutineStarter{}, outcome,
+                            stop);
+            outcome->ThrowIfFailed();
+            after = true;
+        };
+        loop.Start(caller());
+        for (int i = 0; i < 3; ++i) loop.RunFrame();
+        stop->stopped = true;
+        EXPECT_LE(loop.RunUntilIdle(100), 3);
+        EXPECT_FALSE(after);
+        EXPECT_EQ(loop.Errors(), std::vector<std::string>{"routine was stopped before its end"});
+    }
+}

@@ -70,8 +70,9 @@ TEST(ZlibFilesPack, RoundTripsThroughTheUnpacker) {
     orv::CompressManager::ResetForTests();
 }
 
-TEST(ZlibFilesPack, IndexOverTheLimitFailsAfterWritingIt) {
+TEST(ZlibFilesPack, IndexOverTheLimitFailsAndKeepsTheOlderFile) {
     testing_support::TempDir dir;
+    WriteFile(dir / "p.pack", Text("older pack"));
     std::vector<ZSourceData> sources;
     for (int i = 0; i < 100; ++i)
         sources.push_back({std::string(100, 'a' + i % 26) + std::to_string(i), {1}, {}});
@@ -81,5 +82,45 @@ TEST(ZlibFilesPack, IndexOverTheLimitFailsAfterWritingIt) {
     } catch (const orv::PackError& e) {
         EXPECT_STREQ(e.what(), "ZlibFilesPack infos size not match");
     }
-    EXPECT_GT(std::filesystem::file_size(dir / "p.pack"), 10240u);
+    EXPECT_EQ(ReadFile(dir / "p.pack"), Text("older pack"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.pack.part"));
+}
+
+TEST(ZlibFilesPack, PackFromFilesIsTheSamePackAsFromMemory) {
+    testing_support::TempDir dir;
+    std::vector<ZSourceData> sources{
+        {"ResourceList", Text("{\"bundles\":[]}"), {}},
+        {"ui/main", Repetitive(2'500'000), {}},
+        {"noise", Noise(1'100'000), {}},
+        {"empty", {}, {}},
+    };
+    std::vector<ZlibFilesPack::FileEntry> files;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        auto path = dir / ("src" + std::to_string(i));
+        WriteFile(path, sources[i].data);
+        files.push_back({sources[i].name, path.string()});
+    }
+    std::vector<std::pair<size_t, uint64_t>> seen;
+    int64_t length = ZlibFilesPack::GeneratePackFromFiles(
+        (dir / "files.pack").string(), files, [&](size_t entry, uint64_t read) { seen.emplace_back(entry, read); });
+    ZlibFilesPack::GeneratePack((dir / "memory.pack").string(), sources);
+    EXPECT_EQ(ReadFile(dir / "files.pack"), ReadFile(dir / "memory.pack"));
+    EXPECT_EQ(length, static_cast<int64_t>(std::filesystem::file_size(dir / "files.pack")));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), (std::pair<size_t, uint64_t>{2, 1'100'000}));
+}
+
+TEST(ZlibFilesPack, PackFromFilesLeavesNothingBehindWhenItFails) {
+    testing_support::TempDir dir;
+    WriteFile(dir / "a", Repetitive(10));
+    WriteFile(dir / "old.pack", Text("older pack"));
+    std::vector<ZlibFilesPack::FileEntry> tooMany;
+    for (int i = 0; i < 100; ++i) tooMany.push_back({std::string(100, 'a') + std::to_string(i), (dir / "a").string()});
+    const std::vector<ZlibFilesPack::FileEntry> missing{{"a", (dir / "a").string()}, {"b", (dir / "nope").string()}};
+    const std::vector<ZlibFilesPack::FileEntry>* lists[] = {&tooMany, &missing};
+    for (const auto* files : lists) {
+        EXPECT_THROW(ZlibFilesPack::GeneratePackFromFiles((dir / "old.pack").string(), *files), orv::PackError);
+        EXPECT_EQ(ReadFile(dir / "old.pack"), Text("older pack"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "old.pack.part"));
+    }
 }

@@ -1,5 +1,5 @@
 // Asset bundle commands:
-//   orvtool bundle <source folder> <output file>   build a bundle from a folder
+//   orvtool bundle <source folder> -o <output file>   build a bundle from a folder
 //   orvtool bundle-list <bundle file>              print its index
 #include <CLI/CLI.hpp>
 
@@ -11,6 +11,7 @@
 #include "engine/bundle/AssetBundleWriter.h"
 #include "engine/bundle/BundleFolderBuilder.h"
 #include "orvtool/Commands.h"
+#include "orvtool/ToolIO.h"
 
 namespace orvtool {
 
@@ -29,7 +30,7 @@ void RegisterBundleCommands(CLI::App& app) {
 
     auto* build = app.add_subcommand("bundle", "build an asset bundle from a folder of sources (see docs/asset-bundles.md)");
     build->add_option("source", options->source, "folder of source files")->required()->check(CLI::ExistingDirectory);
-    build->add_option("output", options->output, "bundle file to write (e.g. ui.bnd3d)")->required();
+    build->add_option("-o,--output", options->output, "bundle file to write (e.g. ui.bnd3d)")->required();
     build->callback([options] {
         engine::AssetBundleWriter writer;
         engine::AddBundleFolder(options->source, writer);
@@ -44,7 +45,8 @@ void RegisterBundleCommands(CLI::App& app) {
         auto bundle = engine::AssetBundle::LoadFromFile(options->bundle, error);
         if (!bundle) throw std::runtime_error(error);
         for (const auto& entry : bundle->Entries()) {
-            std::cout << engine::AssetKindName(entry.kind) << "\t" << entry.size << "\t" << entry.name << "\n";
+            std::cout << engine::AssetKindName(entry.kind) << "\t" << entry.size << "\t"
+                      << EscapeName(entry.name) << "\n";
         }
     });
 }

@@ -8,7 +8,8 @@ class App;
 
 namespace orvtool {
 
-void RegisterPackCommands(CLI::App& app);     // pack, unpack, compress, decompress, list
+void RegisterPackCommands(CLI::App& app);     // pack, unpack, list
+void RegisterCompressCommands(CLI::App& app); // compress, decompress
 void RegisterScriptCommands(CLI::App& app);   // encrypt-scripts, decrypt-script
 void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample characters
 void RegisterBundleCommands(CLI::App& app);   // asset bundles

@@ -13,7 +13,7 @@ void RegisterRolepicCommands(CLI::App& app) {
     auto* sample = app.add_subcommand("rolepic-sample",
                                       "write the synthetic sample character set (loose pictures and one archive)");
     auto folder = std::make_shared<std::string>();
-    sample->add_option("folder", *folder, "output folder (jmp/ and Jma/ are made inside)")->required();
+    sample->add_option("-o,--output", *folder, "output folder (jmp/ and Jma/ are made inside)")->required();
     sample->callback([folder] {
         size_t n = orv::tools::WriteSampleCharacterSet(*folder);
         std::cout << "wrote " << n << " role pictures to " << *folder << "\n";
@@ -21,7 +21,7 @@ void RegisterRolepicCommands(CLI::App& app) {
 
     auto* seeds = app.add_subcommand("rolepic-fuzz-seeds", "write the seed inputs of the role picture reader fuzzer");
     auto seedFolder = std::make_shared<std::string>();
-    seeds->add_option("folder", *seedFolder, "output folder")->required();
+    seeds->add_option("-o,--output", *seedFolder, "output folder")->required();
     seeds->callback([seedFolder] {
         size_t n = orv::tools::WriteRolepicFuzzSeeds(*seedFolder);
         std::cout << "wrote " << n << " seeds to " << *seedFolder << "\n";

@@ -12,6 +12,7 @@
 #include "boot/CryptUtils.h"
 #include "boot/ProjectSetting.h"
 #include "orvtool/Commands.h"
+#include "packs/ByteStreams.h"
 
 namespace orvtool {
 
@@ -25,15 +26,13 @@ std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Through a temporary file renamed into place, so that a failed write
+// leaves no partial script.
 void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    fs::create_directories(path.parent_path());
-    const fs::path temp = path.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) throw std::runtime_error("cannot write " + temp.string());
-    }
-    fs::rename(temp, path);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    orv::packs::FileSink out(path.string());
+    out.Write(bytes.data(), bytes.size());
+    out.Close();
 }
 
 struct KeyOptions {
@@ -77,16 +76,26 @@ void RegisterScriptCommands(CLI::App& app) {
     CLI::App* encrypt = app.add_subcommand("encrypt-scripts",
                                            "Encrypt every .lua file below a folder into the layout the client reads");
     encrypt->add_option("source", source, "folder of plain .lua sources")->required();
-    encrypt->add_option("output", output, "output folder (the data folder's \"Lua\" folder)")->required();
+    encrypt->add_option("-o,--output", output, "output folder (the data folder's \"Lua\" folder)")->required();
     AddKeyOptions(encrypt, keys);
     encrypt->callback([] { EncryptFolder(source, output, keys); });
 
+    static std::string decryptOutput = "-";
     CLI::App* decrypt = app.add_subcommand("decrypt-script", "Decrypt one script file and print its text");
     decrypt->add_option("file", file, "encrypted script file")->required();
+    decrypt->add_option("-o,--output", decryptOutput, "file to write (default: - for standard output)");
     AddKeyOptions(decrypt, keys);
     decrypt->callback([] {
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) {
+            throw std::runtime_error(file.string() + ": " + (fs::exists(file, ec) ? "not a file" : "no such file"));
+        }
         const auto plain = orv::CryptUtils::DeCrypt(ReadAll(file), keys.Key(), keys.IV());
-        std::cout.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+        if (decryptOutput == "-") {
+            std::cout.write(reinterpret_cast<const char*>(plain.data()), static_cast<std::streamsize>(plain.size()));
+        } else {
+            WriteAll(decryptOutput, plain);
+        }
     });
 }
 

@@ -1,5 +1,6 @@
 #include "engine/assets/Resources.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,9 +44,25 @@ fs::path ResourcesRoot() {
     return fs::path(engine->application().appDataFolder()) / "Resources";
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& path) {
+// True when `path`, with every symbolic link resolved, still lies in `root`
+// (also resolved): a link placed below the folder cannot lead out of it.
+bool ResolvesInside(const fs::path& root, const fs::path& path) {
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path realPath = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto [r, p] = std::mismatch(realRoot.begin(), realRoot.end(), realPath.begin(), realPath.end());
+    return r == realRoot.end();
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& root, const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    if (!ResolvesInside(root, path)) {
+        Debug::LogWarning("Resources: \"" + path.string() + "\" refused: it leads outside " + root.string());
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -73,7 +90,7 @@ Object* LoadKind(const std::string& path, AssetKind kind) {
     }
     const fs::path root = ResourcesRoot();
     for (const auto& ending : Endings(kind)) {
-        auto bytes = ReadFile(root / (path + ending));
+        auto bytes = ReadFile(root, root / (path + ending));
         if (!bytes) continue;
         AssetResolver resolve = [](const std::string& name, AssetKind k) { return Resources::Load(name, k); };
         std::string error;
@@ -186,7 +203,8 @@ std::optional<std::vector<std::uint8_t>> Resources::ReadPackagedFile(const std::
     if (!SafeName(name)) return std::nullopt;
     Engine* engine = Engine::Current();
     if (!engine) return std::nullopt;
-    return ReadFile(fs::path(engine->application().packagedResourcesFolder()) / name);
+    const fs::path root = engine->application().packagedResourcesFolder();
+    return ReadFile(root, root / name);
 }
 
 std::shared_ptr<AsyncOperation> Resources::ReleaseUnusedAssets() {

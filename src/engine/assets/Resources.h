@@ -9,7 +9,8 @@
 // The packaged read-only resources folder (Application::packagedResourcesFolder)
 // holds data files read as bytes, for example "FirstPack/JMA_FIRSTPACK".
 //
-// Names never leave their folder: absolute paths and ".." parts are refused.
+// Names never leave their folder: absolute paths and ".." parts are refused,
+// and so is a file that a symbolic link below the folder takes outside it.
 // Main thread only; needs a running engine.
 #pragma once
 

@@ -83,6 +83,28 @@ TEST_F(ResourcesTest, NamesNeverLeaveTheirFolder) {
     EXPECT_FALSE(engine::Resources::ReadPackagedFile("../data/secret.txt"));
 }
 
+TEST_F(ResourcesTest, LinksBelowTheFolderDoNotLeadOutOfIt) {
+    // Outside both folders: a secret file and a folder of secrets.
+    fs::create_directories(dir / "outside");
+    std::ofstream(dir / "outside" / "secret.txt") << "secret";
+    fs::create_directory_symlink(dir / "outside", root / "linked");
+    fs::create_symlink(dir / "outside" / "secret.txt", root / "leak.txt");
+    const fs::path packaged = dir / "streaming";
+    fs::create_directory_symlink(dir / "outside", packaged / "linked");
+    fs::create_symlink(dir / "outside" / "secret.txt", packaged / "leak.txt");
+    EXPECT_EQ(engine::Resources::Load("linked/secret"), nullptr);
+    EXPECT_EQ(engine::Resources::Load("leak"), nullptr);
+    EXPECT_FALSE(engine::Resources::ReadPackagedFile("linked/secret.txt"));
+    EXPECT_FALSE(engine::Resources::ReadPackagedFile("leak.txt"));
+    EXPECT_TRUE(log.ContainsFragment(engine::LogType::Warning, "refused: it leads outside"));
+
+    // A link that stays inside the folder is followed.
+    fs::create_directory_symlink(root / "ui", root / "alias");
+    EXPECT_NE(engine::Resources::LoadTexture2D("alias/icon"), nullptr);
+    fs::create_symlink(packaged / "FirstPack" / "JMA_FIRSTPACK", packaged / "same");
+    EXPECT_TRUE(engine::Resources::ReadPackagedFile("same"));
+}
+
 TEST_F(ResourcesTest, ReleaseUnusedAssetsKeepsWhatTheSceneUsesAndCanBeAwaited) {
     engine::Ref<engine::Texture2D> unused = engine::Resources::LoadTexture2D("ui/icon");
     engine::Ref<engine::AudioClip> used = engine::Resources::LoadAudioClip("sfx/click");
