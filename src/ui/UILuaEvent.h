@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/EventData.h"
 
 namespace orv {
 
-class ScriptHostLink;
+class Manager;
 class UILuaEvent;
 
 // The event kinds, numbered as the scripts pass them.
@@ -92,7 +93,10 @@ private:
     std::map<UIEventKind, std::vector<std::shared_ptr<ScriptHandler>>> luaEventDelegates_;
     std::set<UIEventKind> passEvents_;
     std::unique_ptr<engine::EventInfo> eventData_;
-    ScriptHostLink* luaManager_ = nullptr;
+    // The script host from the manager registry. It outlives every Lua state
+    // it opens, so a click after a restart reaches the new state; weak, so a
+    // destroyed host reads as empty.
+    engine::Ref<Manager> luaManager_;
 };
 
 }  // namespace orv
