@@ -100,7 +100,10 @@ void RegisterJmpBindings(luabind::State& lua) {
         .Field("height", &Jmp::height)
         /// @lua Jmp.colorTable -- array of KelColor (a copy; assign a table to replace it)
         .Field("colorTable", &Jmp::colorTable)
-        /// @lua Jmp.bmps -- {[animationId] = {[frameIndex] = Bmp}} (0-based, empty slots absent), nil without frames table
+        /// @lua Jmp.bmps -- {[animationId] = {[frameIndex] = Bmp}}, nil without frames table
+        /// Ids are 0-based and empty slots are absent, so `#` and ipairs miss entries: iterate with pairs
+        /// (`for animationId, frames in pairs(jmp.bmps) do for frameIndex, bmp in pairs(frames) do ... end end`)
+        /// or index by id (`jmp.bmps[8] and jmp.bmps[8][0]`).
         .ReadOnly("bmps", &BmpsOf)
         /// @lua Jmp:GetBmp(animationId, frameIndex) -> Bmp | nil -- ids clamped to the last slots
         .Method("GetBmp", &Jmp::GetBmp)
