@@ -98,8 +98,10 @@ void UILuaEvent::SetColor(engine::Color color) {
     for (auto* g : gameObject()->GetComponentsInChildren<engine::Graphic>(false)) g->SetColor(color);
 }
 
+void UILuaEvent::SetEventData(engine::EventInfo* data) { eventData_ = Copy(data); }
+
 void UILuaEvent::PlayAudio() {
-    if (clickAudioPath.empty()) return;
+    if (clickAudioPath.empty() || !started_) return;
     try {
         if (auto* host = dynamic_cast<ScriptHost*>(luaManager_.Get())) {
             host->CallFunction("AudioManager.PlayOnce", ScriptValues{clickAudioPath, 0.0});
@@ -123,6 +125,7 @@ void UILuaEvent::EndScale() {
 void UILuaEvent::Start() {
     defaultScale = transform()->localScale();
     luaManager_ = Facade::Instance().GetManager(ManagerName::Lua);
+    started_ = true;
 }
 
 void UILuaEvent::Handle(UIEventKind kind, engine::EventInfo* data) {

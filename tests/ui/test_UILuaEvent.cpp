@@ -20,6 +20,7 @@
 #include "scripthost/LuaHelperHost_lua.h"
 #include "scripthost/LuaManager.h"
 #include "ui/UIEvent.h"
+#include "ui/UIEventDrag.h"
 #include "ui/UILuaEvent_lua.h"
 
 namespace {
@@ -104,6 +105,46 @@ TEST_F(UILuaEventTest, ClickSoundOnlyWithAPath) {
     ev->clickAudioPath = "Sound/click";
     Click({50, 50});
     EXPECT_EQ(Calls(), "sound:Sound/click:0");
+}
+
+TEST_F(UILuaEventTest, NoClickSoundBeforeTheComponentStarted) {
+    auto* ev = Button("B", 0, 0);
+    ev->clickAudioPath = "Sound/click";
+    ev->PlayAudio();
+    EXPECT_EQ(Calls(), "");
+    Frames(1);
+    ev->PlayAudio();
+    EXPECT_EQ(Calls(), "sound:Sound/click:0");
+}
+
+// Scripts simulate events by calling the handlers with event data they hold,
+// and may replace or clear the stored data; data a script keeps stays valid
+// after the component's own copy was replaced.
+TEST_F(UILuaEventTest, ScriptsCallTheHandlersAndSetTheEventData) {
+    auto* ev = Button("B", 0, 0);
+    auto* drag = Element("D", 200, 0, 100, 100)->AddComponent<orv::UIEventDrag>();
+    lua.SetGlobal("ev", static_cast<orv::UILuaEvent*>(ev));
+    lua.SetGlobal("drag", static_cast<orv::UILuaEvent*>(drag));
+    lua.DoString(R"(
+        ev:SetListener(UIEventKind.PointerClick, function(e) calls[#calls+1] = 'click' end)
+        ev:SetListener(UIEventKind.Select, function(e) calls[#calls+1] = 'select' end)
+        drag:SetListener(UIEventKind.Drag, function(e) calls[#calls+1] = 'drag:' .. tostring(e.eventData ~= nil) end))");
+    Frames(1);
+    Click({50, 50});
+    ev->clickAudioPath = "Sound/tap";
+    lua.DoString(R"(
+        local data = ev.eventData
+        ev:OnPointerClick(data)
+        ev:OnSelect(data)
+        drag:OnDrag(data)
+        drag:OnBeginDrag(data)
+        drag:OnEndDrag(data)
+        ev.eventData = nil
+        calls[#calls+1] = 'cleared:' .. tostring(ev.eventData == nil)
+        drag.eventData = data
+        calls[#calls+1] = 'copied:' .. tostring(drag.eventData.position.x == data.position.x)
+        calls[#calls+1] = 'nil data:' .. tostring(pcall(ev.OnPointerDown, ev, nil)))");
+    EXPECT_EQ(Calls(), "click,sound:Sound/tap:0,click,select,drag:true,cleared:true,copied:true,nil data:false");
 }
 
 TEST_F(UILuaEventTest, PressScalesUpAndReleaseBackOnlyWithClickScale) {
