@@ -48,7 +48,14 @@ void NetworkManager::Start() {
 }
 
 void NetworkManager::Unload() {
-    if (seams_.callUnload) seams_.callUnload();
+    // The socket closes even when the script's unload fails.
+    try {
+        if (seams_.callUnload) seams_.callUnload();
+    } catch (const std::exception& error) {
+        NetLog::Error(std::string("Network.Unload failed: ") + error.what());
+    } catch (...) {
+        NetLog::Error("Network.Unload failed with an unknown error");
+    }
     client_->Close();
 }
 

@@ -4,12 +4,31 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Settings.h"
 #include "framework/Facade.h"
 #include "framework/NotiConst.h"
 
 namespace orv {
 
 namespace {
+// The socket limits from the engine's settings ("network.sendQueueLimitBytes",
+// "network.sendStallSeconds"); missing or out-of-range values keep the defaults.
+SocketSettings SocketSettingsFromEngine() {
+    SocketSettings out;
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return out;
+    const engine::Settings& s = e->settings();
+    if (s.Has("network.sendQueueLimitBytes")) {
+        const std::int64_t bytes = s.GetInt("network.sendQueueLimitBytes", -1);
+        if (bytes >= 0) out.maxQueuedSendBytes = static_cast<std::size_t>(bytes);
+    }
+    if (s.Has("network.sendStallSeconds")) {
+        const double seconds = s.GetDouble("network.sendStallSeconds", -1);
+        if (seconds >= 0 && seconds <= 86400) out.sendStallTimeoutMs = static_cast<int>(seconds * 1000);
+    }
+    return out;
+}
+
 ScriptHost* Host() {
     auto* host = Facade::Instance().GetManager<ScriptHost>(ManagerName::Lua);
     return host && host->IsOpen() ? host : nullptr;
@@ -49,7 +68,7 @@ NetworkManagerComponent::NetworkManagerComponent() : onSocket_(std::make_shared<
         engine::Engine* e = engine::Engine::Current();
         return !e || e->application().reachability() != engine::Reachability::Offline;
     };
-    core_ = std::make_unique<NetworkManager>(std::move(seams), reachable);
+    core_ = std::make_unique<NetworkManager>(std::move(seams), reachable, SocketSettingsFromEngine());
 }
 
 NetworkManagerComponent::~NetworkManagerComponent() = default;

@@ -1,6 +1,8 @@
 #include "net/SocketClient.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include <netdb.h>
@@ -45,6 +47,7 @@ struct SocketClient::Connection {
     const int fd;
     std::mutex mutex;
     std::atomic<State> state{State::Connecting};
+    std::atomic<std::size_t> queuedSendBytes{0};  // frames posted and not yet finished
 };
 
 SocketClient::SocketClient(EventSink sink, Reachability reachable, SocketSettings settings)
@@ -64,6 +67,10 @@ void SocketClient::OnRemove() {
 
 bool SocketClient::connected() const {
     return client_ && client_->state.load(std::memory_order_acquire) == Connection::State::Connected;
+}
+
+std::size_t SocketClient::QueuedSendBytes() const {
+    return client_ ? client_->queuedSendBytes.load(std::memory_order_relaxed) : 0;
 }
 
 bool SocketClient::canread() const {
@@ -149,6 +156,17 @@ void SocketClient::WriteMessage(const std::uint8_t* message, std::size_t size) {
         NetLog::Error("client.connected----->>false");
         return;
     }
+    const std::size_t frameSize = size + kFrameHeaderSize;
+    const std::size_t queued = client_->queuedSendBytes.load(std::memory_order_relaxed);
+    if (settings_.maxQueuedSendBytes > 0 && frameSize > settings_.maxQueuedSendBytes - std::min(queued, settings_.maxQueuedSendBytes)) {
+        NetLog::Error("OnWrite--->>>send queue of " + std::to_string(queued) + " bytes cannot take a frame of " +
+                      std::to_string(frameSize) + " bytes (limit " + std::to_string(settings_.maxQueuedSendBytes) +
+                      "), connection closed");
+        Close();
+        Emit(Protocal::Exception);
+        return;
+    }
+    client_->queuedSendBytes.fetch_add(frameSize, std::memory_order_relaxed);
     auto bytes =
         std::make_shared<std::vector<std::uint8_t>>(BuildMaskedFrame(message, size, settings_.frameMask));
     auto connection = client_;
@@ -159,6 +177,14 @@ void SocketClient::WriteMessage(const std::uint8_t* message, std::size_t size) {
 // waits (a Close wakes it), so a frame is never cut short except by an error.
 void SocketClient::CompleteSend(const std::shared_ptr<Connection>& connection,
                                 const std::vector<std::uint8_t>& bytes) {
+    // The frame leaves the queue however this ends.
+    struct Dequeue {
+        Connection& c;
+        std::size_t n;
+        ~Dequeue() { c.queuedSendBytes.fetch_sub(n, std::memory_order_relaxed); }
+    } dequeue{*connection, bytes.size()};
+    using Clock = std::chrono::steady_clock;
+    auto lastProgress = Clock::now();
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         if (connection->state.load() != Connection::State::Connected) return;
@@ -166,17 +192,40 @@ void SocketClient::CompleteSend(const std::shared_ptr<Connection>& connection,
             ::send(connection->fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
+            lastProgress = Clock::now();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            worker_.WaitFor(connection->fd, POLLOUT, -1);
+            int waitMs = -1;
+            if (settings_.sendStallTimeoutMs > 0) {
+                const auto idle =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastProgress).count();
+                if (idle >= settings_.sendStallTimeoutMs) {
+                    FailSend(connection, "send made no progress for " + std::to_string(idle) +
+                                             " ms (the server stopped reading)");
+                    return;
+                }
+                waitMs = static_cast<int>(settings_.sendStallTimeoutMs - idle);
+            }
+            worker_.WaitFor(connection->fd, POLLOUT, waitMs);
             continue;
         }
         if (connection->state.load() != Connection::State::Connected) return;  // closed meanwhile: silent
         NetLog::Error("OnWrite--->>>" + ErrorText(n < 0 ? errno : EPIPE));
         return;
     }
+}
+
+void SocketClient::FailSend(const std::shared_ptr<Connection>& connection, const std::string& cause) {
+    {
+        std::lock_guard lock(connection->mutex);
+        if (connection->state.load() != Connection::State::Connected) return;  // closed meanwhile: silent
+        connection->state.store(Connection::State::Failed, std::memory_order_release);
+    }
+    ::shutdown(connection->fd, SHUT_RDWR);
+    NetLog::Error("OnWrite--->>>" + cause + ", connection closed");
+    Emit(Protocal::Exception);
 }
 
 void SocketClient::OnRead() {

@@ -29,6 +29,13 @@ struct SocketSettings {
         kDefaultMaxFrameLength;  // a longer (or shorter than 6) frame is a protocol error
     int sendTimeoutMs = 1000;
     int receiveTimeoutMs = 1000;
+    // Bytes of frames handed to WriteMessage and not yet taken by the socket.
+    // A message that would go past the limit closes the connection with event
+    // 102 instead of growing the queue (0: no limit).
+    std::size_t maxQueuedSendBytes = std::size_t{64} << 20;
+    // A send that makes no progress for this long (the peer stopped reading)
+    // closes the connection with event 102 (0 or less: wait for ever).
+    int sendStallTimeoutMs = 30000;
 };
 
 class SocketClient {
@@ -68,6 +75,8 @@ public:
     void Close();
 
     bool connected() const;
+    // Bytes queued for sending on the current connection (0 without one).
+    std::size_t QueuedSendBytes() const;
     bool canread() const;
     int currentAddressFamily() const { return currentAddressFamily_; }  // AF_INET, AF_INET6 or AF_UNSPEC
     std::size_t BufferedBytes() const { return memoryStream_ ? memoryStream_->Buffered() : 0; }
@@ -79,6 +88,8 @@ private:
     void Emit(int code, std::vector<std::uint8_t> data = {});
     void CompleteConnect(const std::shared_ptr<Connection>& connection);
     void CompleteSend(const std::shared_ptr<Connection>& connection, const std::vector<std::uint8_t>& bytes);
+    // Worker thread: ends a connection that can no longer send, with event 102.
+    void FailSend(const std::shared_ptr<Connection>& connection, const std::string& cause);
 
     EventSink sink_;
     Reachability reachable_;

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/Engine.h"
+#include "rolepic/JmpAtlasMakerComponent.h"
 #include "rolepic/RolepicLog.h"
 
 namespace orv {
@@ -94,6 +96,9 @@ JmpAtlasMaker& JmpAtlasMaker::instance() {
 
 void JmpAtlasMaker::GenerateAtlas(std::shared_ptr<const Jmp> jmp, const ColorTable* colorTable,
                                   AtlasCallback callback, std::optional<std::vector<int>> actions) {
+    // In a running game the component's per-frame update delivers; without
+    // an engine (tools, plain tests) the caller drives Update itself.
+    if (engine::Engine::Current() != nullptr) JmpAtlasMakerComponent::instance();
     instance().Generate(std::move(jmp), colorTable, std::move(callback), std::move(actions));
 }
 

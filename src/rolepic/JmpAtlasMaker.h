@@ -81,7 +81,8 @@ public:
     // The shared maker, made on first use.
     static JmpAtlasMaker& instance();
 
-    // Queues a request on the shared maker. Nothing happens when jmp or
+    // Queues a request on the shared maker; with an engine running, also makes
+    // sure the component that delivers it exists. Nothing happens when jmp or
     // callback is missing or the picture has no frames table; a missing
     // colorTable means the picture's own.
     static void GenerateAtlas(std::shared_ptr<const Jmp> jmp, const ColorTable* colorTable, AtlasCallback callback,

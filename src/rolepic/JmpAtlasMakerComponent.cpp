@@ -37,7 +37,6 @@ JmpAtlasMakerComponent& JmpAtlasMakerComponent::instance() {
 void JmpAtlasMakerComponent::GenerateAtlas(std::shared_ptr<const Jmp> jmp, const ColorTable* colorTable,
                                            JmpAtlasMaker::AtlasCallback callback,
                                            std::optional<std::vector<int>> actions) {
-    instance();
     JmpAtlasMaker::GenerateAtlas(std::move(jmp), colorTable, std::move(callback), std::move(actions));
 }
 

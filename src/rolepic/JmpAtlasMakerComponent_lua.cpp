@@ -10,6 +10,7 @@
 #include "engine/Component.h"
 #include "luabind/State.h"
 #include "rolepic/JmpAtlasMakerComponent.h"
+#include "rolepic/KelColorRef.h"
 #include "rolepic/RolepicBindings.h"
 
 namespace orv {
@@ -18,9 +19,13 @@ namespace {
 
 using Callback = JmpAtlasMaker::AtlasCallback;
 
-void Generate(std::shared_ptr<const Jmp> jmp, const std::optional<ColorTable>& colorTable, Callback callback,
-              std::optional<std::vector<int>> actions) {
-    JmpAtlasMakerComponent::GenerateAtlas(std::move(jmp), colorTable ? &*colorTable : nullptr, std::move(callback),
+// The worker gets the colours as they are now: later script edits of the
+// entries do not reach a request already made.
+void Generate(std::shared_ptr<const Jmp> jmp, const std::optional<std::vector<KelColorRef>>& colorTable,
+              Callback callback, std::optional<std::vector<int>> actions) {
+    std::optional<ColorTable> colors;
+    if (colorTable) colors = KelColorRef::Values(*colorTable);
+    JmpAtlasMakerComponent::GenerateAtlas(std::move(jmp), colors ? &*colors : nullptr, std::move(callback),
                                           std::move(actions));
 }
 
@@ -45,7 +50,7 @@ void RegisterJmpAtlasMakerBindings(luabind::State& lua) {
         /// picture's own. Nothing happens without jmp, callback or frames. A failed request is logged and its
         /// callback is not called; an error raised by the callback is logged.
         .Static("GenerateAtlas",
-                [](std::shared_ptr<const Jmp> jmp, std::optional<ColorTable> colorTable, Callback callback) {
+                [](std::shared_ptr<const Jmp> jmp, std::optional<std::vector<KelColorRef>> colorTable, Callback callback) {
                     Generate(std::move(jmp), colorTable, std::move(callback), std::nullopt);
                 })
         .Static("GenerateAtlas", &Generate)

@@ -13,6 +13,7 @@
 #include "rolepic/AtlasRect.h"
 #include "rolepic/EngineTextureSink.h"
 #include "rolepic/Jmp.h"
+#include "rolepic/KelColorRef.h"
 #include "rolepic/RawImageTarget.h"
 #include "rolepic/RolepicBindings.h"
 
@@ -22,6 +23,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using FramesByKey = std::map<int, std::map<int, BmpPtr>>;
+using Entries = std::vector<KelColorRef>;
+
+// References into the picture's palette; they keep the picture alive.
+Entries PaletteOf(const std::shared_ptr<Jmp>& jmp) {
+    return KelColorRef::EntriesOf(std::shared_ptr<ColorTable>(jmp, &jmp->colorTable));
+}
 
 std::shared_ptr<Jmp> ReadJmp(uint16_t picId, ERolePart part, const Bytes& jmpData, const Bytes& jxtData,
                              const std::optional<std::vector<int>>& actions) {
@@ -98,9 +105,15 @@ void RegisterJmpBindings(luabind::State& lua) {
         /// @lua Jmp.width, Jmp.height -- the largest frame size
         .Field("width", &Jmp::width)
         .Field("height", &Jmp::height)
-        /// @lua Jmp.colorTable -- array of KelColor (a copy; assign a table to replace it)
-        .Field("colorTable", &Jmp::colorTable)
-        /// @lua Jmp.bmps -- {[animationId] = {[frameIndex] = Bmp}} (0-based, empty slots absent), nil without frames table
+        /// @lua Jmp.colorTable -- array of KelColor referring to the picture's own palette
+        /// Changing an entry (`jmp.colorTable[41].r = 77`, `KelColor.Tint(jmp.colorTable, ...)`) changes the
+        /// picture; assigning an array copies its colours into the palette.
+        .Property("colorTable", &PaletteOf,
+                  [](Jmp& jmp, const Entries& colors) { jmp.colorTable = KelColorRef::Values(colors); })
+        /// @lua Jmp.bmps -- {[animationId] = {[frameIndex] = Bmp}}, nil without frames table
+        /// Ids are 0-based and empty slots are absent, so `#` and ipairs miss entries: iterate with pairs
+        /// (`for animationId, frames in pairs(jmp.bmps) do for frameIndex, bmp in pairs(frames) do ... end end`)
+        /// or index by id (`jmp.bmps[8] and jmp.bmps[8][0]`).
         .ReadOnly("bmps", &BmpsOf)
         /// @lua Jmp:GetBmp(animationId, frameIndex) -> Bmp | nil -- ids clamped to the last slots
         .Method("GetBmp", &Jmp::GetBmp)
@@ -122,17 +135,17 @@ void RegisterJmpBindings(luabind::State& lua) {
         /// @lua Jmp:Draw(texture, colorTable, animationId, frameIndex) -> bool
         /// Draws one frame into a 24-bit RGB Texture2D of the frame's size, black where nothing is drawn.
         .Method("Draw",
-                [](Jmp& jmp, engine::Texture2D* texture, const ColorTable& colors, int a, int f) {
+                [](Jmp& jmp, engine::Texture2D* texture, const Entries& colors, int a, int f) {
                     EngineTextureSink sink(Need(texture));
-                    return jmp.Draw(sink, colors, a, f);
+                    return jmp.Draw(sink, KelColorRef::Values(colors), a, f);
                 })
         /// @lua Jmp:Draw(texture, colorTable, animationId, frameIndex, shadowJmp, shadowDirection, shadowOffset) -> bool
         /// The same over frame 0 of animation shadowDirection of shadowJmp (nil: no shadow).
         .Method("Draw",
-                [](Jmp& jmp, engine::Texture2D* texture, const ColorTable& colors, int a, int f, const Jmp* shadow,
+                [](Jmp& jmp, engine::Texture2D* texture, const Entries& colors, int a, int f, const Jmp* shadow,
                    int shadowDirection, int shadowOffset) {
                     EngineTextureSink sink(Need(texture));
-                    return jmp.Draw(sink, colors, a, f, shadow, shadowDirection, shadowOffset);
+                    return jmp.Draw(sink, KelColorRef::Values(colors), a, f, shadow, shadowDirection, shadowOffset);
                 })
         /// @lua Jmp:Draw(rawImage, atlasRects, animationId, frameIndex, offsetX, offsetY) -> bool
         /// Shows the frame's rectangle (atlasRects: frame key -> Rect) on a RawImage at its pixel size and
@@ -147,8 +160,8 @@ void RegisterJmpBindings(luabind::State& lua) {
         /// @lua Jmp:GetRawData(colorTable, animationId, frameIndex) -> string | nil
         /// RGB bytes of one frame, rows bottom-up, green outside the stored rectangle.
         .Method("GetRawData",
-                [](Jmp& jmp, const ColorTable& colors, int a, int f) -> std::optional<Bytes> {
-                    const Bytes* raw = jmp.GetRawData(colors, a, f);
+                [](Jmp& jmp, const Entries& colors, int a, int f) -> std::optional<Bytes> {
+                    const Bytes* raw = jmp.GetRawData(KelColorRef::Values(colors), a, f);
                     if (raw == nullptr) return std::nullopt;
                     return *raw;
                 })

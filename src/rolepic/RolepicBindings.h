@@ -6,7 +6,7 @@
 // Texture2D and RawImage for the Draw forms, and Component if JmpAtlasMaker
 // should answer its members (it inherits them when Component is registered
 // first). Colour tables cross as arrays of KelColor: entry i + 1 is palette
-// value i.
+// value i, and each KelColor refers to its table's entry (KelColorRef).
 #pragma once
 
 namespace luabind {

@@ -1,3 +1,6 @@
+#include <optional>
+#include <string>
+
 #include "luabind/State.h"
 #include "scripthost/DataBuffer.h"
 
@@ -6,10 +9,16 @@ namespace orv {
 void RegisterDataBuffer(luabind::State& lua) {
     using B = DataBuffer;
     lua.Class<B>("DataBuffer")
+        /// @lua DataBuffer.BIG5Encoding -> TextEncoding -- code page 950, the encoding of its texts
+        .StaticReadOnly("BIG5Encoding", [] { return B::BIG5Encoding(); })
+        /// @lua DataBuffer.UnicodeEncoding -> TextEncoding -- UTF-16 little-endian
+        .StaticReadOnly("UnicodeEncoding", [] { return B::UnicodeEncoding(); })
         /// @lua DataBuffer.New() -> DataBuffer -- an empty buffer for writing
         .Factory([] { return std::make_shared<B>(); })
-        /// @lua DataBuffer.New(bytes) -> DataBuffer -- a reader over the bytes
-        .Factory([](const std::string& bytes) { return std::make_shared<B>(bytes); })
+        /// @lua DataBuffer.New(bytes) -> DataBuffer -- a reader over the bytes; nil: an empty buffer for writing
+        .Factory([](std::optional<std::string> bytes) {
+            return bytes ? std::make_shared<B>(*bytes) : std::make_shared<B>();
+        })
         /// @lua DataBuffer.New(fileName, isWrite) -> DataBuffer -- isWrite false: an empty reader, no file opened
         .Factory([](const std::string& file, bool isWrite) { return std::make_shared<B>(file, isWrite); })
         /// @lua DataBuffer:WriteBoolean(v), WriteByte(v), WriteUInt16(v), WriteUInt32(v), WriteInt32(v), WriteInt64(v)
@@ -42,8 +51,9 @@ void RegisterDataBuffer(luabind::State& lua) {
         /// @lua DataBuffer:ReadBytes(length) -> bytes|nil; DataBuffer:ReadBuffer() -> bytes
         .Method("ReadBytes", &B::ReadBytes)
         .Method("ReadBuffer", &B::ReadBuffer)
-        /// @lua DataBuffer:Length() -> number; Seek(position); ToBytes() -> bytes; Flush(); Clear(); Close()
-        .Method("Length", [](const B& b) { return static_cast<double>(b.length()); })
+        /// @lua DataBuffer.length -> number -- bytes from the position to the end (a reader: the bytes not yet read)
+        .ReadOnly("length", [](const B& b) { return static_cast<double>(b.length()); })
+        /// @lua DataBuffer:Seek(position); ToBytes() -> bytes; Flush(); Clear(); Close()
         .Method("Seek", [](B& b, double p) { b.Seek(static_cast<std::int64_t>(p)); })
         .Method("ToBytes", &B::ToBytes)
         .Method("Flush", &B::Flush)

@@ -48,10 +48,26 @@ void GameManager::CheckExtractResource() {
 void GameManager::OnResourceInited() { OnInitialize(); }
 
 void GameManager::OnDestroy() {
+    // Each step runs even when an earlier one fails.
+    auto step = [](const char* what, const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const std::exception& error) {
+            engine::Debug::LogError(std::string("~GameManager: ") + what + " failed: " + error.what());
+        } catch (...) {
+            engine::Debug::LogError(std::string("~GameManager: ") + what + " failed");
+        }
+    };
     Facade& facade = Facade::Instance();
-    if (Manager* network = facade.GetManager(ManagerName::Network)) network->Unload();
-    if (auto* lua = facade.GetManager<ScriptHost>(ManagerName::Lua)) lua->Close();
-    if (ImageArchiveClear()) ImageArchiveClear()();
+    step("network unload", [&] {
+        if (Manager* network = facade.GetManager(ManagerName::Network)) network->Unload();
+    });
+    step("script host close", [&] {
+        if (auto* lua = facade.GetManager<ScriptHost>(ManagerName::Lua)) lua->Close();
+    });
+    step("image archive clear", [] {
+        if (ImageArchiveClear()) ImageArchiveClear()();
+    });
     engine::Debug::Log("~GameManager was destroyed");
 }
 

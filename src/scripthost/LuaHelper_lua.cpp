@@ -1,5 +1,6 @@
 // LuaHelper for the scripts: every operation under its own name.
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/Debug.h"
@@ -32,19 +33,31 @@ std::size_t CharacterCount(std::string_view s) {
 // name, or nil. Raw function: no C++ objects live across the Lua calls.
 int GetType(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
+    const int base = lua_gettop(L);
     lua_pushvalue(L, LUA_GLOBALSINDEX);
     for (const char* p = name;;) {
         const char* dot = std::strchr(p, '.');
         const std::size_t len = dot ? static_cast<std::size_t>(dot - p) : std::strlen(p);
-        if (!lua_istable(L, -1)) return 0;
+        if (!lua_istable(L, -1)) break;
         lua_pushlstring(L, p, len);
         lua_rawget(L, -2);
         lua_remove(L, -2);
         if (!dot) break;
         p = dot + 1;
     }
-    if (!lua_istable(L, -1)) return 0;
+    if (lua_istable(L, -1)) return 1;
+    // Unknown names give one nil, so that select('#', ...) sees a result.
+    lua_settop(L, base);
+    lua_pushnil(L);
     return 1;
+}
+
+// LuaHelper.defines: the build defines as a set, each define a key whose
+// value is true. A fresh table per read: scripts cannot change the set.
+std::map<std::string, bool> DefinesSet() {
+    std::map<std::string, bool> set;
+    for (const auto& d : LuaHelper::defines()) set.emplace(d, true);
+    return set;
 }
 
 // LuaHelper.LogLuaCallstack(L, message): the traceback of the running
@@ -122,6 +135,8 @@ void RegisterLuaHelper(luabind::State& lua) {
                     });
                 })
 
+        /// @lua LuaHelper.defines -> table -- the build defines as a set: defines["TH"] == true
+        .StaticReadOnly("defines", &DefinesSet)
         /// @lua LuaHelper.CheckDefine(define) -> boolean -- case-sensitive
         /// Build defines: "TH", "Release", "ShowDebug", "FBSDK", "ASYNC_MODE".
         .Static("CheckDefine", [](const std::string& d) { return LuaHelper::CheckDefine(d); })

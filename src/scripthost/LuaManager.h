@@ -52,7 +52,10 @@ public:
     LuaLooper* looper() const { return looper_.Get(); }
 
 protected:
-    void OnDestroy() override { Close(); }
+    // Closes the state, unless the game manager on this object is going away
+    // too: it unloads the network manager (which still calls into Lua) and
+    // closes the host after that.
+    void OnDestroy() override;
 
 private:
     std::unique_ptr<luabind::State> lua_;

@@ -12,6 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "lualibs/pb/PbModule.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelperHost.h"
@@ -136,6 +138,12 @@ void LuaManager::InitStart() {
     auto* looper = gameObject()->AddComponent<LuaLooper>();
     looper->SetState(lua_.get());
     looper_ = looper;
+}
+
+void LuaManager::OnDestroy() {
+    auto* game = Facade::Instance().GetManager(ManagerName::Game);
+    if (game && game->gameObject() == gameObject() && game->IsDestroying()) return;
+    Close();
 }
 
 bool LuaManager::IsOpen() const { return lua_ && lua_->IsOpen(); }

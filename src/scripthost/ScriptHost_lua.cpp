@@ -1,5 +1,8 @@
 // The script host's classes for the scripts: LuaManager, GameManager,
 // AppConst, the sound, panel and resource managers, and DataBuffer.
+#include <string>
+#include <vector>
+
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
 #include "luabind/State.h"
@@ -27,7 +30,11 @@ void RegisterScriptHostClasses(luabind::State& lua) {
         /// @lua GameManager:CheckExtractResource() -- logs "Initialize OK!!!"
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)
         /// @lua GameManager.initialize -- boolean, static
-        .StaticVariable("initialize", &GameManager::initialize);
+        .StaticVariable("initialize", &GameManager::initialize)
+        /// @lua GameManager.downloadFiles -- array of names, static; read gives a copy, assigning replaces the list
+        .StaticProperty(
+            "downloadFiles", [] { return GameManager::downloadFiles; },
+            [](const std::vector<std::string>& names) { GameManager::downloadFiles = names; });
 
     lua.Class<AppConst>("AppConst")
         /// @lua AppConst.DebugMode, UpdateMode, LuaBundleMode, LuaByteMode, ExampleMode -- booleans

@@ -14,6 +14,7 @@
 #include "engine/Engine.h"
 #include "engine/assets/Resources.h"
 #include "orv/BuildSettings.h"
+#include "scripthost/AppConst.h"
 #include "scripthost/LuaHelperHost.h"
 #include "scripthost/util/FileQueries.h"
 
@@ -21,7 +22,8 @@ namespace orv {
 
 namespace {
 
-bool g_debugMode = false;
+// The build constant; tests may switch it to reach the other paths.
+bool g_debugMode = AppConst::DebugMode;
 
 std::function<void()>& RestartHandler() {
     static std::function<void()> handler;
@@ -171,7 +173,7 @@ void Util::TLogError(std::string_view tag, std::string_view str) { engine::Debug
 
 void Util::Reset() {
     RestartHandler() = nullptr;
-    g_debugMode = false;
+    g_debugMode = AppConst::DebugMode;
 }
 
 }  // namespace orv

@@ -10,6 +10,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/EventRelay.h"
 #include "engine/ui/Graphic.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "framework/ScriptHost.h"
 #include "scripthost/LuaHelperHost.h"
 #include "scripthost/LuaHelperTweens.h"
 
@@ -95,10 +98,17 @@ void UILuaEvent::SetColor(engine::Color color) {
     for (auto* g : gameObject()->GetComponentsInChildren<engine::Graphic>(false)) g->SetColor(color);
 }
 
+void UILuaEvent::SetEventData(engine::EventInfo* data) { eventData_ = Copy(data); }
+
 void UILuaEvent::PlayAudio() {
-    if (clickAudioPath.empty() || !luaManager_) return;
+    if (clickAudioPath.empty() || !started_) return;
     try {
-        luaManager_->CallByName("AudioManager.PlayOnce", {clickAudioPath, std::int64_t{0}});
+        if (auto* host = dynamic_cast<ScriptHost*>(luaManager_.Get())) {
+            host->CallFunction("AudioManager.PlayOnce", ScriptValues{clickAudioPath, 0.0});
+        } else if (auto* link = ScriptHostLink::Registered()) {
+            // No framework registry (a bare Lua state): the link open now.
+            link->CallByName("AudioManager.PlayOnce", {clickAudioPath, std::int64_t{0}});
+        }
     } catch (...) {
         LogFailure(*this, UIEventKind::PointerClick);
     }
@@ -114,7 +124,8 @@ void UILuaEvent::EndScale() {
 
 void UILuaEvent::Start() {
     defaultScale = transform()->localScale();
-    luaManager_ = ScriptHostLink::Registered();
+    luaManager_ = Facade::Instance().GetManager(ManagerName::Lua);
+    started_ = true;
 }
 
 void UILuaEvent::Handle(UIEventKind kind, engine::EventInfo* data) {

@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/EventData.h"
 
 namespace orv {
 
-class ScriptHostLink;
+class Manager;
 class UILuaEvent;
 
 // The event kinds, numbered as the scripts pass them.
@@ -77,7 +78,11 @@ public:
     void EndScale();
 
     // A copy of the data of the latest event (null for an end of edit).
+    // Shared: a script may keep it after the next event replaced it.
     engine::EventInfo* eventData() const { return eventData_.get(); }
+    const std::shared_ptr<engine::EventInfo>& sharedEventData() const { return eventData_; }
+    // Scripts may replace it; the component keeps a copy (null clears it).
+    void SetEventData(engine::EventInfo* data);
 
 protected:
     void Start() override;
@@ -91,8 +96,12 @@ private:
     std::map<UIEventKind, std::vector<NativeCallback>> eventDelegates_;
     std::map<UIEventKind, std::vector<std::shared_ptr<ScriptHandler>>> luaEventDelegates_;
     std::set<UIEventKind> passEvents_;
-    std::unique_ptr<engine::EventInfo> eventData_;
-    ScriptHostLink* luaManager_ = nullptr;
+    std::shared_ptr<engine::EventInfo> eventData_;
+    // The script host from the manager registry. It outlives every Lua state
+    // it opens, so a click after a restart reaches the new state; weak, so a
+    // destroyed host reads as empty.
+    engine::Ref<Manager> luaManager_;
+    bool started_ = false;  // before its start the component plays no sound
 };
 
 }  // namespace orv

@@ -1,5 +1,8 @@
 #include "ui/UILuaEvent_lua.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "luabind/State.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UIEvent.h"
@@ -22,6 +25,29 @@ public:
 private:
     luabind::LuaFunction function_;
 };
+
+// The handlers scripts call to simulate an event need its data.
+template <class Data>
+Data& Need(Data* data, const char* handler) {
+    if (data == nullptr) throw std::invalid_argument(std::string(handler) + " needs event data");
+    return *data;
+}
+
+// UILuaEvent.eventData: the stored copy with its own class (pointer, move or
+// base data), shared with Lua so that a script can keep it across events.
+// Raw: nothing with a destructor lives across a raised Lua error.
+int PushEventData(lua_State* L) {
+    std::shared_ptr<engine::EventInfo> data;
+    try {
+        if (auto* e = luabind::Stack<UILuaEvent*>::Get(L, 1)) data = e->sharedEventData();
+    } catch (...) {
+    }
+    if (auto p = std::dynamic_pointer_cast<engine::PointerEventInfo>(data))
+        return luabind::Stack<std::shared_ptr<engine::PointerEventInfo>>::Push(L, p);
+    if (auto m = std::dynamic_pointer_cast<engine::MoveEventInfo>(data))
+        return luabind::Stack<std::shared_ptr<engine::MoveEventInfo>>::Push(L, m);
+    return luabind::Stack<std::shared_ptr<engine::EventInfo>>::Push(L, data);
+}
 
 UIEventKind Kind(int kind) {
     if (kind < 0 || kind > static_cast<int>(UIEventKind::Cancel))
@@ -90,14 +116,43 @@ void RegisterUILuaEvent(luabind::State& lua) {
             [](UILuaEvent& e, const luabind::Value& v) {
                 e.parameter = v.IsNil() ? nullptr : std::make_shared<luabind::Value>(v);
             })
-        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data
-        .ReadOnly("eventData", [](const UILuaEvent& e) { return e.eventData(); });
+        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data (writing stores a copy)
+        .Property("eventData", &PushEventData, [](UILuaEvent& e, engine::EventInfo* data) { e.SetEventData(data); });
 
+    using engine::EventInfo;
+    using engine::MoveEventInfo;
+    using engine::PointerEventInfo;
     lua.Class<UIEvent>("UIEvent")
         .Inherits<UILuaEvent>()
         /// @lua UIEvent:OnEndEdit() -- dispatches Submit with no event data
-        .Method("OnEndEdit", &UIEvent::OnEndEdit);
-    lua.Class<UIEventDrag>("UIEventDrag").Inherits<UILuaEvent>();
+        .Method("OnEndEdit", &UIEvent::OnEndEdit)
+        /// @lua UIEvent:OnPointerClick(data), OnPointerDown(data), OnPointerUp(data), OnPointerEnter(data), OnPointerExit(data)
+        /// Simulate that event with a PointerEventInfo (click sound and press scale included).
+        .Method("OnPointerClick", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerClick(Need(d, "OnPointerClick")); })
+        .Method("OnPointerDown", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerDown(Need(d, "OnPointerDown")); })
+        .Method("OnPointerUp", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerUp(Need(d, "OnPointerUp")); })
+        .Method("OnPointerEnter", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerEnter(Need(d, "OnPointerEnter")); })
+        .Method("OnPointerExit", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerExit(Need(d, "OnPointerExit")); })
+        /// @lua UIEvent:OnDrop(data), OnScroll(data), OnInitializePotentialDrag(data) -- with a PointerEventInfo
+        .Method("OnDrop", [](UIEvent& e, PointerEventInfo* d) { e.OnDrop(Need(d, "OnDrop")); })
+        .Method("OnScroll", [](UIEvent& e, PointerEventInfo* d) { e.OnScroll(Need(d, "OnScroll")); })
+        .Method("OnInitializePotentialDrag",
+                [](UIEvent& e, PointerEventInfo* d) { e.OnInitializePotentialDrag(Need(d, "OnInitializePotentialDrag")); })
+        /// @lua UIEvent:OnMove(data) -- with a MoveEventInfo
+        .Method("OnMove", [](UIEvent& e, MoveEventInfo* d) { e.OnMove(Need(d, "OnMove")); })
+        /// @lua UIEvent:OnSelect(data), OnDeselect(data), OnUpdateSelected(data), OnSubmit(data), OnCancel(data)
+        /// With any EventInfo.
+        .Method("OnSelect", [](UIEvent& e, EventInfo* d) { e.OnSelect(Need(d, "OnSelect")); })
+        .Method("OnDeselect", [](UIEvent& e, EventInfo* d) { e.OnDeselect(Need(d, "OnDeselect")); })
+        .Method("OnUpdateSelected", [](UIEvent& e, EventInfo* d) { e.OnUpdateSelected(Need(d, "OnUpdateSelected")); })
+        .Method("OnSubmit", [](UIEvent& e, EventInfo* d) { e.OnSubmit(Need(d, "OnSubmit")); })
+        .Method("OnCancel", [](UIEvent& e, EventInfo* d) { e.OnCancel(Need(d, "OnCancel")); });
+    lua.Class<UIEventDrag>("UIEventDrag")
+        .Inherits<UILuaEvent>()
+        /// @lua UIEventDrag:OnBeginDrag(data), OnDrag(data), OnEndDrag(data) -- simulate a drag with a PointerEventInfo
+        .Method("OnBeginDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnBeginDrag(Need(d, "OnBeginDrag")); })
+        .Method("OnDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnDrag(Need(d, "OnDrag")); })
+        .Method("OnEndDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnEndDrag(Need(d, "OnEndDrag")); });
 }
 
 }  // namespace orv

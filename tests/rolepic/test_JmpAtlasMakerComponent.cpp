@@ -98,6 +98,21 @@ TEST_F(JmpAtlasMakerComponentTest, FinishedRequestsArriveOnePerFrameInRequestOrd
     EXPECT_EQ(JmpAtlasMaker::instance().pendingCount(), 0u);
 }
 
+// Native callers use the shared maker's entry: it must bring up the
+// component that delivers, or the callback would never come.
+TEST_F(JmpAtlasMakerComponentTest, NativeRequestsGetTheirCallbackToo) {
+    ASSERT_EQ(JmpAtlasMakerComponent::existing(), nullptr);
+    int delivered = 0;
+    JmpAtlasMaker::GenerateAtlas(Sample(orv::ERolePart::Body, orv::tools::sample_ids::Body), nullptr,
+                                 [&](int, int, orv::PixelFormat, const std::vector<uint8_t>&,
+                                     const std::map<int, orv::AtlasRect>&) { ++delivered; },
+                                 std::vector<int>{0});
+    EXPECT_NE(JmpAtlasMakerComponent::existing(), nullptr);
+    WaitForWorkers();
+    Frames(1);
+    EXPECT_EQ(delivered, 1);
+}
+
 TEST_F(JmpAtlasMakerComponentTest, ResetDropsPendingRequestsUndelivered) {
     int calls = 0;
     JmpAtlasMakerComponent::GenerateAtlas(Sample(orv::ERolePart::Body, orv::tools::sample_ids::Body), nullptr,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <thread>
 
@@ -124,6 +126,52 @@ TEST_F(RolepicBindingsTest, PicturesColoursAndLookupsFromLua) {
     EXPECT_FALSE(e[1].AsString().empty());
     EXPECT_FALSE(e[2].AsBool());
     EXPECT_FALSE(e[3].AsBool()) << "a table shorter than the part's entries is an index error";
+}
+
+// A picture's colour table is changed in place from Lua: through one entry,
+// by an in-place tint, by copying into it, and by assignment; standalone
+// colours and tables of them behave the same way.
+TEST_F(RolepicBindingsTest, ColourTablesAreChangedInPlace) {
+    auto r = lua.DoString(R"(
+        local body = Jmp.New(1001, ERolePart.Body, bodyJmp, bodyJxt)
+        local before = body.colorTable[34].g
+        body.colorTable[41].r = 77
+        local entry = body.colorTable[42]
+        entry.data = {1, 2, 3}
+        KelColor.Tint(body.colorTable, EColorPart.Hair, 0, 0, 0, 0, 0)  -- Hair: entries 33 .. 48, drop by 100
+        local afterTint = body.colorTable[34].g
+        local entryAfterTint, editedAfterTint = entry.r, body.colorTable[41].r
+        local own = {}
+        for i = 1, 256 do own[i] = KelColor.New(200, 200, 200) end
+        local kept = own[33]
+        KelColor.Tint(own, EColorPart.Hair, 0, 0, 0, 0, 0)
+        KelColor.Copy(own, body.colorTable)
+        local copiedIn = body.colorTable[33].r
+        body.colorTable = KelColor.Copy(own, nil)
+        body.colorTable[1].b = 9
+        return editedAfterTint, entryAfterTint, before, afterTint, kept.r, copiedIn, body.colorTable[1].b, own[1].b,
+               tostring(body.colorTable[1]), body.colorTable[1] == KelColor.New(200, 200, 9)
+    )");
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(I(r[0]), 5) << "entry 41 was set to 77, then tinted in place (77 - 100, floor 5)";
+    EXPECT_EQ(I(r[1]), 5) << "an entry held across the tint sees the tinted picture (1 - 100, floor 5)";
+    EXPECT_EQ(I(r[3]), std::clamp(I(r[2]) - 100, 5, 250));
+    EXPECT_EQ(I(r[4]), 100) << "tinting a table of own colours changes the colours it holds";
+    EXPECT_EQ(I(r[5]), 100);
+    EXPECT_EQ(I(r[6]), 9);
+    EXPECT_EQ(I(r[7]), 200) << "assignment copies: the source table is not tied to the picture";
+    EXPECT_EQ(r[8].AsString(), "KelColor(200, 200, 9)");
+    EXPECT_TRUE(r[9].AsBool());
+
+    // The edits reach the native picture that drawing and atlases use.
+    auto e = lua.DoString(R"(
+        local body = Jmp.New(1001, ERolePart.Body, bodyJmp, bodyJxt)
+        body.colorTable[41].r = 77
+        return body
+    )");
+    auto jmp = e.at(0).As<std::shared_ptr<orv::Jmp>>();
+    ASSERT_NE(jmp, nullptr);
+    EXPECT_EQ(jmp->colorTable.at(40).r(), 77);
 }
 
 TEST_F(RolepicBindingsTest, DrawFormsReachEngineTexturesAndRawImages) {

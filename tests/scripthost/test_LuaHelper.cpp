@@ -48,6 +48,12 @@ TEST_F(LuaHelperTest, TextAndDigestResults) {
         {"LuaHelper.MD5('')", "D41D8CD98F00B204E9800998ECF8427E"},
         {"LuaHelper.CheckDefine('TH')", "true"},
         {"LuaHelper.CheckDefine('th')", "false"},
+        {"LuaHelper.defines.TH", "true"},
+        {"LuaHelper.defines.ASYNC_MODE", "true"},
+        {"LuaHelper.defines.th", "nil"},
+        {"select('#', LuaHelper.GetType('No.Such.Class'))", "1"},
+        {"LuaHelper.GetType('No.Such.Class')", "nil"},
+        {"LuaHelper.GetType('LuaHelper') == LuaHelper", "true"},
         {"LuaHelper.GetVersion()", "2.10_Release"},
         {"LuaHelper.IsAndroidPlatform", "true"},
         {"LuaHelper.IsEditor", "false"},
@@ -121,10 +127,12 @@ TEST_F(LuaHelperTest, PathsOnThePhoneAndOff) {
     EXPECT_EQ(Eval("Util.AppContentPath()"), data + "/Raw/");
     engine->application().SetPlatform(engine::Platform::LinuxDesktop);
     EXPECT_EQ(Eval("Util.AppContentPath()"), data + "/StreamingAssets/");
-    EXPECT_EQ(Eval("Util.DataPath"), dir.path().generic_string() + "/orvframework/");
-    orv::Util::SetDebugMode(true);
+    // Off the phone the build's debug mode (on) picks the folders.
     EXPECT_EQ(Eval("Util.DataPath"), data + "/StreamingAssets/");
     EXPECT_EQ(Eval("Util.LuaPath"), data + "/orvframework/");
+    orv::Util::SetDebugMode(false);
+    EXPECT_EQ(Eval("Util.DataPath"), dir.path().generic_string() + "/orvframework/");
+    EXPECT_EQ(Eval("Util.LuaPath"), dir.path().generic_string() + "/orvframework/");
 }
 
 TEST_F(LuaHelperTest, DirectoryFilesAndRandomRanges) {

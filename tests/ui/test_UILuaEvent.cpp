@@ -3,12 +3,24 @@
 // sound, press scale and pass-on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "boot/CryptUtils.h"
+#include "boot/ProjectSetting.h"
+#include "engine/Application.h"
 #include "engine/ui/EventRecorder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UIFixture.h"
 #include "luabind/State.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
 #include "scripthost/LuaHelperHost_lua.h"
+#include "scripthost/LuaManager.h"
 #include "ui/UIEvent.h"
+#include "ui/UIEventDrag.h"
 #include "ui/UILuaEvent_lua.h"
 
 namespace {
@@ -27,6 +39,7 @@ protected:
     void TearDown() override {
         orv::ScriptHostLink::Unregister(host.get());
         UITest::TearDown();
+        orv::Facade::Reset();
     }
     orv::UIEvent* Button(const std::string& name, float x, float y) {
         auto* go = Element(name, x, y, 100, 100);
@@ -94,6 +107,46 @@ TEST_F(UILuaEventTest, ClickSoundOnlyWithAPath) {
     EXPECT_EQ(Calls(), "sound:Sound/click:0");
 }
 
+TEST_F(UILuaEventTest, NoClickSoundBeforeTheComponentStarted) {
+    auto* ev = Button("B", 0, 0);
+    ev->clickAudioPath = "Sound/click";
+    ev->PlayAudio();
+    EXPECT_EQ(Calls(), "");
+    Frames(1);
+    ev->PlayAudio();
+    EXPECT_EQ(Calls(), "sound:Sound/click:0");
+}
+
+// Scripts simulate events by calling the handlers with event data they hold,
+// and may replace or clear the stored data; data a script keeps stays valid
+// after the component's own copy was replaced.
+TEST_F(UILuaEventTest, ScriptsCallTheHandlersAndSetTheEventData) {
+    auto* ev = Button("B", 0, 0);
+    auto* drag = Element("D", 200, 0, 100, 100)->AddComponent<orv::UIEventDrag>();
+    lua.SetGlobal("ev", static_cast<orv::UILuaEvent*>(ev));
+    lua.SetGlobal("drag", static_cast<orv::UILuaEvent*>(drag));
+    lua.DoString(R"(
+        ev:SetListener(UIEventKind.PointerClick, function(e) calls[#calls+1] = 'click' end)
+        ev:SetListener(UIEventKind.Select, function(e) calls[#calls+1] = 'select' end)
+        drag:SetListener(UIEventKind.Drag, function(e) calls[#calls+1] = 'drag:' .. tostring(e.eventData ~= nil) end))");
+    Frames(1);
+    Click({50, 50});
+    ev->clickAudioPath = "Sound/tap";
+    lua.DoString(R"(
+        local data = ev.eventData
+        ev:OnPointerClick(data)
+        ev:OnSelect(data)
+        drag:OnDrag(data)
+        drag:OnBeginDrag(data)
+        drag:OnEndDrag(data)
+        ev.eventData = nil
+        calls[#calls+1] = 'cleared:' .. tostring(ev.eventData == nil)
+        drag.eventData = data
+        calls[#calls+1] = 'copied:' .. tostring(drag.eventData.position.x == data.position.x)
+        calls[#calls+1] = 'nil data:' .. tostring(pcall(ev.OnPointerDown, ev, nil)))");
+    EXPECT_EQ(Calls(), "click,sound:Sound/tap:0,click,select,drag:true,cleared:true,copied:true,nil data:false");
+}
+
 TEST_F(UILuaEventTest, PressScalesUpAndReleaseBackOnlyWithClickScale) {
     auto* ev = Button("B", 0, 0);
     Frames(1);
@@ -137,6 +190,71 @@ TEST_F(UILuaEventTest, PassOnWithNothingUnderneathDoesNothing) {
     Frames(1);
     Click({50, 50});
     EXPECT_EQ(count, 1);
+}
+
+// The real script host: a restart closes the Lua state the element saw at
+// its start and opens a new one; the click sound must reach the new state.
+class UILuaEventHostTest : public testing_support::UITest {
+protected:
+    void SetUp() override {
+        UITest::SetUp();
+        const char* source = std::getenv("ORV_SOURCE_DIR");
+        ASSERT_NE(source, nullptr) << "tests run from ctest, which sets ORV_SOURCE_DIR";
+        std::ifstream in(std::filesystem::path(source) / "content/lua/luabind/startup.lua", std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        auto bytes = orv::CryptUtils::EnCrypt(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+            orv::ProjectSetting::Project_EnCrypt_Key(), orv::ProjectSetting::Project_EnCrypt_IV());
+        const auto file = std::filesystem::path(engine->application().persistentDataFolder()) / "Lua/luabind/startup.lua";
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        host = orv::Facade::Instance().AddManager<orv::LuaManager>(orv::ManagerName::Lua);
+        ASSERT_NE(host, nullptr);
+    }
+    void TearDown() override {
+        UITest::TearDown();
+        orv::Facade::Reset();
+    }
+    // Opens a fresh Lua state whose sound script records what it plays.
+    void OpenState(const std::string& label) {
+        host->InitStart();
+        host->state()->DoString("played = '' AudioManager = { PlayOnce = function(p, n) played = '" + label +
+                                ":' .. p .. ':' .. n end }");
+    }
+    std::string Played() { return host->state()->DoString("return played").at(0).AsString(); }
+
+    orv::LuaManager* host = nullptr;
+};
+
+TEST_F(UILuaEventHostTest, ClickSoundAfterARestartReachesTheNewState) {
+    OpenState("first");
+    auto* go = Element("B", 0, 0, 100, 100);
+    go->AddComponent<engine::Image>();
+    auto* ev = go->AddComponent<orv::UIEvent>();
+    ev->clickAudioPath = "Sound/click";
+    Frames(1);
+    input().SetMousePosition({50, 50});
+    input().PressMouseButton(0);
+    Frames(1);
+    input().ReleaseMouseButton(0);
+    Frames(1);
+    EXPECT_EQ(Played(), "first:Sound/click:0");
+
+    OpenState("second");
+    input().PressMouseButton(0);
+    Frames(1);
+    input().ReleaseMouseButton(0);
+    Frames(1);
+    EXPECT_EQ(Played(), "second:Sound/click:0");
+
+    // With the host gone the click plays nothing and nothing breaks.
+    engine::Object::Destroy(host);
+    Frames(1);
+    input().PressMouseButton(0);
+    Frames(1);
+    input().ReleaseMouseButton(0);
+    Frames(1);
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, DecodedAudio& out, std::stri
     } else {
         // The conversion works in place in a buffer len_mult times as long.
         work.assign(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)), 0);
-        std::memcpy(work.data(), buffer, length);
+        // An empty data chunk may come back as a null buffer: copy nothing.
+        if (length > 0) std::memcpy(work.data(), buffer, length);
         if (built > 0) {
             cvt.len = static_cast<int>(length);
             cvt.buf = work.data();
@@ -99,7 +100,7 @@ bool DecodeWav(std::span<const std::uint8_t> bytes, DecodedAudio& out, std::stri
     out.channels = spec.channels;
     out.frequency = spec.freq;
     out.samples.resize(work.size() / 2);
-    std::memcpy(out.samples.data(), work.data(), out.samples.size() * 2);
+    if (!out.samples.empty()) std::memcpy(out.samples.data(), work.data(), out.samples.size() * 2);
     return true;
 }
 

@@ -103,6 +103,10 @@ void WebRequest::Fail(WebRequestResult result, std::string error) {
     bundle_.reset();
 }
 
+// libcurl may end a transfer at its deadline a little before our own clock
+// says the limit has passed.
+constexpr long kTimerSlackMs = 100;
+
 void WebRequest::Complete(int curlCode) {
     auto& transfer = *transfer_;
     curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &responseCode_);
@@ -114,10 +118,17 @@ void WebRequest::Complete(int curlCode) {
     }
 
     const auto code = static_cast<CURLcode>(curlCode);
+    const auto elapsedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sentAt_).count();
+    const bool transferFailed = bodyLimitHit_ || code == CURLE_FILESIZE_EXCEEDED || !fileError_.empty() || code != CURLE_OK;
     if (bodyLimitHit_ || code == CURLE_FILESIZE_EXCEEDED) {
         Fail(WebRequestResult::DataProcessingError, "Maximum file size exceeded");
     } else if (!fileError_.empty()) {
         Fail(WebRequestResult::DataProcessingError, "Failed writing received data to disk: " + fileError_);
+    } else if (code == CURLE_OPERATION_TIMEDOUT && timeoutMs_ > 0 && elapsedMs + kTimerSlackMs >= timeoutMs_) {
+        Fail(WebRequestResult::ConnectionError,
+             "Request timed out: no complete answer within " + std::to_string(timeoutMs_) + " ms (" +
+                 (transfer.errorBuffer[0] ? std::string(transfer.errorBuffer) : curl_easy_strerror(code)) + ")");
     } else if (code != CURLE_OK) {
         Fail(WebRequestResult::ConnectionError,
              transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code));
@@ -150,6 +161,8 @@ void WebRequest::Complete(int curlCode) {
         }
         if (result_ != WebRequestResult::Success) std::filesystem::remove(transfer.partPath, ec);
     }
+    // A transfer that broke off leaves no partial body behind (it may be large).
+    if (transferFailed) std::vector<std::uint8_t>().swap(bytes_);
     if (result_ == WebRequestResult::DataProcessingError) WebLog::Write(WebLog::Level::Warning, error_);
 }
 

@@ -14,6 +14,7 @@
 // whose text is the status line ("HTTP/1.1 404 Not Found"). Main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -127,6 +128,8 @@ private:
     std::uint64_t expected_ = 0;
     std::uint64_t highWater_ = 0;
     std::uint64_t bodyLimit_ = 0;
+    long timeoutMs_ = 0;  // whole-request limit set when sent (0: none)
+    std::chrono::steady_clock::time_point sentAt_;
     bool bodyLimitHit_ = false;
     std::string fileError_;
     std::optional<TextureData> texture_;

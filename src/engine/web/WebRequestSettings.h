@@ -14,6 +14,10 @@ struct WebRequestSettings {
     // in a row is aborted as a network error.
     long lowSpeedBytesPerSecond = 16;
     long lowSpeedSeconds = 30;
+    // Whole-request limit for requests whose body is held in memory (a
+    // trickling server cannot keep them, or a blocking send, going for
+    // ever); 0: none. Downloads streamed to a file have only the low-speed rule.
+    long requestTimeoutMs = 120000;
     // Largest body kept in memory, and largest body streamed to a file.
     std::uint64_t maxBodyBytes = 256ull << 20;
     std::uint64_t maxFileBytes = 4ull << 30;

@@ -98,6 +98,9 @@ bool WebRequestSystem::Configure(WebRequest& request) {
     set(CURLOPT_CONNECTTIMEOUT_MS, s.connectTimeoutMs);
     set(CURLOPT_LOW_SPEED_LIMIT, s.lowSpeedBytesPerSecond);
     set(CURLOPT_LOW_SPEED_TIME, s.lowSpeedSeconds);
+    request.timeoutMs_ = request.downloadFile_ ? 0 : s.requestTimeoutMs;
+    request.sentAt_ = std::chrono::steady_clock::now();
+    set(CURLOPT_TIMEOUT_MS, request.timeoutMs_);
     set(CURLOPT_USERAGENT, s.userAgent.c_str());
     request.bodyLimit_ = request.downloadFile_ ? s.maxFileBytes : s.maxBodyBytes;
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.bodyLimit_));

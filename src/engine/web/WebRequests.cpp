@@ -54,6 +54,15 @@ WebRequestSettings WebSettingsFromEngine(const Settings& s) {
         else
             out.connectTimeoutMs = static_cast<long>(std::lround(seconds * 1000.0));
     }
+    if (s.Has("web.requestTimeoutSeconds")) {
+        const auto value = s.Get("web.requestTimeoutSeconds");
+        const bool number = std::holds_alternative<std::int64_t>(*value) || std::holds_alternative<double>(*value);
+        const double seconds = s.GetDouble("web.requestTimeoutSeconds");
+        if (!number || !(seconds >= 0) || seconds > 86400.0)
+            Ignored("web.requestTimeoutSeconds", "must be a number of seconds between 0 and 86400");
+        else
+            out.requestTimeoutMs = static_cast<long>(std::lround(seconds * 1000.0));
+    }
     ReadInt(s, "web.lowSpeedBytesPerSecond", 0, out.lowSpeedBytesPerSecond);
     ReadInt(s, "web.lowSpeedSeconds", 0, out.lowSpeedSeconds);
     ReadInt(s, "web.maxBodyBytes", 1, out.maxBodyBytes);

@@ -21,6 +21,7 @@ namespace engine {
 //   web.connectTimeoutSeconds    > 0        connect + TLS handshake limit
 //   web.lowSpeedBytesPerSecond   >= 0       low-speed abort threshold
 //   web.lowSpeedSeconds          >= 0       ... for this long (0: never abort)
+//   web.requestTimeoutSeconds    >= 0       whole-request limit of in-memory requests (0: none)
 //   web.maxBodyBytes             > 0        largest body held in memory
 //   web.maxFileBytes             > 0        largest body streamed to a file
 //   web.maxRedirects             >= 0       https:// redirects followed

@@ -65,6 +65,21 @@ TEST_F(AudioTest, DamagedAudioIsRefusedWithAReason) {
     }
 }
 
+// A data chunk too short for one sample frame decodes to an empty clip.
+TEST_F(AudioTest, WavWithAnEmptyOrOneByteDataChunkIsAnEmptyClip) {
+    for (std::uint32_t dataBytes : {0u, 1u}) {
+        auto wav = MakeWav(1, 8000, 0);
+        wav[40] = static_cast<std::uint8_t>(dataBytes);  // the data chunk's size
+        wav.resize(wav.size() + dataBytes, 0x55);
+        wav[4] = static_cast<std::uint8_t>(wav.size() - 8);
+        std::string error;
+        AudioClip* clip = AudioClip::Decode("short", wav, error);
+        ASSERT_NE(clip, nullptr) << dataBytes << ": " << error;
+        EXPECT_EQ(clip->samples(), 0u) << dataBytes;
+        EXPECT_FLOAT_EQ(clip->length(), 0.0f) << dataBytes;
+    }
+}
+
 TEST_F(AudioTest, SourcePlaysForTheClipLengthOrUntilStopped) {
     AudioClip* clip = Clip("beep", 8000);  // 1 second
     auto* source = engine::GameObject::Create("speaker")->AddComponent<engine::AudioSource>();

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "common/TempDir.h"
 #include "engine/Routine.h"
 #include "engine/web/WebTestSupport.h"
 
@@ -131,6 +132,48 @@ TEST_F(WebRequestTest, StalledTransferIsAbortedByTheLowSpeedLimit) {
     ASSERT_GE(RunFrames(web, *request, std::chrono::seconds(15)), 0) << "the stall was not aborted";
     EXPECT_TRUE(request->IsNetworkError());
     EXPECT_NE(request->Error().find("too slow"), std::string::npos) << request->Error();
+}
+
+// A body trickling in faster than the low-speed limit cannot hold a request
+// (or a blocking send) for ever; the partial body is dropped with it.
+TEST_F(WebRequestTest, InMemoryRequestsEndAtTheRequestTimeOut) {
+    Server().AddFile("trickle.bin", std::string(4096, 't'));
+    auto settings = TrustingSettings();
+    settings.lowSpeedSeconds = 0;  // only the whole-request limit acts
+    settings.requestTimeoutMs = 1500;
+    WebRequestSystem web(settings);
+    for (bool blocking : {false, true}) {
+        SCOPED_TRACE(blocking ? "blocking" : "over frames");
+        auto request = WebRequest::Get(Server().StallUrl("trickle.bin"));
+        const auto start = std::chrono::steady_clock::now();
+        if (blocking) {
+            web.SendBlocking(request);
+        } else {
+            web.Send(request);
+            ASSERT_GE(RunFrames(web, *request, std::chrono::seconds(15)), 0) << "the request never ended";
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_TRUE(request->IsNetworkError());
+        EXPECT_NE(request->Error().find("Request timed out: no complete answer within 1500 ms"), std::string::npos)
+            << request->Error();
+        EXPECT_TRUE(request->Bytes().empty()) << "the partial body stays resident";
+        EXPECT_EQ(request->Bytes().capacity(), 0u);
+    }
+}
+
+TEST_F(WebRequestTest, DownloadsToAFileKeepOnlyTheLowSpeedRule) {
+    testing_support::TempDir local;
+    Server().AddFile("long.bin", std::string(4096, 'l'));
+    auto settings = TrustingSettings();
+    settings.lowSpeedSeconds = 0;
+    settings.requestTimeoutMs = 300;
+    WebRequestSystem web(settings);
+    auto request = WebRequest::Get(Server().StallUrl("long.bin"));
+    request->SetDownloadFile(local / "long.bin");
+    web.Send(request);
+    EXPECT_EQ(RunFrames(web, *request, std::chrono::seconds(2)), -1) << "a streamed download was cut off";
+    web.Abort(request);
+    EXPECT_TRUE(request->IsNetworkError());
 }
 
 TEST_F(WebRequestTest, BodyLargerThanTheLimitIsRefused) {

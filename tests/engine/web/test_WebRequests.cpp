@@ -38,12 +38,13 @@ TEST(WebSettingsFromEngine, ReadsEveryKeyAndKeepsDefaultsForMissingOnes) {
     EXPECT_TRUE(defaults.extraCaFile.empty());
 
     ASSERT_TRUE(s.LoadText(R"({"web": {"connectTimeoutSeconds": 2.5, "lowSpeedBytesPerSecond": 100,
-        "lowSpeedSeconds": 7, "maxBodyBytes": 4096, "maxFileBytes": 5000000000, "maxRedirects": 0,
+        "lowSpeedSeconds": 7, "requestTimeoutSeconds": 45.5, "maxBodyBytes": 4096, "maxFileBytes": 5000000000, "maxRedirects": 0,
         "extraCaFile": "dev-ca.pem", "userAgent": "tester"}})"));
     const engine::WebRequestSettings w = engine::WebSettingsFromEngine(s);
     EXPECT_EQ(w.connectTimeoutMs, 2500);
     EXPECT_EQ(w.lowSpeedBytesPerSecond, 100);
     EXPECT_EQ(w.lowSpeedSeconds, 7);
+    EXPECT_EQ(w.requestTimeoutMs, 45500);
     EXPECT_EQ(w.maxBodyBytes, 4096u);
     EXPECT_EQ(w.maxFileBytes, 5000000000u);
     EXPECT_EQ(w.maxRedirects, 0);
@@ -66,6 +67,8 @@ TEST(WebSettingsFromEngine, UnusableValuesKeepTheDefaultWithAWarning) {
         {R"({"web": {"maxBodyBytes": 0}})", "web.maxBodyBytes"},
         {R"({"web": {"maxFileBytes": 1.5}})", "web.maxFileBytes"},
         {R"({"web": {"lowSpeedSeconds": -1}})", "web.lowSpeedSeconds"},
+        {R"({"web": {"requestTimeoutSeconds": -1}})", "web.requestTimeoutSeconds"},
+        {R"({"web": {"requestTimeoutSeconds": "soon"}})", "web.requestTimeoutSeconds"},
         {R"({"web": {"maxRedirects": true}})", "web.maxRedirects"},
         {R"({"web": {"maxRedirects": 1e30}})", "web.maxRedirects"},
     };
@@ -80,6 +83,7 @@ TEST(WebSettingsFromEngine, UnusableValuesKeepTheDefaultWithAWarning) {
         EXPECT_EQ(w.maxFileBytes, d.maxFileBytes);
         EXPECT_EQ(w.lowSpeedSeconds, d.lowSpeedSeconds);
         EXPECT_EQ(w.maxRedirects, d.maxRedirects);
+        EXPECT_EQ(w.requestTimeoutMs, d.requestTimeoutMs);
         ASSERT_EQ(log.lines.size(), 1u);
         EXPECT_NE(log.lines[0].find(c.key), std::string::npos) << log.lines[0];
     }
