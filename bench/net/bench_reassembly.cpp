@@ -1,18 +1,22 @@
-// Frame reassembly throughput against its floor: unmasking and copying the
-// same bytes in the same read sizes with no framing at all. Two shapes:
+// Frame reassembly throughput against its floors: unmasking and copying the
+// same bytes in the same read sizes with no framing at all, and a plain
+// memcpy of them (the floor of the unmasking itself). Two shapes:
 // 1,000,000 frames of 32-byte bodies and 64 KiB frames, both fed in
 // 8,192-byte reads (the socket client's read size).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/RunTimes.h"
 #include "net/FrameCodec.h"
 
 namespace {
 
+using orv::kFrameHeaderSize;
 constexpr std::uint8_t kMask = 0x5A;
 constexpr std::size_t kRead = 8192;
 
@@ -60,16 +64,26 @@ void BM_Reassembly(benchmark::State& state) {
     Record(state, stream.size());
 }
 
-void BM_UnmaskCopyFloor(benchmark::State& state) {
+// The floors write each read at the next place of a destination as large as
+// the reassembler's buffer gets for these frames (one frame plus one read),
+// wrapping to its start, so neither floor stays in a small cached buffer
+// while the reassembly writes whole frames.
+std::size_t DestinationSize(std::size_t bodySize) { return bodySize + kFrameHeaderSize + kRead; }
+
+template <class Copy>
+void RunFloor(benchmark::State& state, Copy copy) {
     const auto bodySize = static_cast<std::size_t>(state.range(0));
     const auto& stream = Stream(bodySize);
-    std::vector<std::uint8_t> out(kRead);
+    std::vector<std::uint8_t> out(DestinationSize(bodySize));
     std::uint64_t checksum = 0;
+    std::size_t fill = 0;
     for (auto _ : state) {
         for (std::size_t at = 0; at < stream.size(); at += kRead) {
             const std::size_t n = std::min(kRead, stream.size() - at);
-            orv::MaskBytes(out.data(), stream.data() + at, n, kMask);
-            checksum += out[n - 1];
+            if (fill + n > out.size()) fill = 0;
+            copy(out.data() + fill, stream.data() + at, n);
+            checksum += out[fill + n - 1];
+            fill += n;
             benchmark::ClobberMemory();
         }
     }
@@ -77,45 +91,43 @@ void BM_UnmaskCopyFloor(benchmark::State& state) {
     Record(state, stream.size());
 }
 
+void BM_UnmaskCopyFloor(benchmark::State& state) {
+    RunFloor(state, [](std::uint8_t* dst, const std::uint8_t* src, std::size_t n) {
+        orv::MaskBytes(dst, src, n, kMask);
+    });
+}
+
+void BM_MemcpyFloor(benchmark::State& state) {
+    RunFloor(state, [](std::uint8_t* dst, const std::uint8_t* src, std::size_t n) { std::memcpy(dst, src, n); });
+}
+
 BENCHMARK(BM_Reassembly)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_UnmaskCopyFloor)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-
-// Keeps each run's throughput so the ratios can be printed last.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            const auto found = run.counters.find("MBps");
-            // "BM_Reassembly/32/min_time:0.500" is kept as "BM_Reassembly/32".
-            const std::string name = run.benchmark_name();
-            const auto cut = name.find('/', name.find('/') + 1);
-            if (found != run.counters.end()) rates_[name.substr(0, cut)] = found->second.value;
-        }
-    }
-    void PrintRatios() const {
-        const auto ratio = [&](const char* label, const std::string& arg) {
-            const double framed = rates_.at("BM_Reassembly/" + arg);
-            const double floor = rates_.at("BM_UnmaskCopyFloor/" + arg);
-            std::printf("%s: reassembly %.0f MB/s, unmask+copy floor %.0f MB/s, ratio %.2f\n", label, framed,
-                        floor, framed / floor);
-        };
-        ratio("32-byte bodies", "32");
-        ratio("64 KiB frames", "65530");
-    }
-
-private:
-    std::map<std::string, double> rates_;
-};
+BENCHMARK(BM_MemcpyFloor)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    bench_support::RunTimes times(benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    // Throughput from the kept (median) times, in MB/s.
+    const auto rate = [&](const std::string& name, std::size_t bodySize) {
+        const double ns = times.Ns(name + "/" + std::to_string(bodySize));
+        return ns > 0 ? static_cast<double>(Stream(bodySize).size()) / ns * 1e3 : 0.0;
+    };
+    const auto ratios = [&](const char* label, std::size_t bodySize) {
+        const double framed = rate("BM_Reassembly", bodySize);
+        const double unmask = rate("BM_UnmaskCopyFloor", bodySize);
+        const double copy = rate("BM_MemcpyFloor", bodySize);
+        std::printf("%s: reassembly %.0f MB/s, unmask+copy floor %.0f MB/s, memcpy floor %.0f MB/s\n", label,
+                    framed, unmask, copy);
+        std::printf("%s: ratio reassembly/unmask floor %.3f, reassembly/memcpy %.3f, unmask/memcpy %.3f\n", label,
+                    bench_support::RunTimes::Ratio(framed, unmask), bench_support::RunTimes::Ratio(framed, copy),
+                    bench_support::RunTimes::Ratio(unmask, copy));
+    };
+    ratios("32-byte bodies", 32);
+    ratios("64 KiB frames", 65536 - 6);
     return 0;
 }

@@ -18,11 +18,14 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <variant>
+
+#include "engine/RoutineFramePool.h"
 
 namespace engine {
 
@@ -97,6 +100,10 @@ public:
     // (Declared with a deduced type because YieldValue needs Routine complete.)
     auto& Yielded();
 
+    // True when the last step handed back NextFrame (cheaper than Yielded);
+    // only for a routine that holds a coroutine.
+    bool YieldedNextFrame() const;
+
     void Reset() {
         if (handle_) {
             handle_.destroy();
@@ -114,9 +121,17 @@ using YieldValue = std::variant<std::monostate, NextFrame, WaitEndOfFrame, WaitS
                                 std::shared_ptr<YieldObject>>;
 
 namespace detail {
+
 struct RoutinePromise {
-    YieldValue yielded;
+    // "Wait one frame" (the common yield) is only a flag, kept beside the
+    // frame's resume pointer; every other value is held in a box made on
+    // first use, which keeps the promise, and so the frame, small.
+    std::unique_ptr<YieldValue> boxed;
     std::exception_ptr error;
+    bool nextFrame = false;
+
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
 
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -130,11 +145,32 @@ struct RoutinePromise {
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
-            if (yielded.index() != 1) yielded.template emplace<NextFrame>();
+            nextFrame = true;
+            if (boxed) [[unlikely]] boxed->template emplace<NextFrame>();  // drops what an earlier yield left
         } else {
-            yielded = YieldValue(std::forward<T>(value));
+            nextFrame = false;
+            if (!boxed) boxed = std::make_unique<YieldValue>(std::forward<T>(value));
+            else *boxed = YieldValue(std::forward<T>(value));
         }
         return {};
+    }
+
+    // The last yielded value as a variant (a "one frame" flag becomes NextFrame).
+    YieldValue& Value() {
+        if (!boxed) boxed = std::make_unique<YieldValue>();
+        if (nextFrame && boxed->index() != 1) boxed->emplace<NextFrame>();
+        return *boxed;
+    }
+    // After the end or an error: nothing is held.
+    void ClearValue() noexcept {
+        nextFrame = false;
+        if (boxed) *boxed = std::monostate{};
+    }
+
+    [[noreturn, gnu::noinline, gnu::cold]] void Rethrow() {
+        ClearValue();
+        auto failure = std::exchange(error, nullptr);
+        std::rethrow_exception(failure);
     }
 };
 }  // namespace detail
@@ -142,21 +178,19 @@ struct RoutinePromise {
 inline bool Routine::Done() const { return !handle_ || handle_.done(); }
 
 inline bool Routine::Step() {
-    if (Done()) return false;
+    if (!handle_ || handle_.done()) return false;
     auto& promise = handle_.promise();
     handle_.resume();
-    if (promise.error) {
-        promise.yielded = std::monostate{};
-        auto error = std::exchange(promise.error, nullptr);
-        std::rethrow_exception(error);
-    }
-    if (handle_.done()) {
-        promise.yielded = std::monostate{};
+    if (promise.error) [[unlikely]] promise.Rethrow();
+    if (handle_.done()) [[unlikely]] {
+        promise.ClearValue();
         return false;
     }
     return true;
 }
 
-inline auto& Routine::Yielded() { return handle_.promise().yielded; }
+inline bool Routine::YieldedNextFrame() const { return handle_.promise().nextFrame; }
+
+inline auto& Routine::Yielded() { return handle_.promise().Value(); }
 
 }  // namespace engine

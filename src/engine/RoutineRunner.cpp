@@ -242,7 +242,7 @@ inline bool RoutineRunner::StepPlain(std::uint32_t slot) {
         return false;
     }
     RoutineSlot& s = table_->slots[slot];  // looked up again: the step may have grown the table
-    if (more && !s.finished && s.current.Yielded().index() == 1) {
+    if (more && !s.finished && s.current.YieldedNextFrame()) [[likely]] {
         s.running = false;
         return true;
     }

@@ -1,10 +1,33 @@
 #include "net/FrameCodec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orv {
 
 void MaskBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t mask) {
-    const std::uint64_t wide = 0x0101010101010101ull * mask;
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes per round in four independent 16-byte lanes; each block is
+    // loaded before it is stored, so dst == src works.
+    const __m128i wideMask = _mm_set1_epi8(static_cast<char>(mask));
+    for (; i + 64 <= n; i += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_xor_si128(a, wideMask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 16), _mm_xor_si128(b, wideMask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 32), _mm_xor_si128(c, wideMask));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 48), _mm_xor_si128(d, wideMask));
+    }
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_xor_si128(a, wideMask));
+    }
+#endif
+    const std::uint64_t wide = 0x0101010101010101ull * mask;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, src + i, 8);

@@ -1,3 +1,4 @@
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,4 +263,88 @@ TEST_F(RoutineTest, OldHandlesDoNotReachRoutinesInReusedSlots) {
     EXPECT_TRUE(a.IsDone());
     EXPECT_TRUE(aOp->IsDone());
     b.Stop();
+}
+
+namespace {
+Routine OneFrame(std::vector<std::string>& out, std::string name) {
+    out.push_back(name);
+    co_yield engine::NextFrame{};
+}
+}  // namespace
+
+// Routines keep their start order in every frame whatever path their step
+// takes (one-frame waits, zero-second waits, nested routines, custom
+// objects), and one started during a frame joins at the end from the next
+// frame on.
+TEST_F(RoutineTest, StepOrderIsStartOrderOnEveryPath) {
+    std::vector<std::string> order;
+    auto plain = [&](std::string name) -> Routine {
+        for (;;) {
+            order.push_back(name);
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto timed = [&](std::string name) -> Routine {
+        for (int i = 0;; ++i) {
+            order.push_back(name);
+            if (i % 2) co_yield engine::NextFrame{};
+            else co_yield engine::WaitSeconds{0.0f};
+        }
+    };
+    auto nesting = [&](std::string name) -> Routine {
+        for (;;) {
+            order.push_back(name);
+            co_yield OneFrame(order, name + "'");
+        }
+    };
+    auto custom = [&](std::string name) -> Routine {
+        for (;;) {
+            order.push_back(name);
+            co_yield std::make_shared<Custom>();
+            order.push_back(name);
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto starter = [&](std::string name) -> Routine {
+        order.push_back(name);
+        co_yield engine::NextFrame{};
+        for (;;) {
+            order.push_back(name);
+            if (engine->time().frameCount() == 1) host->StartRoutine(plain("late"));  // first step runs at once
+            co_yield engine::NextFrame{};
+        }
+    };
+    host->StartRoutine(plain("a"));
+    host->StartRoutine(timed("b"));
+    host->StartRoutine(nesting("c"));
+    host->StartRoutine(custom("d"));
+    host->StartRoutine(starter("e"));
+    EXPECT_EQ(order, (Marks{"a", "b", "c", "c'", "d", "e"}));  // first steps at the start
+    order.clear();
+    Frames(1);
+    // The nested routine ends, the outer one goes on and nests a new one in the same step.
+    EXPECT_EQ(order, (Marks{"a", "b", "c", "c'", "d", "e", "late"}));
+    for (int frame = 2; frame <= 4; ++frame) {
+        order.clear();
+        Frames(1);
+        EXPECT_EQ(order, (Marks{"a", "b", "c", "c'", "d", "e", "late"})) << "frame " << frame;
+    }
+}
+
+// A value handed back is let go once the routine asks for a plain frame,
+// as it would be if nothing were kept between steps.
+TEST_F(RoutineTest, YieldedObjectIsReleasedByTheNextFrameWait) {
+    std::weak_ptr<Custom> seen;
+    auto body = [&]() -> Routine {
+        auto object = std::make_shared<Custom>();
+        seen = object;
+        co_yield std::move(object);
+        co_yield engine::NextFrame{};
+        co_yield engine::NextFrame{};
+    };
+    RoutineHandle h = host->StartRoutine(body());
+    EXPECT_FALSE(seen.expired());  // held as the wait of the first step
+    Frames(1);
+    EXPECT_TRUE(seen.expired());
+    EXPECT_FALSE(h.IsDone());
 }

@@ -43,6 +43,24 @@ TEST(FrameCodec, MaskBytesHandlesEveryTailLength) {
     }
 }
 
+// The wide loops: every length across two 64-byte rounds, at every start
+// offset within a 16-byte lane, out of place and in place.
+TEST(FrameCodec, MaskBytesWideLoopsMatchBytewiseXor) {
+    for (std::size_t offset = 0; offset < 16; ++offset)
+        for (std::size_t n = 0; n < 160; ++n) {
+            Bytes src(offset + n), dst(offset + n, 0xEE);
+            for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint8_t>(i * 53 + 11);
+            Bytes inPlace = src;
+            orv::MaskBytes(dst.data() + offset, src.data() + offset, n, kMask);
+            orv::MaskBytes(inPlace.data() + offset, inPlace.data() + offset, n, kMask);
+            for (std::size_t i = 0; i < offset; ++i) ASSERT_EQ(dst[i], 0xEE) << "wrote before the start";
+            for (std::size_t i = offset; i < offset + n; ++i) {
+                ASSERT_EQ(dst[i], src[i] ^ kMask) << offset << "+" << n << "/" << i;
+                ASSERT_EQ(inPlace[i], src[i] ^ kMask) << "in place " << offset << "+" << n << "/" << i;
+            }
+        }
+}
+
 // Random bodies (empty ones included) cut at random points, fed in random
 // read sizes: the bodies come out whole and in order, except that a final
 // empty frame with nothing behind it stays buffered.

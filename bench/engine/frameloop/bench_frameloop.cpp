@@ -1,6 +1,9 @@
 // Cost of one frame: 10,000 components with an update, and 100,000 routines
 // each waiting one frame, against the floor of a plain loop calling a virtual
-// function through a vector of pointers to as many heap objects.
+// function through a vector of pointers to as many heap objects. The floor's
+// objects are made behind a factory whose result the compiler cannot see
+// through, and the file is built without devirtualisation, so each floor
+// iteration is a real indirect call (as each component update is).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,10 +28,17 @@ struct Base {
     virtual ~Base() = default;
     virtual void Tick() = 0;
 };
-struct Leaf final : Base {
+struct Leaf : Base {
     int n = 0;
     void Tick() override { benchmark::DoNotOptimize(++n); }
 };
+
+// Hides the dynamic type from the timed loop.
+[[gnu::noinline]] Base* MakeLeaf() {
+    Base* made = new Leaf;
+    benchmark::DoNotOptimize(made);
+    return made;
+}
 
 class Ticker final : public engine::Component {
 public:
@@ -61,7 +71,7 @@ void BM_FloorVirtualCalls(benchmark::State& state) {
     std::vector<std::unique_ptr<Base>> owned;
     std::vector<Base*> list;
     for (int i = 0; i < count; ++i) {
-        owned.push_back(std::make_unique<Leaf>());
+        owned.emplace_back(MakeLeaf());
         list.push_back(owned.back().get());
     }
     for (auto _ : state)
@@ -103,9 +113,9 @@ int main(int argc, char** argv) {
     const double floor100k = times.Ns("BM_FloorVirtualCalls/100000") / kRoutines;
     const double update = times.Ns("BM_ComponentUpdates") / kComponents;
     const double step = times.Ns("BM_RoutineSteps") / kRoutines;
-    std::printf("component update: %.2f ns, floor %.2f ns\n", update, floor10k);
-    std::printf("routine step:     %.2f ns, floor %.2f ns\n", step, floor100k);
-    std::printf("ratio vs floor: component update %.2fx, routine step %.2fx\n",
+    std::printf("component update: %.3f ns, virtual-call floor %.3f ns\n", update, floor10k);
+    std::printf("routine step:     %.3f ns, virtual-call floor %.3f ns\n", step, floor100k);
+    std::printf("ratio vs floor: component update %.3fx, routine step %.3fx\n",
                 bench_support::RunTimes::Ratio(update, floor10k), bench_support::RunTimes::Ratio(step, floor100k));
     return 0;
 }
