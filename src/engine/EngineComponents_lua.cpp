@@ -16,6 +16,7 @@ void RegisterGraphics(luabind::State& lua);
 void RegisterText(luabind::State& lua);
 void RegisterEventSystem(luabind::State& lua);
 void RegisterEventData(luabind::State& lua);
+void RegisterInput(luabind::State& lua);
 void RegisterLayout(luabind::State& lua);
 void RegisterWidgets(luabind::State& lua);
 void RegisterComponentLookups(luabind::State& lua);
@@ -36,6 +37,7 @@ void RegisterUIClasses(luabind::State& lua) {
     RegisterText(lua);
     RegisterEventSystem(lua);
     RegisterEventData(lua);
+    RegisterInput(lua);
     RegisterLayout(lua);
     RegisterWidgets(lua);
 }

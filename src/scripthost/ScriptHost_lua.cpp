@@ -1,5 +1,6 @@
 // The script host's classes for the scripts: LuaManager, GameManager,
 // AppConst, the sound, panel and resource managers, and DataBuffer.
+#include "engine/ComponentTypes_lua.h"
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
 #include "luabind/State.h"
@@ -28,6 +29,8 @@ void RegisterScriptHostClasses(luabind::State& lua) {
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)
         /// @lua GameManager.initialize -- boolean, static
         .StaticVariable("initialize", &GameManager::initialize);
+    engine::luatypes::Add<LuaManager>("LuaManager");
+    engine::luatypes::Add<GameManager>("GameManager");
 
     lua.Class<AppConst>("AppConst")
         /// @lua AppConst.DebugMode, UpdateMode, LuaBundleMode, LuaByteMode, ExampleMode -- booleans

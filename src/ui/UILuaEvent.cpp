@@ -31,10 +31,10 @@ void LogFailure(const UILuaEvent& c, UIEventKind kind) {
                             std::to_string(static_cast<int>(kind)) + ": " + what);
 }
 
-std::unique_ptr<engine::EventInfo> Copy(engine::EventInfo* data) {
+std::unique_ptr<engine::EventInfo> Copy(const engine::EventInfo* data) {
     if (!data) return nullptr;
-    if (auto* p = dynamic_cast<engine::PointerEventInfo*>(data)) return std::make_unique<engine::PointerEventInfo>(*p);
-    if (auto* a = dynamic_cast<engine::MoveEventInfo*>(data)) return std::make_unique<engine::MoveEventInfo>(*a);
+    if (auto* p = dynamic_cast<const engine::PointerEventInfo*>(data)) return std::make_unique<engine::PointerEventInfo>(*p);
+    if (auto* a = dynamic_cast<const engine::MoveEventInfo*>(data)) return std::make_unique<engine::MoveEventInfo>(*a);
     return std::make_unique<engine::EventInfo>(*data);
 }
 
@@ -116,6 +116,8 @@ void UILuaEvent::Start() {
     defaultScale = transform()->localScale();
     luaManager_ = ScriptHostLink::Registered();
 }
+
+void UILuaEvent::SetEventData(const engine::EventInfo* data) { eventData_ = Copy(data); }
 
 void UILuaEvent::Handle(UIEventKind kind, engine::EventInfo* data) {
     eventData_ = Copy(data);

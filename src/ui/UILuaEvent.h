@@ -78,6 +78,8 @@ public:
 
     // A copy of the data of the latest event (null for an end of edit).
     engine::EventInfo* eventData() const { return eventData_.get(); }
+    // Keeps a copy of `data` (pointer, move or base data); null clears it.
+    void SetEventData(const engine::EventInfo* data);
 
 protected:
     void Start() override;

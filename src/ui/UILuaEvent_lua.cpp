@@ -1,5 +1,6 @@
 #include "ui/UILuaEvent_lua.h"
 
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UIEvent.h"
@@ -27,6 +28,14 @@ UIEventKind Kind(int kind) {
     if (kind < 0 || kind > static_cast<int>(UIEventKind::Cancel))
         throw std::out_of_range("event kind " + std::to_string(kind) + " is not 0..16");
     return static_cast<UIEventKind>(kind);
+}
+
+// A handler called from a script: the data it passed, or fresh data of the
+// handler's kind when it passed nil.
+template <class Data, class C, void (C::*Handler)(Data&)>
+void CallHandler(C& component, Data* data) {
+    Data fresh;
+    (component.*Handler)(data ? *data : fresh);
 }
 
 }  // namespace
@@ -90,14 +99,49 @@ void RegisterUILuaEvent(luabind::State& lua) {
             [](UILuaEvent& e, const luabind::Value& v) {
                 e.parameter = v.IsNil() ? nullptr : std::make_shared<luabind::Value>(v);
             })
-        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data
-        .ReadOnly("eventData", [](const UILuaEvent& e) { return e.eventData(); });
+        /// @lua UILuaEvent.eventData -- PointerEventInfo, MoveEventInfo, EventInfo or nil; the latest event's data
+        /// Assigning keeps a copy of the given data (nil clears it).
+        .Property(
+            "eventData", [](const UILuaEvent& e) { return e.eventData(); },
+            [](UILuaEvent& e, const engine::EventInfo* d) { e.SetEventData(d); });
 
+    using engine::EventInfo;
+    using engine::MoveEventInfo;
+    using engine::PointerEventInfo;
     lua.Class<UIEvent>("UIEvent")
         .Inherits<UILuaEvent>()
+        /// @lua UIEvent:OnPointerClick(data), OnPointerDown(data), OnPointerUp(data), OnPointerEnter(data), OnPointerExit(data) -- data: PointerEventInfo or nil
+        /// Runs the handler as the event system would (feedback, eventData, dispatch); nil passes fresh data.
+        .Method("OnPointerClick", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerClick>)
+        .Method("OnPointerDown", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerDown>)
+        .Method("OnPointerUp", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerUp>)
+        .Method("OnPointerEnter", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerEnter>)
+        .Method("OnPointerExit", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerExit>)
+        /// @lua UIEvent:OnDrop(data), OnScroll(data), OnInitializePotentialDrag(data) -- data: PointerEventInfo or nil
+        .Method("OnDrop", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnDrop>)
+        .Method("OnScroll", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnScroll>)
+        .Method("OnInitializePotentialDrag", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnInitializePotentialDrag>)
+        /// @lua UIEvent:OnSelect(data), OnDeselect(data), OnUpdateSelected(data), OnSubmit(data), OnCancel(data) -- data: EventInfo or nil
+        .Method("OnSelect", CallHandler<EventInfo, UIEvent, &UIEvent::OnSelect>)
+        .Method("OnDeselect", CallHandler<EventInfo, UIEvent, &UIEvent::OnDeselect>)
+        .Method("OnUpdateSelected", CallHandler<EventInfo, UIEvent, &UIEvent::OnUpdateSelected>)
+        .Method("OnSubmit", CallHandler<EventInfo, UIEvent, &UIEvent::OnSubmit>)
+        .Method("OnCancel", CallHandler<EventInfo, UIEvent, &UIEvent::OnCancel>)
+        /// @lua UIEvent:OnMove(data) -- data: MoveEventInfo or nil
+        .Method("OnMove", CallHandler<MoveEventInfo, UIEvent, &UIEvent::OnMove>)
         /// @lua UIEvent:OnEndEdit() -- dispatches Submit with no event data
         .Method("OnEndEdit", &UIEvent::OnEndEdit);
-    lua.Class<UIEventDrag>("UIEventDrag").Inherits<UILuaEvent>();
+    lua.Class<UIEventDrag>("UIEventDrag")
+        .Inherits<UILuaEvent>()
+        /// @lua UIEventDrag:OnBeginDrag(data), OnDrag(data), OnEndDrag(data) -- data: PointerEventInfo or nil
+        .Method("OnBeginDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnBeginDrag>)
+        .Method("OnDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnDrag>)
+        .Method("OnEndDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnEndDrag>);
+
+    // By name, as scripts add and find them: go:AddComponent("UIEvent").
+    engine::luatypes::Add<UILuaEvent>("UILuaEvent");
+    engine::luatypes::Add<UIEvent>("UIEvent");
+    engine::luatypes::Add<UIEventDrag>("UIEventDrag");
 }
 
 }  // namespace orv
