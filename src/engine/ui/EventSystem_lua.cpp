@@ -12,6 +12,8 @@ void RegisterEventSystem(luabind::State& lua) {
         .Inherits<Component>()
         /// @lua EventSystem.current -- EventSystem|nil, read-only
         .StaticReadOnly("current", &EventSystem::current)
+        /// @lua EventSystem.EnsureWithPointerInput() -> EventSystem -- the current one, or a new one with the pointer input module
+        .Static("EnsureWithPointerInput", &EventSystem::EnsureWithPointerInput)
         /// @lua EventSystem.currentSelectedGameObject -- GameObject|nil, read-only
         .ReadOnly("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         /// @lua EventSystem.firstSelectedGameObject -- GameObject|nil, read and write
