@@ -24,6 +24,7 @@ void RegisterTweens(luabind::State& lua);
 void RegisterAudio(luabind::State& lua);
 void RegisterParticleSystem(luabind::State& lua);
 void RegisterResources(luabind::State& lua);
+void RegisterPrefab(luabind::State& lua);
 
 void RegisterUIClasses(luabind::State& lua) {
     RegisterComponentLookups(lua);
@@ -48,6 +49,7 @@ void RegisterMediaClasses(luabind::State& lua) {
     RegisterAudio(lua);
     RegisterParticleSystem(lua);
     RegisterResources(lua);
+    RegisterPrefab(lua);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/ComponentTypes_lua.h"
+#include "engine/RectTransform.h"
 #include "engine/Debug.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Dropdown.h"
@@ -105,6 +106,9 @@ void RegisterWidgets(luabind::State& lua) {
 
     lua.Class<ScrollRect>("ScrollRect")
         .Inherits<Component>()
+        /// @lua ScrollRect.content, ScrollRect.viewport -- RectTransform|nil, read and write (viewport nil: its own rectangle)
+        .Property("content", &ScrollRect::content, &ScrollRect::SetContent)
+        .Property("viewport", &ScrollRect::viewport, &ScrollRect::SetViewport)
         /// @lua ScrollRect.horizontal, vertical, inertia -- booleans; decelerationRate, elasticity -- numbers
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)
