@@ -7,11 +7,13 @@ A binding is documented by a comment line of the form
     /// @lua Class.Method(a, b) -> result -- optional note     (C++)
     --- @lua Class.Method(a, b) -> result -- optional note     (Lua)
 
-followed by optional plain `///` / `---` lines that describe it. Entries are
+followed by optional plain `///` / `---` lines that describe it. The tag may
+also close a line of code (`c   /// @lua Tween:SetEase(ease)`). Entries are
 grouped by the name before the first ".", ":" or space ("Vector2",
-"Routine", "IsNull" ...), in file order within a group.
+"Routine", "IsNull" ...), in file order within a group. A line that mentions
+`@lua` in any other form is an error, so no entry is silently left out.
 
-Usage: scripts/gen-lua-docs.py [--check] [--out docs/lua-api.md]
+Usage: scripts/gen-lua-docs.py [--check] [--root tree] [--out docs/lua-api.md]
 With --check the file is not written; the exit status tells whether it is
 up to date.
 """
@@ -21,25 +23,32 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-SOURCES = [("src", "*.cpp"), ("content/lua", "*.lua")]
-TAG = re.compile(r"^\s*(?:///|---)\s*@lua\s+(?P<sig>.+?)\s*$")
+SOURCES = [("src", "*.cpp"), ("src", "*.h"), ("content", "*.lua")]
+TAG = re.compile(r"(?:^|\s)(?:///|---)\s*@lua\s+(?P<sig>.+?)\s*$")
+MENTION = re.compile(r"@lua")
 MORE = re.compile(r"^\s*(?:///|---)(?!\s*@lua)\s?(?P<text>.*)$")
 GROUP = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*")
 
 
-def entries(path):
+class UnreadTag(Exception):
+    pass
+
+
+def entries(path, root):
     """Yields (signature, description lines) for each @lua comment."""
     lines = path.read_text(encoding="utf-8").splitlines()
     i = 0
     while i < len(lines):
-        m = TAG.match(lines[i])
+        m = TAG.search(lines[i])
         i += 1
         if not m:
+            if MENTION.search(lines[i - 1]):
+                raise UnreadTag(f"{path.relative_to(root).as_posix()}:{i}: '@lua' in a form the generator does not read")
             continue
         text = []
         while i < len(lines):
             more = MORE.match(lines[i])
-            if not more or TAG.match(lines[i]):
+            if not more or TAG.search(lines[i]):
                 break
             if more.group("text").strip():
                 text.append(more.group("text").strip())
@@ -47,17 +56,17 @@ def entries(path):
         yield m.group("sig"), text
 
 
-def collect():
+def collect(root):
     groups = {}
     for folder, pattern in SOURCES:
-        base = ROOT / folder
+        base = root / folder
         if not base.is_dir():
             continue
         for path in sorted(base.rglob(pattern)):
-            for sig, text in entries(path):
+            for sig, text in entries(path, root):
                 g = GROUP.match(sig)
                 name = g.group(0) if g else "Other"
-                groups.setdefault(name, []).append((sig, text, path.relative_to(ROOT).as_posix()))
+                groups.setdefault(name, []).append((sig, text, path.relative_to(root).as_posix()))
     return groups
 
 
@@ -93,11 +102,17 @@ def render(groups):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=str(ROOT / "docs" / "lua-api.md"))
+    parser.add_argument("--root", default=str(ROOT), help="tree to read (default: this checkout)")
+    parser.add_argument("--out", help="default: <root>/docs/lua-api.md")
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
-    text = render(collect())
-    out = pathlib.Path(args.out)
+    try:
+        root = pathlib.Path(args.root).resolve()
+        text = render(collect(root))
+    except UnreadTag as e:
+        print(e, file=sys.stderr)
+        return 1
+    out = pathlib.Path(args.out) if args.out else root / "docs" / "lua-api.md"
     if args.check:
         current = out.read_text(encoding="utf-8") if out.exists() else ""
         if current != text:

@@ -16,6 +16,7 @@ void RegisterGraphics(luabind::State& lua);
 void RegisterText(luabind::State& lua);
 void RegisterEventSystem(luabind::State& lua);
 void RegisterEventData(luabind::State& lua);
+void RegisterInput(luabind::State& lua);
 void RegisterLayout(luabind::State& lua);
 void RegisterWidgets(luabind::State& lua);
 void RegisterComponentLookups(luabind::State& lua);
@@ -23,6 +24,7 @@ void RegisterTweens(luabind::State& lua);
 void RegisterAudio(luabind::State& lua);
 void RegisterParticleSystem(luabind::State& lua);
 void RegisterResources(luabind::State& lua);
+void RegisterPrefab(luabind::State& lua);
 
 void RegisterUIClasses(luabind::State& lua) {
     RegisterComponentLookups(lua);
@@ -36,6 +38,7 @@ void RegisterUIClasses(luabind::State& lua) {
     RegisterText(lua);
     RegisterEventSystem(lua);
     RegisterEventData(lua);
+    RegisterInput(lua);
     RegisterLayout(lua);
     RegisterWidgets(lua);
 }
@@ -46,6 +49,7 @@ void RegisterMediaClasses(luabind::State& lua) {
     RegisterAudio(lua);
     RegisterParticleSystem(lua);
     RegisterResources(lua);
+    RegisterPrefab(lua);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 // The framework's bases and managers for the scripts.
+#include "engine/ComponentTypes_lua.h"
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
 #include "framework/LuaBehaviour.h"
@@ -55,6 +56,15 @@ void RegisterFrameworkClasses(luabind::State& lua) {
         .Inherits<Manager>()
         /// @lua ThreadManager:Pending() -> number -- background work not yet completed
         .Method("Pending", [](const ThreadManager& m) { return static_cast<double>(m.Pending()); });
+
+    namespace types = engine::luatypes;
+    types::Add<Base>("Base");
+    types::Add<Manager>("Manager");
+    types::Add<View>("View");
+    types::Add<LuaBehaviour>("LuaBehaviour");
+    types::Add<ObjectPoolManager>("ObjectPoolManager");
+    types::Add<TimerManager>("TimerManager");
+    types::Add<ThreadManager>("ThreadManager");
 }
 
 }  // namespace orv

@@ -1,4 +1,5 @@
 // The network manager for the scripts, under the name "NetworkManager".
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "net/NetworkManagerComponent.h"
 #include "net/Protocal.h"
@@ -21,6 +22,7 @@ void RegisterNetClasses(luabind::State& lua) {
         .Static("AddEvent", [](int code, const std::string& bytes) {
             M::AddEvent(code, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         });
+    engine::luatypes::Add<M>("NetworkManager");
     lua.Class<Protocal>("Protocal")
         /// @lua Protocal.Connect, Exception, Disconnect, Message, Internet -- socket event codes 101..105
         .Constant("Connect", static_cast<int>(Protocal::Connect))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "rolepic/JmpAtlasMakerComponent.h"
 #include "rolepic/KelColorRef.h"
@@ -37,7 +38,10 @@ bool ComponentRegistered(luabind::State& lua) {
 
 void RegisterJmpAtlasMakerBindings(luabind::State& lua) {
     auto maker = lua.Class<JmpAtlasMakerComponent>("JmpAtlasMaker");
-    if (ComponentRegistered(lua)) maker.Inherits<engine::Component>();
+    if (ComponentRegistered(lua)) {
+        maker.Inherits<engine::Component>();
+        engine::luatypes::Add<JmpAtlasMakerComponent>("JmpAtlasMaker");
+    }
     maker
         /// @lua JmpAtlasMaker.instance -- the one component, on the scene object "JmpAtlasMaker" made on first use
         .StaticReadOnly("instance", [] { return &JmpAtlasMakerComponent::instance(); })

@@ -5,11 +5,15 @@
 // Scripts are read below "<persistent data folder>/Lua" and decrypted with
 // the build's script key and vector before Lua sees them; a file that does
 // not decrypt fails to load with an error naming it, and the host stays
-// usable. Native code reaches the host through ScriptHost; the Lua state
-// itself (for bindings and benchmarks) through state().
+// usable. A development run may replace that source with folders of plain
+// scripts (UsePlainScriptFolders): searched in the order given, read as they
+// are. pb.loadfile reads descriptor files below the same folders. Native code
+// reaches the host through ScriptHost; the Lua state itself (for bindings
+// and benchmarks) through state().
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
@@ -34,6 +38,12 @@ public:
     static void AddBinder(Binder binder);
     static void ClearBinders();
     static const std::vector<Binder>& Binders();
+
+    // Process-wide script source of every state made afterwards. Folders
+    // must be full paths; an empty list goes back to the installed,
+    // encrypted scripts of the persistent data folder.
+    static void UsePlainScriptFolders(std::vector<std::string> folders);
+    static const std::vector<std::string>& plainScriptFolders();
 
     LuaManager();
     ~LuaManager() override;

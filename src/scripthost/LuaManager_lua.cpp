@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <span>
 
 #include "boot/CryptUtils.h"
@@ -14,6 +17,7 @@
 #include "engine/Object.h"
 #include "framework/Facade.h"
 #include "framework/NotiConst.h"
+#include "lualibs/pb/PbFileReader.h"
 #include "lualibs/pb/PbModule.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelperHost.h"
@@ -27,6 +31,11 @@ namespace {
 std::vector<LuaManager::Binder>& BinderList() {
     static std::vector<LuaManager::Binder> binders;
     return binders;
+}
+
+std::vector<std::string>& PlainFolders() {
+    static std::vector<std::string> folders;
+    return folders;
 }
 
 luabind::Value ScriptValueToLua(luabind::State& lua, const ScriptValue& value) {
@@ -99,6 +108,23 @@ std::string DecryptScript(const std::filesystem::path& file, const std::string& 
     }
 }
 
+// pb.loadfile reads below the script folders (names that leave them read
+// as missing); descriptor files are stored as they are, not encrypted.
+std::optional<std::string> ReadBesideScripts(const luabind::ScriptLoader& loader, const std::string& path) {
+    try {
+        auto file = loader.Find(path, luabind::ScriptLoader::Origin::Script);
+        if (!file) return std::nullopt;
+        std::ifstream in(*file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    } catch (const std::exception& error) {
+        engine::Debug::LogWarning(std::string("pb.loadfile: ") + error.what());
+        return std::nullopt;
+    }
+}
+
 void LogFromLua(luabind::LogLevel level, std::string_view text) {
     switch (level) {
         case luabind::LogLevel::Info: engine::Debug::Log(text); break;
@@ -115,6 +141,8 @@ void LuaManager::AddBinder(Binder binder) {
 }
 void LuaManager::ClearBinders() { BinderList().clear(); }
 const std::vector<LuaManager::Binder>& LuaManager::Binders() { return BinderList(); }
+void LuaManager::UsePlainScriptFolders(std::vector<std::string> folders) { PlainFolders() = std::move(folders); }
+const std::vector<std::string>& LuaManager::plainScriptFolders() { return PlainFolders(); }
 
 LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() { Close(); }
@@ -123,16 +151,22 @@ void LuaManager::InitStart() {
     Close();
     auto lua = std::make_unique<luabind::State>();
     lua->SetLogHandler(LogFromLua);
-    lua->SetReadHook(DecryptScript);
+    if (PlainFolders().empty()) lua->SetReadHook(DecryptScript);
     // cjson, cjson.safe, lpeg, socket.core and bit are open in every state;
     // pb joins them and is opened now, so all six are in package.loaded.
     lua->AddModule("pb", luaopen_pb);
     lua->Require("pb");
     for (Binder bind : BinderList()) bind(*lua);
-    const std::string& data = engine::Engine::Current()->application().persistentDataFolder();
-    lua->AddSearchPath(data + "/Lua");
+    if (PlainFolders().empty()) {
+        const std::string& data = engine::Engine::Current()->application().persistentDataFolder();
+        lua->AddSearchPath(data + "/Lua");
+    } else {
+        for (const std::string& folder : PlainFolders()) lua->AddSearchPath(folder);
+    }
     lua->Start();
     lua_ = std::move(lua);
+    lualibs::SetPbFileReader(
+        [loader = &lua_->Loader()](const std::string& path) { return ReadBesideScripts(*loader, path); });
     hostLink_ = MakeStateHostLink(*lua_);
     ScriptHostLink::Register(hostLink_.get());
     auto* looper = gameObject()->AddComponent<LuaLooper>();
@@ -181,7 +215,10 @@ void LuaManager::Close() {
     looper_.Reset();
     if (hostLink_) ScriptHostLink::Unregister(hostLink_.get());
     hostLink_.reset();
-    if (lua_) lua_->Close();
+    if (lua_) {
+        lualibs::SetPbFileReader({});
+        lua_->Close();
+    }
     lua_.reset();
 }
 

@@ -1,5 +1,6 @@
 // Lua description of PanelManager.
 #include "engine/GameObject.h"
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "scripthost/PanelManager.h"
 
@@ -16,6 +17,7 @@ void RegisterPanelManager(luabind::State& lua) {
         })
         /// @lua PanelManager:ClosePanel(name)
         .Method("ClosePanel", [](PanelManager& m, std::string name) { m.ClosePanel(name); });
+    engine::luatypes::Add<PanelManager>("PanelManager");
 }
 
 }  // namespace orv

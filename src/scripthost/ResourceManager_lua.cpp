@@ -1,5 +1,6 @@
 // Lua description of ResourceManager.
 #include "engine/Object.h"
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "scripthost/ResourceManager.h"
 
@@ -34,6 +35,7 @@ void RegisterResourceManager(luabind::State& lua) {
                 })
         /// @lua ResourceManager:UnloadAssetBundle(bundle, isThorough) -- drops one reference
         .Method("UnloadAssetBundle", [](ResourceManager& m, std::string b, bool t) { m.UnloadAssetBundle(b, t); });
+    engine::luatypes::Add<ResourceManager>("ResourceManager");
 }
 
 }  // namespace orv

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ComponentTypes_lua.h"
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
 #include "luabind/State.h"
@@ -35,6 +36,8 @@ void RegisterScriptHostClasses(luabind::State& lua) {
         .StaticProperty(
             "downloadFiles", [] { return GameManager::downloadFiles; },
             [](const std::vector<std::string>& names) { GameManager::downloadFiles = names; });
+    engine::luatypes::Add<LuaManager>("LuaManager");
+    engine::luatypes::Add<GameManager>("GameManager");
 
     lua.Class<AppConst>("AppConst")
         /// @lua AppConst.DebugMode, UpdateMode, LuaBundleMode, LuaByteMode, ExampleMode -- booleans

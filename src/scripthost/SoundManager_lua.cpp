@@ -1,6 +1,7 @@
 // Lua description of SoundManager.
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "scripthost/SoundManager.h"
 
@@ -20,6 +21,7 @@ void RegisterSoundManager(luabind::State& lua) {
         .Method("Play", [](SoundManager& m, engine::AudioClip* clip, engine::Vector3 position) { m.Play(clip, position); })
         /// @lua SoundManager.audio -- AudioSource, read-only
         .ReadOnly("audio", [](const SoundManager& m) { return const_cast<SoundManager&>(m).audio(); });
+    engine::luatypes::Add<SoundManager>("SoundManager");
 }
 
 }  // namespace orv

@@ -34,10 +34,10 @@ void LogFailure(const UILuaEvent& c, UIEventKind kind) {
                             std::to_string(static_cast<int>(kind)) + ": " + what);
 }
 
-std::unique_ptr<engine::EventInfo> Copy(engine::EventInfo* data) {
+std::unique_ptr<engine::EventInfo> Copy(const engine::EventInfo* data) {
     if (!data) return nullptr;
-    if (auto* p = dynamic_cast<engine::PointerEventInfo*>(data)) return std::make_unique<engine::PointerEventInfo>(*p);
-    if (auto* a = dynamic_cast<engine::MoveEventInfo*>(data)) return std::make_unique<engine::MoveEventInfo>(*a);
+    if (auto* p = dynamic_cast<const engine::PointerEventInfo*>(data)) return std::make_unique<engine::PointerEventInfo>(*p);
+    if (auto* a = dynamic_cast<const engine::MoveEventInfo*>(data)) return std::make_unique<engine::MoveEventInfo>(*a);
     return std::make_unique<engine::EventInfo>(*data);
 }
 
@@ -98,7 +98,6 @@ void UILuaEvent::SetColor(engine::Color color) {
     for (auto* g : gameObject()->GetComponentsInChildren<engine::Graphic>(false)) g->SetColor(color);
 }
 
-void UILuaEvent::SetEventData(engine::EventInfo* data) { eventData_ = Copy(data); }
 
 void UILuaEvent::PlayAudio() {
     if (clickAudioPath.empty() || !started_) return;
@@ -127,6 +126,8 @@ void UILuaEvent::Start() {
     luaManager_ = Facade::Instance().GetManager(ManagerName::Lua);
     started_ = true;
 }
+
+void UILuaEvent::SetEventData(const engine::EventInfo* data) { eventData_ = Copy(data); }
 
 void UILuaEvent::Handle(UIEventKind kind, engine::EventInfo* data) {
     eventData_ = Copy(data);

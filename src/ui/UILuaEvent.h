@@ -81,8 +81,8 @@ public:
     // Shared: a script may keep it after the next event replaced it.
     engine::EventInfo* eventData() const { return eventData_.get(); }
     const std::shared_ptr<engine::EventInfo>& sharedEventData() const { return eventData_; }
-    // Scripts may replace it; the component keeps a copy (null clears it).
-    void SetEventData(engine::EventInfo* data);
+    // Keeps a copy of `data` (pointer, move or base data); null clears it.
+    void SetEventData(const engine::EventInfo* data);
 
 protected:
     void Start() override;

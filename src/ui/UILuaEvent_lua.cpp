@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UIEvent.h"
@@ -26,13 +27,6 @@ private:
     luabind::LuaFunction function_;
 };
 
-// The handlers scripts call to simulate an event need its data.
-template <class Data>
-Data& Need(Data* data, const char* handler) {
-    if (data == nullptr) throw std::invalid_argument(std::string(handler) + " needs event data");
-    return *data;
-}
-
 // UILuaEvent.eventData: the stored copy with its own class (pointer, move or
 // base data), shared with Lua so that a script can keep it across events.
 // Raw: nothing with a destructor lives across a raised Lua error.
@@ -53,6 +47,14 @@ UIEventKind Kind(int kind) {
     if (kind < 0 || kind > static_cast<int>(UIEventKind::Cancel))
         throw std::out_of_range("event kind " + std::to_string(kind) + " is not 0..16");
     return static_cast<UIEventKind>(kind);
+}
+
+// A handler called from a script: the data it passed, or fresh data of the
+// handler's kind when it passed nil.
+template <class Data, class C, void (C::*Handler)(Data&)>
+void CallHandler(C& component, Data* data) {
+    Data fresh;
+    (component.*Handler)(data ? *data : fresh);
 }
 
 }  // namespace
@@ -116,43 +118,46 @@ void RegisterUILuaEvent(luabind::State& lua) {
             [](UILuaEvent& e, const luabind::Value& v) {
                 e.parameter = v.IsNil() ? nullptr : std::make_shared<luabind::Value>(v);
             })
-        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data (writing stores a copy)
-        .Property("eventData", &PushEventData, [](UILuaEvent& e, engine::EventInfo* data) { e.SetEventData(data); });
+        /// @lua UILuaEvent.eventData -- PointerEventInfo, EventInfo or nil; the latest event's data (assigning stores a copy, nil clears it)
+        .Property("eventData", &PushEventData, [](UILuaEvent& e, const engine::EventInfo* data) { e.SetEventData(data); });
 
     using engine::EventInfo;
     using engine::MoveEventInfo;
     using engine::PointerEventInfo;
     lua.Class<UIEvent>("UIEvent")
         .Inherits<UILuaEvent>()
+        /// @lua UIEvent:OnPointerClick(data), OnPointerDown(data), OnPointerUp(data), OnPointerEnter(data), OnPointerExit(data) -- data: PointerEventInfo or nil
+        /// Runs the handler as the event system would (feedback, eventData, dispatch); nil passes fresh data.
+        .Method("OnPointerClick", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerClick>)
+        .Method("OnPointerDown", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerDown>)
+        .Method("OnPointerUp", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerUp>)
+        .Method("OnPointerEnter", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerEnter>)
+        .Method("OnPointerExit", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnPointerExit>)
+        /// @lua UIEvent:OnDrop(data), OnScroll(data), OnInitializePotentialDrag(data) -- data: PointerEventInfo or nil
+        .Method("OnDrop", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnDrop>)
+        .Method("OnScroll", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnScroll>)
+        .Method("OnInitializePotentialDrag", CallHandler<PointerEventInfo, UIEvent, &UIEvent::OnInitializePotentialDrag>)
+        /// @lua UIEvent:OnSelect(data), OnDeselect(data), OnUpdateSelected(data), OnSubmit(data), OnCancel(data) -- data: EventInfo or nil
+        .Method("OnSelect", CallHandler<EventInfo, UIEvent, &UIEvent::OnSelect>)
+        .Method("OnDeselect", CallHandler<EventInfo, UIEvent, &UIEvent::OnDeselect>)
+        .Method("OnUpdateSelected", CallHandler<EventInfo, UIEvent, &UIEvent::OnUpdateSelected>)
+        .Method("OnSubmit", CallHandler<EventInfo, UIEvent, &UIEvent::OnSubmit>)
+        .Method("OnCancel", CallHandler<EventInfo, UIEvent, &UIEvent::OnCancel>)
+        /// @lua UIEvent:OnMove(data) -- data: MoveEventInfo or nil
+        .Method("OnMove", CallHandler<MoveEventInfo, UIEvent, &UIEvent::OnMove>)
         /// @lua UIEvent:OnEndEdit() -- dispatches Submit with no event data
-        .Method("OnEndEdit", &UIEvent::OnEndEdit)
-        /// @lua UIEvent:OnPointerClick(data), OnPointerDown(data), OnPointerUp(data), OnPointerEnter(data), OnPointerExit(data)
-        /// Simulate that event with a PointerEventInfo (click sound and press scale included).
-        .Method("OnPointerClick", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerClick(Need(d, "OnPointerClick")); })
-        .Method("OnPointerDown", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerDown(Need(d, "OnPointerDown")); })
-        .Method("OnPointerUp", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerUp(Need(d, "OnPointerUp")); })
-        .Method("OnPointerEnter", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerEnter(Need(d, "OnPointerEnter")); })
-        .Method("OnPointerExit", [](UIEvent& e, PointerEventInfo* d) { e.OnPointerExit(Need(d, "OnPointerExit")); })
-        /// @lua UIEvent:OnDrop(data), OnScroll(data), OnInitializePotentialDrag(data) -- with a PointerEventInfo
-        .Method("OnDrop", [](UIEvent& e, PointerEventInfo* d) { e.OnDrop(Need(d, "OnDrop")); })
-        .Method("OnScroll", [](UIEvent& e, PointerEventInfo* d) { e.OnScroll(Need(d, "OnScroll")); })
-        .Method("OnInitializePotentialDrag",
-                [](UIEvent& e, PointerEventInfo* d) { e.OnInitializePotentialDrag(Need(d, "OnInitializePotentialDrag")); })
-        /// @lua UIEvent:OnMove(data) -- with a MoveEventInfo
-        .Method("OnMove", [](UIEvent& e, MoveEventInfo* d) { e.OnMove(Need(d, "OnMove")); })
-        /// @lua UIEvent:OnSelect(data), OnDeselect(data), OnUpdateSelected(data), OnSubmit(data), OnCancel(data)
-        /// With any EventInfo.
-        .Method("OnSelect", [](UIEvent& e, EventInfo* d) { e.OnSelect(Need(d, "OnSelect")); })
-        .Method("OnDeselect", [](UIEvent& e, EventInfo* d) { e.OnDeselect(Need(d, "OnDeselect")); })
-        .Method("OnUpdateSelected", [](UIEvent& e, EventInfo* d) { e.OnUpdateSelected(Need(d, "OnUpdateSelected")); })
-        .Method("OnSubmit", [](UIEvent& e, EventInfo* d) { e.OnSubmit(Need(d, "OnSubmit")); })
-        .Method("OnCancel", [](UIEvent& e, EventInfo* d) { e.OnCancel(Need(d, "OnCancel")); });
+        .Method("OnEndEdit", &UIEvent::OnEndEdit);
     lua.Class<UIEventDrag>("UIEventDrag")
         .Inherits<UILuaEvent>()
-        /// @lua UIEventDrag:OnBeginDrag(data), OnDrag(data), OnEndDrag(data) -- simulate a drag with a PointerEventInfo
-        .Method("OnBeginDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnBeginDrag(Need(d, "OnBeginDrag")); })
-        .Method("OnDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnDrag(Need(d, "OnDrag")); })
-        .Method("OnEndDrag", [](UIEventDrag& e, PointerEventInfo* d) { e.OnEndDrag(Need(d, "OnEndDrag")); });
+        /// @lua UIEventDrag:OnBeginDrag(data), OnDrag(data), OnEndDrag(data) -- data: PointerEventInfo or nil
+        .Method("OnBeginDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnBeginDrag>)
+        .Method("OnDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnDrag>)
+        .Method("OnEndDrag", CallHandler<PointerEventInfo, UIEventDrag, &UIEventDrag::OnEndDrag>);
+
+    // By name, as scripts add and find them: go:AddComponent("UIEvent").
+    engine::luatypes::Add<UILuaEvent>("UILuaEvent");
+    engine::luatypes::Add<UIEvent>("UIEvent");
+    engine::luatypes::Add<UIEventDrag>("UIEventDrag");
 }
 
 }  // namespace orv

@@ -119,7 +119,7 @@ TEST_F(UILuaEventTest, NoClickSoundBeforeTheComponentStarted) {
 
 // Scripts simulate events by calling the handlers with event data they hold,
 // and may replace or clear the stored data; data a script keeps stays valid
-// after the component's own copy was replaced.
+// after the component's own copy was replaced; nil passes fresh data.
 TEST_F(UILuaEventTest, ScriptsCallTheHandlersAndSetTheEventData) {
     auto* ev = Button("B", 0, 0);
     auto* drag = Element("D", 200, 0, 100, 100)->AddComponent<orv::UIEventDrag>();
@@ -144,7 +144,7 @@ TEST_F(UILuaEventTest, ScriptsCallTheHandlersAndSetTheEventData) {
         drag.eventData = data
         calls[#calls+1] = 'copied:' .. tostring(drag.eventData.position.x == data.position.x)
         calls[#calls+1] = 'nil data:' .. tostring(pcall(ev.OnPointerDown, ev, nil)))");
-    EXPECT_EQ(Calls(), "click,sound:Sound/tap:0,click,select,drag:true,cleared:true,copied:true,nil data:false");
+    EXPECT_EQ(Calls(), "click,sound:Sound/tap:0,click,select,drag:true,cleared:true,copied:true,nil data:true");
 }
 
 TEST_F(UILuaEventTest, PressScalesUpAndReleaseBackOnlyWithClickScale) {

@@ -10,6 +10,7 @@
 #include "boot/DeviceInfo_lua.h"
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
+#include "ui/UIEventPrefabClasses.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
 
@@ -45,6 +46,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
+    RegisterUIEventPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/bundle/SpriteRecord.h"
 #include "engine/prefab/Prefab.h"
+#include "engine/text/FontAsset.h"
 #include "engine/web/TextureData.h"
 
 namespace engine {
@@ -58,6 +59,8 @@ Object* MakeAsset(const std::string& name, AssetKind kind, std::span<const std::
             if (!texture) return error = "the sprite's texture '" + record->texture + "' is missing", nullptr;
             return Sprite::Create(texture, record->rect, record->pivot, name);
         }
+        case AssetKind::Font:
+            return FontAsset::Create(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         case AssetKind::TextAsset:
             return TextAsset::Create(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
         case AssetKind::AudioClip:
@@ -81,6 +84,7 @@ bool IsAssetOfKind(const Object* object, AssetKind kind) {
         case AssetKind::Texture: return dynamic_cast<const Texture2D*>(object) != nullptr;
         case AssetKind::Sprite: return dynamic_cast<const Sprite*>(object) != nullptr;
         case AssetKind::TextAsset: return dynamic_cast<const TextAsset*>(object) != nullptr;
+        case AssetKind::Font: return dynamic_cast<const FontAsset*>(object) != nullptr;
         case AssetKind::AudioClip: return dynamic_cast<const AudioClip*>(object) != nullptr;
         case AssetKind::Prefab:
         case AssetKind::ParticleTemplate: return dynamic_cast<const Prefab*>(object) != nullptr;

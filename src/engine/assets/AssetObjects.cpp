@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/assets/DataObject.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/text/FontAsset.h"
 
 namespace engine {
 
@@ -19,6 +20,13 @@ TextAsset* TextAsset::Create(std::string name, std::vector<std::uint8_t> bytes) 
     asset->SetName(std::move(name));
     asset->bytes_ = std::move(bytes);
     return CurrentEngine("TextAsset::Create").Adopt(std::move(asset));
+}
+
+FontAsset* FontAsset::Create(std::string name, std::vector<std::uint8_t> bytes) {
+    auto asset = std::make_unique<FontAsset>();
+    asset->font_ = Font::FromBytes(std::move(bytes), name);
+    asset->SetName(std::move(name));
+    return CurrentEngine("FontAsset::Create").Adopt(std::move(asset));
 }
 
 DataObject* DataObject::Create(std::string name, nlohmann::json value) {

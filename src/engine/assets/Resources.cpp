@@ -77,6 +77,7 @@ std::vector<std::string> Endings(AssetKind kind) {
         case AssetKind::Prefab: return {".prefab.json"};
         case AssetKind::DataObject: return {".json"};
         case AssetKind::ParticleTemplate: return {".particle.json"};
+        case AssetKind::Font: return {".ttf", ".otf"};
     }
     return {};
 }
@@ -172,7 +173,7 @@ void UnloadNow() {
 Object* Resources::Load(const std::string& path) {
     Debug::Log("ResourcesLoad name : " + path);
     for (AssetKind kind : {AssetKind::Prefab, AssetKind::ParticleTemplate, AssetKind::Sprite, AssetKind::DataObject,
-                           AssetKind::Texture, AssetKind::AudioClip, AssetKind::TextAsset})
+                           AssetKind::Texture, AssetKind::AudioClip, AssetKind::Font, AssetKind::TextAsset})
         if (Object* o = LoadKind(path, kind)) return o;
     return nullptr;
 }

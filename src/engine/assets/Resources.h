@@ -33,7 +33,7 @@ class Texture2D;
 class Resources {
 public:
     // The resource of any kind (tried in the order prefab, particle, sprite,
-    // data, texture, audio, text), or null.
+    // data, texture, audio, font, text), or null.
     static Object* Load(const std::string& path);
     static Object* Load(const std::string& path, AssetKind kind);
     // A sprite file, or the whole of a texture as a sprite.

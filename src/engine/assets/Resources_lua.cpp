@@ -11,11 +11,12 @@
 namespace engine {
 
 void RegisterResources(luabind::State& lua) {
-    /// @lua AssetKind.Texture/Sprite/TextAsset/AudioClip/Prefab/DataObject/ParticleTemplate -- enumeration
+    /// @lua AssetKind.Texture/Sprite/TextAsset/AudioClip/Prefab/DataObject/ParticleTemplate/Font -- enumeration
     lua.Enum<AssetKind>("AssetKind")
         .Value("Texture", AssetKind::Texture).Value("Sprite", AssetKind::Sprite).Value("TextAsset", AssetKind::TextAsset)
         .Value("AudioClip", AssetKind::AudioClip).Value("Prefab", AssetKind::Prefab)
-        .Value("DataObject", AssetKind::DataObject).Value("ParticleTemplate", AssetKind::ParticleTemplate);
+        .Value("DataObject", AssetKind::DataObject).Value("ParticleTemplate", AssetKind::ParticleTemplate)
+        .Value("Font", AssetKind::Font);
 
     lua.Class<TextAsset>("TextAsset")
         .Inherits<Object>()

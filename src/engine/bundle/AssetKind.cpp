@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 constexpr std::array<std::string_view, kLastAssetKind + 1> kNames = {
-    "", "texture", "sprite", "text", "audio", "prefab", "data", "particle",
+    "", "texture", "sprite", "text", "audio", "prefab", "data", "particle", "font",
 };
 }  // namespace
 

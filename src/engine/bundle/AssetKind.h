@@ -16,10 +16,11 @@ enum class AssetKind : std::uint8_t {
     Prefab = 5,            // JSON
     DataObject = 6,        // JSON
     ParticleTemplate = 7,  // JSON (a prefab holding a particle system)
+    Font = 8,              // TrueType or OpenType bytes
 };
 
 inline constexpr std::uint8_t kFirstAssetKind = 1;
-inline constexpr std::uint8_t kLastAssetKind = 7;
+inline constexpr std::uint8_t kLastAssetKind = 8;
 
 // Stable lower-case names, used by the content tool and in log lines.
 std::string_view AssetKindName(AssetKind kind);

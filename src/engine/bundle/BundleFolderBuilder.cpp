@@ -20,7 +20,7 @@ struct Ending {
 };
 
 // Longest endings first so ".sprite.json" wins over ".json".
-constexpr std::array<Ending, 9> kEndings = {{
+constexpr std::array<Ending, 11> kEndings = {{
     {".particle.json", AssetKind::ParticleTemplate},
     {".sprite.json", AssetKind::Sprite},
     {".prefab.json", AssetKind::Prefab},
@@ -30,6 +30,8 @@ constexpr std::array<Ending, 9> kEndings = {{
     {".wav", AssetKind::AudioClip},
     {".ogg", AssetKind::AudioClip},
     {".txt", AssetKind::TextAsset},
+    {".ttf", AssetKind::Font},
+    {".otf", AssetKind::Font},
 }};
 
 std::vector<std::uint8_t> ReadWhole(const std::filesystem::path& path) {

@@ -4,7 +4,7 @@
 //   .png            texture          .wav, .ogg      audio clip
 //   .sprite.json    sprite           .txt, .bytes    text asset
 //   .prefab.json    prefab           .particle.json  particle template
-//   .json           data object
+//   .json           data object      .ttf, .otf      font
 //
 // The asset name is the path below the folder, "/"-separated, without that
 // ending ("ui/icon.png" -> "ui/icon"). A sprite source is JSON:

@@ -96,6 +96,7 @@ void UIRenderer::RenderFrame(const DrawList& list) {
 }
 
 void UIRenderer::Draw(const DrawList& list) {
+    lastBatches_ = list.batches.size();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices.data());
     for (const DrawBatch& b : list.batches) {

@@ -47,6 +47,8 @@ public:
     // for plain colour or a texture that cannot be uploaded.
     SDL_Texture* SdlTextureFor(const TextureSource& source);
     std::size_t uploads() const { return uploads_; }
+    // Batches drawn by the last RenderFrame (frame statistics).
+    std::size_t lastBatchCount() const { return lastBatches_; }
 
 private:
     struct Cached {
@@ -59,6 +61,7 @@ private:
     SDL_Renderer* renderer_;
     std::unordered_map<const void*, Cached> cache_;
     std::vector<std::uint8_t> scratch_;
+    std::size_t lastBatches_ = 0;
     std::size_t uploads_ = 0;
 };
 

@@ -74,6 +74,20 @@ public:
                                   }});
     }
 
+    // A field through any callables: get(const C&) -> T, set(C&, T).
+    template <typename C, typename T, typename G, typename S>
+    ClassInfo& Accessor(std::string name, G get, S set) {
+        using Traits = FieldTraits<T>;
+        return AddField(FieldInfo{std::move(name), Traits::Type(),
+                                  [get](const Object& o) { return Traits::To(get(static_cast<const C&>(o))); },
+                                  [set](Object& o, const FieldValue& v) {
+                                      T value{};
+                                      if (!Traits::From(v, value)) return false;
+                                      set(static_cast<C&>(o), std::move(value));
+                                      return true;
+                                  }});
+    }
+
 private:
     friend class ClassRegistry;
     ClassInfo& AddField(FieldInfo field);
@@ -118,8 +132,10 @@ private:
 };
 
 // Registers the engine's own serialisable components (audio sources,
-// particle systems, renderers). Called by the prefab loader and Instantiate;
-// safe to call more than once.
+// particle systems, renderers, and the UI: canvases, graphics, widgets,
+// layout, event system). Called by the prefab loader and Instantiate; safe
+// to call more than once.
 void RegisterEngineClasses();
+void RegisterUIPrefabClasses();
 
 }  // namespace engine

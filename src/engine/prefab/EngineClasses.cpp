@@ -31,6 +31,7 @@ void RegisterEngineClasses() {
             .Field("materials", &Renderer::sharedMaterials)
             .Field("sortingOrder", &Renderer::sortingOrder);
         ClassRegistry::Register<ParticleSystemRenderer, Renderer>("ParticleSystemRenderer");
+        RegisterUIPrefabClasses();
         return true;
     }();
     (void)done;

@@ -57,6 +57,12 @@ struct PrefabReadResult {
 };
 
 // Nullopt with `error` set when the bytes are no prefab (see the limits above).
+// The document as a prefab file the reader takes back: nested nodes under
+// "root", component fields by name, links into the tree as paths, assets as
+// {"asset", "kind"}. Links to anything else (materials, scene objects
+// outside the tree) are written as null with a warning.
+std::string WritePrefabJson(const PrefabDocument& document);
+
 std::optional<PrefabReadResult> ReadPrefabJson(std::span<const std::uint8_t> bytes, const AssetResolver& assets,
                                                std::string& error);
 

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Debug.h"
+#include "engine/RectTransform.h"
 #include "engine/Transform.h"
 #include "engine/prefab/PrefabJson.h"
 #include "engine/render/Material.h"
@@ -222,7 +223,8 @@ private:
         }
         link.kind = ObjectLink::Kind::Component;
         if (componentName == "Transform" || componentName == "RectTransform" ||
-            (componentName.empty() && (type.targetType == typeid(Transform)))) {
+            (componentName.empty() &&
+             (type.targetType == typeid(Transform) || type.targetType == typeid(RectTransform)))) {
             link.component = ObjectLink::kTransform;
             return link;
         }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
+#include "engine/Debug.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -25,13 +27,64 @@ FontOptions FontOptions::Defaults() {
     o.faces.push_back({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                        IfExists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
                        IfExists("/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"),
-                       IfExists("/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"), 0});
+                       IfExists("/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"), 0, nullptr});
     o.faces.push_back({"/usr/share/fonts/truetype/tlwg/Loma.ttf",
                        IfExists("/usr/share/fonts/truetype/tlwg/Loma-Bold.ttf"),
                        IfExists("/usr/share/fonts/truetype/tlwg/Loma-Oblique.ttf"),
-                       IfExists("/usr/share/fonts/truetype/tlwg/Loma-BoldOblique.ttf"), 0});
-    o.faces.push_back({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "", "", "", 0});
+                       IfExists("/usr/share/fonts/truetype/tlwg/Loma-BoldOblique.ttf"), 0, nullptr});
+    o.faces.push_back({"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "", "", "", 0, nullptr});
     return o;
+}
+
+namespace {
+struct DefaultFontState {
+    std::optional<FontOptions> options;
+    std::shared_ptr<Font> font;
+    bool tried = false;
+};
+DefaultFontState& DefaultState() {
+    static DefaultFontState state;
+    return state;
+}
+
+std::shared_ptr<Font> WithDefaultChain(FontFaceFiles primary, const std::string& name) {
+    DefaultFontState& state = DefaultState();
+    FontOptions options = state.options ? *state.options : FontOptions::Defaults();
+    options.faces.insert(options.faces.begin(), std::move(primary));
+    std::shared_ptr<Font> font = Font::Load(options);
+    if (font && font->firstFaceOpened()) return font;
+    Debug::LogWarning("Font \"" + name + "\" could not be opened; the default font is used");
+    return Font::Default();
+}
+}  // namespace
+
+std::shared_ptr<Font> Font::Default() {
+    DefaultFontState& state = DefaultState();
+    if (!state.tried) {
+        state.tried = true;
+        state.font = Load(state.options ? *state.options : FontOptions::Defaults());
+    }
+    return state.font;
+}
+
+void Font::SetDefaultOptions(FontOptions options) {
+    DefaultFontState& state = DefaultState();
+    state.options = std::move(options);
+    state.font.reset();
+    state.tried = false;
+}
+
+std::shared_ptr<Font> Font::FromFile(const std::string& path) {
+    FontFaceFiles files;
+    files.regular = path;
+    return WithDefaultChain(std::move(files), path);
+}
+
+std::shared_ptr<Font> Font::FromBytes(std::vector<std::uint8_t> bytes, const std::string& name) {
+    FontFaceFiles files;
+    files.regular = name;
+    files.regularBytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    return WithDefaultChain(std::move(files), name);
 }
 
 std::unique_ptr<Font> Font::Load(const FontOptions& options) {

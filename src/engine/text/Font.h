@@ -50,6 +50,18 @@ public:
 
     // Null when not one face of the chain can be opened.
     static std::unique_ptr<Font> Load(const FontOptions& options);
+
+    // The engine's default font: the default chain (FontOptions::Defaults,
+    // or what SetDefaultOptions gave), loaded on first use and shared by
+    // every text that was given no font. Null when no face of it opens.
+    static std::shared_ptr<Font> Default();
+    // Replaces the default chain; texts made afterwards use the new font.
+    static void SetDefaultOptions(FontOptions options);
+    // A font whose primary face is the file (or the bytes), with the
+    // default chain behind it for the characters it lacks. A file or bytes
+    // that no face can be opened from give the default font, with a warning.
+    static std::shared_ptr<Font> FromFile(const std::string& path);
+    static std::shared_ptr<Font> FromBytes(std::vector<std::uint8_t> bytes, const std::string& name);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -78,6 +90,7 @@ public:
     std::uint64_t generation() const { return generation_; }
     std::size_t glyphCount() const { return glyphs_.size(); }
     std::size_t faceCount() const { return faces_.entryCount(); }
+    bool firstFaceOpened() const { return faces_.firstEntryOpened(); }
 
     int AddTextureRebuiltListener(RebuiltListener listener);
     void RemoveTextureRebuiltListener(int id);

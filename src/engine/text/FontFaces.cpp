@@ -26,11 +26,23 @@ struct FontFaces::Impl {
     FT_Library library = nullptr;
     // faces[entry][style index]; index 0 (regular) is always open.
     std::vector<std::array<Face, 4>> entries;
+    // Memory faces read their bytes for as long as they are open.
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> buffers;
+    bool firstOpened = false;
 
-    FT_Face Open(const std::string& path, int index) {
-        if (path.empty()) return nullptr;
+    FT_Face Open(const std::string& path, int index,
+                 const std::shared_ptr<const std::vector<std::uint8_t>>& bytes = nullptr) {
+        if (path.empty() && !bytes) return nullptr;
         FT_Face face = nullptr;
-        const FT_Error err = FT_New_Face(library, path.c_str(), index, &face);
+        FT_Error err = 0;
+        if (bytes) {
+            err = bytes->empty() ? FT_Err_Invalid_Stream_Operation
+                                 : FT_New_Memory_Face(library, bytes->data(), static_cast<FT_Long>(bytes->size()),
+                                                      index, &face);
+            if (err == 0) buffers.push_back(bytes);
+        } else {
+            err = FT_New_Face(library, path.c_str(), index, &face);
+        }
         if (err != 0) {
             spdlog::warn("Font face \"{}\" could not be opened (FreeType error {})", path, err);
             return nullptr;
@@ -59,8 +71,9 @@ FontFaces::FontFaces(const std::vector<FontFaceFiles>& chain) : impl_(std::make_
     }
     for (const FontFaceFiles& files : chain) {
         std::array<Face, 4> faces{};
-        faces[0].face = impl_->Open(files.regular, files.faceIndex);
+        faces[0].face = impl_->Open(files.regular, files.faceIndex, files.regularBytes);
         if (faces[0].face == nullptr) continue;
+        if (&files == &chain.front()) impl_->firstOpened = true;
         faces[1].face = impl_->Open(files.bold, files.faceIndex);
         faces[2].face = impl_->Open(files.italic, files.faceIndex);
         faces[3].face = impl_->Open(files.boldItalic, files.faceIndex);
@@ -78,6 +91,7 @@ FontFaces::~FontFaces() {
 }
 
 bool FontFaces::empty() const { return impl_->entries.empty(); }
+bool FontFaces::firstEntryOpened() const { return impl_->firstOpened; }
 std::size_t FontFaces::entryCount() const { return impl_->entries.size(); }
 
 int FontFaces::FindEntry(char32_t ch) const {

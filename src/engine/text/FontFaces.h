@@ -20,6 +20,9 @@ struct FontFaceFiles {
     std::string italic;
     std::string boldItalic;
     int faceIndex = 0;  // face inside a collection (.ttc)
+    // When set, the regular face is read from these bytes (a font out of a
+    // bundle or resource) and `regular` only names it in log lines.
+    std::shared_ptr<const std::vector<std::uint8_t>> regularBytes = nullptr;
 };
 
 // Pixel metrics of one size, from the chain's primary face.
@@ -47,6 +50,8 @@ public:
     FontFaces& operator=(const FontFaces&) = delete;
 
     bool empty() const;
+    // Whether the chain's first entry could be opened (rather than skipped).
+    bool firstEntryOpened() const;
     std::size_t entryCount() const;
     // First chain entry whose regular face maps the code point, or -1.
     int FindEntry(char32_t ch) const;

@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
+#include "engine/ui/CanvasHitTester.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -73,6 +74,11 @@ void Canvas::OnEnable() {
     UISystem& ui = UISystem::Get();
     ui.AddCanvas(this);
     FitToScreen(ui.engine().screen().width(), ui.engine().screen().height());
+}
+
+void Canvas::Start() {
+    if (addHitTester && drawingCanvas() == this && !GetComponent<HitTester>())
+        gameObject()->AddComponent<CanvasHitTester>();
 }
 
 void Canvas::OnDisable() {

@@ -8,6 +8,10 @@
 // (origin bottom-left). CameraSpace places the canvas planeDistance in
 // front of worldCamera, filling its view; InWorld leaves it where it is,
 // seen through worldCamera.
+//
+// A canvas that draws on its own (root or sorting override) and has no hit
+// tester when it starts gets a CanvasHitTester, so its graphics take clicks
+// without set-up; addHitTester false leaves it without one.
 #pragma once
 
 #include "engine/Camera.h"
@@ -26,6 +30,7 @@ public:
     Camera* worldCamera() const { return worldCamera_.Get(); }
     void SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
     float planeDistance = 100;
+    bool addHitTester = true;
 
     // Screen pixels per canvas unit of a root screen-space canvas (> 0).
     float scaleFactor() const { return scaleFactor_; }
@@ -57,6 +62,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
 
 private:
     Canvas* ParentCanvas() const;

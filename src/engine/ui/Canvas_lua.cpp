@@ -18,6 +18,8 @@ void RegisterCanvas(luabind::State& lua) {
         .Property("worldCamera", &Canvas::worldCamera, &Canvas::SetWorldCamera)
         /// @lua Canvas.planeDistance, Canvas.scaleFactor -- numbers; sortingOrder -- number; overrideSorting -- boolean
         .Field("planeDistance", &Canvas::planeDistance)
+        /// @lua Canvas.addHitTester -- boolean: a canvas without a hit tester gets a CanvasHitTester when it starts (default true)
+        .Field("addHitTester", &Canvas::addHitTester)
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
         .Property("sortingOrder", &Canvas::sortingOrder, &Canvas::SetSortingOrder)
         .Property("overrideSorting", &Canvas::overrideSorting, &Canvas::SetOverrideSorting)

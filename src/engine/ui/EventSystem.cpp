@@ -5,6 +5,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/BaseInputModule.h"
 #include "engine/ui/HitTester.h"
+#include "engine/ui/InputDispatcher.h"
 #include "engine/ui/EventRelay.h"
 #include "engine/ui/UISystem.h"
 
@@ -23,6 +24,15 @@ void EventInfo::SetSelectedObject(GameObject* object) {
 }
 
 // --- event system ---
+
+EventSystem* EventSystem::EnsureWithPointerInput() {
+    if (EventSystem* es = current()) return es;
+    GameObject* object = GameObject::Create("EventSystem");
+    auto* es = object->AddComponent<EventSystem>();
+    object->AddComponent<InputDispatcher>();
+    if (Engine* engine = Engine::Current()) engine->KeepAcrossSceneLoads(object);
+    return es;
+}
 
 EventSystem* EventSystem::current() {
     UISystem* ui = UISystem::TryGet();

@@ -18,6 +18,9 @@ class EventSystem final : public Component {
 public:
     // The current engine's event system, or null.
     static EventSystem* current();
+    // The current one, or a new scene object "EventSystem" with an event
+    // system and the pointer input module, kept across scene loads.
+    static EventSystem* EnsureWithPointerInput();
 
     GameObject* currentSelectedGameObject() const { return selected_.Get(); }
     GameObject* firstSelectedGameObject() const { return firstSelected_.Get(); }

@@ -1,6 +1,8 @@
 #include "engine/ComponentTypes_lua.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/CanvasHitTester.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputDispatcher.h"
 #include "luabind/State.h"
 
 namespace engine {
@@ -10,6 +12,8 @@ void RegisterEventSystem(luabind::State& lua) {
         .Inherits<Component>()
         /// @lua EventSystem.current -- EventSystem|nil, read-only
         .StaticReadOnly("current", &EventSystem::current)
+        /// @lua EventSystem.EnsureWithPointerInput() -> EventSystem -- the current one, or a new one with the pointer input module
+        .Static("EnsureWithPointerInput", &EventSystem::EnsureWithPointerInput)
         /// @lua EventSystem.currentSelectedGameObject -- GameObject|nil, read-only
         .ReadOnly("currentSelectedGameObject", &EventSystem::currentSelectedGameObject)
         /// @lua EventSystem.firstSelectedGameObject -- GameObject|nil, read and write
@@ -26,6 +30,20 @@ void RegisterEventSystem(luabind::State& lua) {
         .Method("IsPointerOverGameObject", [](const EventSystem& e, int id) { return e.IsPointerOverGameObject(id); })
         .Method("IsPointerOverGameObject", [](const EventSystem& e) { return e.IsPointerOverGameObject(); });
     luatypes::Add<EventSystem>("EventSystem");
+
+    lua.Class<BaseInputModule>("BaseInputModule").Inherits<Component>();
+    lua.Class<InputDispatcher>("InputDispatcher")
+        .Inherits<BaseInputModule>()
+        /// @lua InputDispatcher -- the pointer input module (mouse, touches, keys); goes beside the EventSystem
+        /// @lua InputDispatcher.multiClickTime -- seconds between presses that count as one more click
+        .Field("multiClickTime", &InputDispatcher::multiClickTime);
+    lua.Class<HitTester>("HitTester").Inherits<Component>();
+    /// @lua CanvasHitTester -- finds the graphics of its canvas under a pointer; every canvas gets one unless it has a hit tester
+    lua.Class<CanvasHitTester>("CanvasHitTester").Inherits<HitTester>();
+    luatypes::Add<BaseInputModule>("BaseInputModule");
+    luatypes::Add<InputDispatcher>("InputDispatcher");
+    luatypes::Add<HitTester>("HitTester");
+    luatypes::Add<CanvasHitTester>("CanvasHitTester");
 }
 
 // Event data reach handlers as objects of the UI's event dispatch; scripts
@@ -43,6 +61,8 @@ void RegisterEventData(luabind::State& lua) {
         .ReadOnly("isValid", &RaycastResult::isValid);
 
     lua.Class<EventInfo>("EventInfo")
+        /// @lua EventInfo.New(), PointerEventInfo.New(), MoveEventInfo.New() -- fresh data, to pass to a handler a script calls
+        .Constructor<>()
         /// @lua EventInfo.selectedObject -- GameObject|nil, read and write
         .Property("selectedObject", &EventInfo::selectedObject, &EventInfo::SetSelectedObject)
         /// @lua EventInfo.used -- boolean, read-only; EventInfo:Use() -- marks the event used
@@ -52,6 +72,7 @@ void RegisterEventData(luabind::State& lua) {
     /// @lua PointerEventInfo.InputButton.Left/Right/Middle -- enumeration (PointerEventInfo.button)
     lua.Class<PointerEventInfo>("PointerEventInfo")
         .Inherits<EventInfo>()
+        .Constructor<>()
         /// @lua PointerEventInfo.pointerId -- number (mouse -1, -2, -3; touches their id)
         .Field("pointerId", &PointerEventInfo::pointerId)
         /// @lua PointerEventInfo.position, delta, pressPosition, scrollDelta -- Vector2 in screen pixels
@@ -84,9 +105,10 @@ void RegisterEventData(luabind::State& lua) {
 
     lua.Class<MoveEventInfo>("MoveEventInfo")
         .Inherits<EventInfo>()
-        /// @lua MoveEventInfo.moveVector -- Vector2; MoveEventInfo.moveDir -- MoveDirection; read-only
-        .ReadOnly("moveVector", [](const MoveEventInfo& e) { return e.moveVector; })
-        .ReadOnly("moveDir", [](const MoveEventInfo& e) { return e.moveDir; });
+        .Constructor<>()
+        /// @lua MoveEventInfo.moveVector -- Vector2; MoveEventInfo.moveDir -- MoveDirection; read and write
+        .Field("moveVector", &MoveEventInfo::moveVector)
+        .Field("moveDir", &MoveEventInfo::moveDir);
     lua.Enum<MoveDirection>("MoveDirection")
         .Value("Left", MoveDirection::Left).Value("Up", MoveDirection::Up).Value("Right", MoveDirection::Right)
         .Value("Down", MoveDirection::Down).Value("None", MoveDirection::None);

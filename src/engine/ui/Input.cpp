@@ -54,7 +54,21 @@ void Input::AddText(std::string_view utf8) {
     text_.append(utf8);
 }
 
+void Input::PressNamedKey(std::string_view name) {
+    if (name.empty() || name.size() > kMaxKeyName) return;
+    if (namedHeld_.emplace(name).second) namedDown_.emplace(name);
+}
+
+void Input::ReleaseNamedKey(std::string_view name) {
+    auto it = namedHeld_.find(name);
+    if (it == namedHeld_.end()) return;
+    namedUp_.emplace(*it);
+    namedHeld_.erase(it);
+}
+
 void Input::EndFrame() {
+    namedDown_.clear();
+    namedUp_.clear();
     down_ = {};
     editKeys_ = {};
     text_.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,11 @@ public:
     void EndTouch(int fingerId, Vector2 position, bool canceled = false);
     void PressKey(NavigationKey key) { keys_[static_cast<int>(key)] = true; }
     void PressEditKey(EditKey key) { editKeys_[static_cast<int>(key)] = true; }
+    // Keys by name for scripts that poll ("a", "space", "f3", "left",
+    // "return"; lower case). A name longer than kMaxKeyName is ignored.
+    void PressNamedKey(std::string_view name);
+    void ReleaseNamedKey(std::string_view name);
+    static constexpr std::size_t kMaxKeyName = 32;
     // Typed text (UTF-8) of this frame, in arrival order. At most
     // kMaxFrameText bytes are kept per frame; the rest is dropped.
     void AddText(std::string_view utf8);
@@ -62,12 +68,18 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     bool GetKeyDown(NavigationKey key) const { return keys_[static_cast<int>(key)]; }
     bool GetEditKeyDown(EditKey key) const { return editKeys_[static_cast<int>(key)]; }
+    bool GetKey(std::string_view name) const { return Has(namedHeld_, name); }
+    bool GetKeyDown(std::string_view name) const { return Has(namedDown_, name); }
+    bool GetKeyUp(std::string_view name) const { return Has(namedUp_, name); }
     const std::string& inputString() const { return text_; }
     bool textInputActive() const { return textInputActive_; }
 
 private:
     static bool Valid(int button) { return button >= 0 && button < kMouseButtons; }
     Touch* FindTouch(int fingerId);
+    static bool Has(const std::set<std::string, std::less<>>& keys, std::string_view name) {
+        return keys.find(name) != keys.end();
+    }
 
     Vector2 mousePosition_;
     bool mousePresent_ = false;
@@ -76,6 +88,7 @@ private:
     std::vector<Touch> touches_;
     std::array<bool, 6> keys_{};
     std::array<bool, 4> editKeys_{};
+    std::set<std::string, std::less<>> namedHeld_, namedDown_, namedUp_;
     std::string text_;
     bool textInputActive_ = false;
 };

@@ -13,6 +13,11 @@ bool Assign(T& field, T value) {
 }
 }  // namespace
 
+Text::Text() {
+    fontOwner_ = Font::Default();
+    font_ = fontOwner_.get();
+}
+
 Text::~Text() { Listen(false); }
 
 void Text::SetText(std::string value) {
@@ -21,8 +26,24 @@ void Text::SetText(std::string value) {
     SetVerticesDirty();
 }
 
+void Text::SetFont(std::shared_ptr<Font> font) {
+    Font* raw = font.get();
+    SetFont(raw);
+    fontOwner_ = std::move(font);
+}
+
+void Text::SetFontAsset(Ref<FontAsset> asset) {
+    FontAsset* a = asset.Get();
+    SetFont(a ? a->font() : Font::Default());
+    fontAsset_ = asset;
+}
+
 void Text::SetFont(Font* font) {
     if (font_ == font) return;
+    // Keeps the old font alive until its listener is removed.
+    const std::shared_ptr<Font> old = std::move(fontOwner_);
+    fontOwner_.reset();
+    fontAsset_.Reset();
     const bool listening = listenedFont_ != nullptr;
     Listen(false);
     font_ = font;

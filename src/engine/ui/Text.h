@@ -3,13 +3,18 @@
 // (top-left, top-right, bottom-right, bottom-left) per visible character and
 // per <quad/> tag; none for spaces, line breaks and markup.
 //
-// The font is not owned and must outlive the widget (or be replaced first).
-// When the font's atlas grows or is rebuilt, the text rebuilds its mesh.
+// A new text uses the engine's default font (Font::Default). A font given
+// as a plain pointer is not owned and must outlive the widget (or be
+// replaced first); one given as a shared pointer or through a font asset is
+// kept alive by the text. When the font's atlas grows or is rebuilt, the
+// text rebuilds its mesh.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/text/Font.h"
+#include "engine/text/FontAsset.h"
 #include "engine/text/TextGenerationSettings.h"
 #include "engine/text/TextGenerator.h"
 #include "engine/ui/Graphic.h"
@@ -18,6 +23,7 @@ namespace engine {
 
 class Text : public Graphic {
 public:
+    Text();
     ~Text() override;
 
     const std::string& text() const { return text_; }
@@ -25,6 +31,12 @@ public:
 
     Font* font() const { return font_; }
     void SetFont(Font* font);
+    void SetFont(std::shared_ptr<Font> font);
+    // The shared font in use (empty for a plain-pointer font).
+    const std::shared_ptr<Font>& sharedFont() const { return fontOwner_; }
+    // The asset the font came from, when it came from one (prefab field "font").
+    Ref<FontAsset> fontAsset() const { return fontAsset_; }
+    void SetFontAsset(Ref<FontAsset> asset);
     int fontSize() const { return fontSize_; }
     void SetFontSize(int size);
     FontStyle fontStyle() const { return fontStyle_; }
@@ -68,6 +80,8 @@ private:
 
     std::string text_;
     Font* font_ = nullptr;
+    std::shared_ptr<Font> fontOwner_;
+    Ref<FontAsset> fontAsset_;
     int fontSize_ = 14;
     FontStyle fontStyle_ = FontStyle::Normal;
     float lineSpacing_ = 1;

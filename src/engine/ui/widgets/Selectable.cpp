@@ -39,7 +39,13 @@ std::vector<Selectable*> Selectable::allSelectables() {
 }
 
 void Selectable::Awake() {
-    if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
+    if (targetGraphic_) return;
+    targetGraphic_ = GetComponent<Graphic>();
+    // A selectable added to a coloured graphic keeps that colour as its
+    // normal tint, unless a normal tint was already chosen.
+    Graphic* g = targetGraphic_.Get();
+    if (g && colors_.normalColor == ColorBlock{}.normalColor && colors_.colorMultiplier == 1)
+        colors_.normalColor = g->color();
 }
 
 void Selectable::OnEnable() {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/ComponentTypes_lua.h"
+#include "engine/RectTransform.h"
 #include "engine/Debug.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Dropdown.h"
@@ -34,8 +35,30 @@ auto Listener(luabind::LuaFunction fn, const char* what) {
 }  // namespace
 
 void RegisterWidgets(luabind::State& lua) {
+    lua.Class<ColorBlock>("ColorBlock")
+        .ValueType()
+        /// @lua ColorBlock.New() -> ColorBlock -- the default tints
+        .Factory([] { return ColorBlock{}; })
+        /// @lua ColorBlock.normalColor, highlightedColor, pressedColor, selectedColor, disabledColor -- Color; colorMultiplier -- number
+        .Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("selectedColor", &ColorBlock::selectedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier);
+    /// @lua Selectable.Transition.None/ColorTint -- enumeration (Selectable.transition)
+    lua.Enum<Selectable::Transition>("Selectable.Transition")
+        .Value("None", Selectable::Transition::None).Value("ColorTint", Selectable::Transition::ColorTint);
+
     lua.Class<Selectable>("Selectable")
         .Inherits<Component>()
+        /// @lua Selectable.colors -- ColorBlock (a copy: change it, then assign it back)
+        .Property("colors", [](const Selectable& s) { return s.colors(); },
+                  [](Selectable& s, const ColorBlock& c) { s.SetColors(c); })
+        /// @lua Selectable.transition -- Selectable.Transition, read and write
+        .Property("transition", &Selectable::transition, &Selectable::SetTransition)
+        /// @lua Selectable.targetGraphic -- Graphic|nil, the graphic the tints apply to; read and write
+        .Property("targetGraphic", &Selectable::targetGraphic, &Selectable::SetTargetGraphic)
         /// @lua Selectable.interactable -- boolean, read and write
         .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
         /// @lua Selectable:IsInteractable() -> boolean -- also false inside a non-interactable canvas group
@@ -83,6 +106,9 @@ void RegisterWidgets(luabind::State& lua) {
 
     lua.Class<ScrollRect>("ScrollRect")
         .Inherits<Component>()
+        /// @lua ScrollRect.content, ScrollRect.viewport -- RectTransform|nil, read and write (viewport nil: its own rectangle)
+        .Property("content", &ScrollRect::content, &ScrollRect::SetContent)
+        .Property("viewport", &ScrollRect::viewport, &ScrollRect::SetViewport)
         /// @lua ScrollRect.horizontal, vertical, inertia -- booleans; decelerationRate, elasticity -- numbers
         .Field("horizontal", &ScrollRect::horizontal)
         .Field("vertical", &ScrollRect::vertical)

@@ -2,6 +2,9 @@
 // the top; the engine's screen y runs up from the bottom.
 #include <SDL.h>
 
+#include <cctype>
+#include <string>
+
 #include "engine/Application.h"
 #include "engine/Screen.h"
 #include "engine/ui/Input.h"
@@ -23,6 +26,13 @@ int MouseButton(Uint8 sdlButton) {
 Vector2 FingerPoint(const SDL_TouchFingerEvent& f, Engine& engine) {
     const float w = static_cast<float>(engine.screen().width()), h = static_cast<float>(engine.screen().height());
     return {f.x * w, h - f.y * h};
+}
+
+// SDL's key name in lower case ("F3" -> "f3", "Left" -> "left").
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
 
 // Finger ids are 64-bit in SDL; the UI keys pointers by int.
@@ -68,7 +78,9 @@ void TranslateEvent(const SDL_Event& e, Engine& engine, Input& input, int screen
         case SDL_FINGERDOWN: input.BeginTouch(FingerId(e.tfinger.fingerId), FingerPoint(e.tfinger, engine)); break;
         case SDL_FINGERMOTION: input.MoveTouch(FingerId(e.tfinger.fingerId), FingerPoint(e.tfinger, engine)); break;
         case SDL_FINGERUP: input.EndTouch(FingerId(e.tfinger.fingerId), FingerPoint(e.tfinger, engine)); break;
+        case SDL_KEYUP: input.ReleaseNamedKey(KeyName(e.key.keysym.sym)); break;
         case SDL_KEYDOWN:
+            if (!e.key.repeat) input.PressNamedKey(KeyName(e.key.keysym.sym));
             switch (e.key.keysym.sym) {
                 case SDLK_LEFT: input.PressKey(NavigationKey::Left); break;
                 case SDLK_RIGHT: input.PressKey(NavigationKey::Right); break;
