@@ -58,18 +58,18 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 
 namespace {
 
-// Pushes value[key] for the value on top (key from the registry) and returns
-// true, or returns false when the lookup gives nil or is impossible. Tables
-// are read raw; metamethods run protected, and only on a miss.
-bool Index(lua_State* L, int keyRef) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+// Pushes value[key] for the value on top (key at `slot` of the call cache at
+// `cache`) and returns true, or returns false when the lookup gives nil or is
+// impossible. Tables are read raw; metamethods run protected, and only on a miss.
+bool Index(lua_State* L, int cache, int slot) {
+    lua_rawgeti(L, cache, slot);
     const int type = lua_type(L, -2);
     if (type == LUA_TTABLE) {
         lua_rawget(L, -2);
         if (lua_type(L, -1) != LUA_TNIL) return true;
         if (!lua_getmetatable(L, -2)) return false;
         lua_pop(L, 2);
-        lua_rawgeti(L, LUA_REGISTRYINDEX, keyRef);
+        lua_rawgeti(L, cache, slot);
     } else if (type != LUA_TUSERDATA) {
         return false;
     }
@@ -80,33 +80,38 @@ bool Index(lua_State* L, int keyRef) {
     return lua_pcall(L, 2, 1, 0) == 0 && lua_type(L, -1) != LUA_TNIL;
 }
 
-}  // namespace
+constexpr int kCacheTraceback = 1;  // the call cache's slot of the error handler
 
-const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name);
-
-bool ResolveName(lua_State* L, Core& core, std::string_view name) {
-    const std::vector<int>* keys = core.lastKeys;
-    if (!keys || core.lastName != name) keys = FindKeys(L, core, name);
-    // The tables passed on the way stay on the stack below the function;
-    // callers drop everything down to their base afterwards.
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    for (int key : *keys)
-        if (!Index(L, key)) return false;
-    return lua_type(L, -1) == LUA_TFUNCTION;
+// Pushes the call cache: one table whose array part holds the error handler
+// and the Lua string of every part of every dotted name seen, so a call by
+// name reads the registry once and then only array slots.
+void PushCallCache(lua_State* L, Core& core) {
+    if (core.callCache == LUA_NOREF) {
+        lua_createtable(L, 32, 0);
+        lua_pushcfunction(L, TracebackHandler);
+        lua_rawseti(L, -2, kCacheTraceback);
+        core.callCacheSize = kCacheTraceback;
+        lua_pushvalue(L, -1);
+        core.callCache = luaL_ref(L, LUA_REGISTRYINDEX);
+        return;
+    }
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.callCache);
 }
 
-const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name) {
+// The cache slots of the parts of `name`, adding them on first use; the
+// cache is at `cache`.
+const std::vector<int>& FindKeys(lua_State* L, Core& core, int cache, std::string_view name) {
+    if (core.lastKeys && core.lastName == name) return *core.lastKeys;
     auto it = core.names.find(name);
     if (it == core.names.end()) {
-        // Each part's Lua string is kept in the registry: later calls only
-        // fetch them, with no interning.
         std::vector<int> keys;
         std::size_t start = 0;
         while (true) {
             std::size_t dot = name.find('.', start);
             std::string_view part = name.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
             lua_pushlstring(L, part.data(), part.size());
-            keys.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+            lua_rawseti(L, cache, ++core.callCacheSize);
+            keys.push_back(core.callCacheSize);
             if (dot == std::string_view::npos) break;
             start = dot + 1;
         }
@@ -114,7 +119,32 @@ const std::vector<int>* FindKeys(lua_State* L, Core& core, std::string_view name
     }
     core.lastName = it->first;
     core.lastKeys = &it->second;
-    return core.lastKeys;
+    return *core.lastKeys;
+}
+
+bool ResolveWithCache(lua_State* L, Core& core, int cache, std::string_view name) {
+    const std::vector<int>& keys = FindKeys(L, core, cache, name);
+    // The tables passed on the way stay on the stack below the function;
+    // callers drop everything down to their base afterwards.
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (int slot : keys)
+        if (!Index(L, cache, slot)) return false;
+    return lua_type(L, -1) == LUA_TFUNCTION;
+}
+
+}  // namespace
+
+bool ResolveName(lua_State* L, Core& core, std::string_view name) {
+    PushCallCache(L, core);
+    return ResolveWithCache(L, core, lua_gettop(L), name);
+}
+
+bool PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
+    const int handler = lua_gettop(L) + 1;
+    PushCallCache(L, core);
+    lua_rawgeti(L, handler, kCacheTraceback);
+    lua_insert(L, handler);  // the handler first, the cache above it
+    return ResolveWithCache(L, core, handler + 1, name);
 }
 
 int FailedCall(lua_State* L, const Method& method, int base) noexcept {

@@ -85,12 +85,14 @@ struct Core {
     std::vector<std::unique_ptr<ClassInfo>> classStore;
     std::vector<std::unique_ptr<Method>> methodStore;
     std::unordered_map<int, int> refCounts;  // registry id -> handles holding it
-    std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> names;  // dotted name -> key refs
+    std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> names;  // dotted name -> call cache slots
     std::string lastName;  // the most recent dotted name, checked before hashing
     const std::vector<int>* lastKeys = nullptr;
     std::function<void(int level, std::string_view)> log;
 
     int traceback = LUA_NOREF;     // error handler of protected calls
+    int callCache = LUA_NOREF;     // the handler and the parts of dotted names (Calls.cpp)
+    int callCacheSize = 0;
     int objectCache = LUA_NOREF;   // address -> userdata, weak values
     int refIds = LUA_NOREF;        // value -> registry id of its handle
     int indexFactory = LUA_NOREF;  // builds each class's __index
@@ -148,5 +150,8 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
 // is then on top of the stack. Either way the stack may have grown: callers
 // reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
+// Pushes the traceback handler (at the old top + 1), then resolves `name` as
+// ResolveName does: what a call by name needs, in one pass.
+bool PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
 
 }  // namespace luabind::detail

@@ -106,8 +106,7 @@ template <class... A>
 bool State::Call(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
     const int base = lua_gettop(L);
-    detail::PushTraceback(L, *core_);
-    if (!detail::ResolveName(L, *core_, name)) {
+    if (!detail::PushHandlerAndResolve(L, *core_, name)) {
         lua_settop(L, base);
         return false;
     }
@@ -121,8 +120,7 @@ template <class... A>
 std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
     const int base = lua_gettop(L);
-    detail::PushTraceback(L, *core_);
-    if (!detail::ResolveName(L, *core_, name)) {
+    if (!detail::PushHandlerAndResolve(L, *core_, name)) {
         lua_settop(L, base);
         return {};
     }
