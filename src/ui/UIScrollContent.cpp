@@ -41,7 +41,7 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 }
 std::int64_t FloorMod(std::int64_t a, std::int64_t b) { return a - FloorDiv(a, b) * b; }
 
-int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+int CeilDiv(int a, int b) { return b > 0 ? static_cast<int>((std::int64_t{a} + b - 1) / b) : 0; }
 
 }  // namespace
 
