@@ -17,12 +17,10 @@ using engine::Vector2;
 void UIScaleTabGroup::Awake() { Capture(); }
 
 void UIScaleTabGroup::Capture() {
-    if (captured_) return;
-    captured_ = true;
-    if (RectTransform* base = baseObject.Get()) {
-        objects_.assign(1, base->gameObject());
-        objectSize = base->rect().size();
-    }
+    RectTransform* base = baseObject.Get();
+    if (!base || (!objects_.empty() && objects_.front().Get() == base->gameObject())) return;
+    objects_.assign(1, base->gameObject());
+    objectSize = base->rect().size();
 }
 
 RectTransform* UIScaleTabGroup::rectTransform() const { return gameObject() ? gameObject()->rectTransform() : nullptr; }

@@ -67,8 +67,8 @@ private:
     engine::RectTransform* rectTransform() const;
     float Now() const;
 
+    // The template becomes header 0 (again, when a script sets another one).
     void Capture();
-    bool captured_ = false;
     bool folding_ = false;   // fold/unfold animation running
     bool sliding_ = false;   // header-slide animation running
     std::vector<engine::Ref<engine::GameObject>> objects_;
