@@ -32,6 +32,7 @@ protected:
 
     // subCounts[i]: sub-headers of the nested group in header i.
     void Build(std::vector<int> subCounts, float viewHeight = 250) {
+        groups.clear();
         auto* view = Element("Tabs", 0, 0, 300, viewHeight);
         view->AddComponent<engine::Image>();
         view->AddComponent<engine::ScrollRect>()->horizontal = false;
