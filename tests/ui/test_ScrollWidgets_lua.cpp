@@ -4,7 +4,11 @@
 
 #include "LuaScrollFixture.h"
 #include "luabind/StackGuard.h"
+#include "engine/layout/GridLayoutGroup.h"
+#include "ui/UIScaleTabGroup.h"
 #include "ui/UIScrollController.h"
+#include "ui/UIScrollOnCenter.h"
+#include "ui/UIScrollSnap.h"
 
 namespace ui_tests {
 namespace {
@@ -90,6 +94,58 @@ TEST_F(LuaScrollTest, ControllerForwardsDragStartAndEnd) {
     DragTo({0, 50});
     EndDrag({0, 60});
     EXPECT_EQ(Calls(), "begin end:92");
+}
+
+TEST_F(LuaScrollTest, CarouselReportsTheEndOfAGlideToTheScript) {
+    auto* view = Element("Carousel", 0, 0, 100, 100);
+    view->SetActive(false);
+    auto* scroller = view->AddComponent<engine::ScrollRect>();
+    auto* cells = Element("Cells", 0, 0, 100, 100, view);
+    cells->AddComponent<engine::GridLayoutGroup>()->SetCellSize({100, 100});
+    for (int i = 0; i < 3; ++i) Element("Cell" + std::to_string(i), 0, 0, 100, 100, cells);
+    scroller->SetContent(cells->rectTransform());
+    auto* snap = view->AddComponent<orv::UIScrollSnap>();
+    view->SetActive(true);
+    lua.SetGlobal("snap", snap);
+    lua.DoString(R"(
+        snap:SetOnLerpComplete(function(index, kind) calls[#calls+1] = index .. '/' .. kind end, 3)
+        snap:AddReleaseListener(function(cell) calls[#calls+1] = 'cell' .. cell end)
+        count = snap:LayoutElementCount()
+        snap:SnapToNext())");
+    Frames(4);
+    EXPECT_EQ(Calls(), "cell1 1/3");
+    EXPECT_EQ(lua.DoString("return count").at(0).AsNumber(), 3);
+    EXPECT_EQ(lua.DoString("return snap.CurrentIndex").at(0).AsNumber(), 1);
+    lua.DoString("snap:MoveToIndex(2) snap:LockedScroll(false)");
+    Frames(4);
+    EXPECT_EQ(Calls(), "cell1 1/3 cell2");
+    EXPECT_FALSE(scroller->enabled());
+}
+
+TEST_F(LuaScrollTest, TabGroupAndPagesFromScripts) {
+    auto* holder = Element("Group", 0, 0, 300, 0);
+    auto* header = Element("Header", 0, 0, 300, 50, holder);
+    auto* group = holder->AddComponent<orv::UIScaleTabGroup>();
+    lua.SetGlobal("group", group);
+    lua.SetGlobal("header", header->rectTransform());
+    lua.DoString(R"(
+        group.baseObject = header
+        group.duration = 0.2
+        group.increaseDirect = RectTransform.Axis.Vertical
+        local headers = group:SetTabCount(3)
+        calls[#calls+1] = #headers .. ':' .. tostring(headers[1] == header.gameObject)
+        group:Show())");
+    Frames(3);
+    EXPECT_EQ(Calls(), "3:true");
+    EXPECT_TRUE(group->active);
+    EXPECT_FLOAT_EQ(group->transform()->localScale().y, 1);
+
+    auto* pagesView = Element("Pages", 0, 0, 100, 100);
+    auto* pages = pagesView->AddComponent<orv::UIScrollOnCenter>();
+    lua.SetGlobal("pages", pages);
+    lua.DoString("pages.OnePageClosePoint = true pages:MoveToNext() pages:MoveToPrev()");
+    EXPECT_TRUE(pages->OnePageClosePoint);
+    EXPECT_EQ(lua.DoString("return pages.currentPage").at(0).AsNumber(), 0);
 }
 
 }  // namespace
