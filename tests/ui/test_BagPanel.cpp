@@ -31,6 +31,8 @@ TEST_F(BagPanelTest, BagListShowsTenThousandEntriesWithASmallPool) {
     EXPECT_EQ(Number("#panel.bag.scrollItems"), 1 * (8 + 2));
     EXPECT_EQ(Text("panel.texts[1].text"), "Item 1");
     const double filledAtStart = Number("panel.filled");
+    auto* bagScroll = engine::GameObject::Find("BagView")->GetComponent<engine::ScrollRect>();
+    bagScroll->inertia = false;  // the demo's bag coasts; here it stops where the drag ends
 
     // Up by 240 px, six rows: the first visible row counts from its middle,
     // so row 5 comes first and records 10 to 13 get items.
@@ -44,7 +46,7 @@ TEST_F(BagPanelTest, BagListShowsTenThousandEntriesWithASmallPool) {
 
     // One wheel step down, one row on.
     MoveTo({120, 150});
-    engine::GameObject::Find("BagView")->GetComponent<engine::ScrollRect>()->scrollSensitivity = 40;
+    bagScroll->scrollSensitivity = 40;
     input().AddScroll({0, -1});
     Frames(1);
     EXPECT_EQ(Number("panel.firstVisible"), 6);
