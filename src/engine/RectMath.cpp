@@ -30,6 +30,10 @@ bool RectMath::ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint
 
 bool RectMath::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
                                                         const Camera* camera) {
+    // A rectangle flattened by a zero scale covers no screen area (the inverse
+    // transform would map every point onto its middle line).
+    const Vector3 scale = rect.lossyScale();
+    if (scale.x == 0 || scale.y == 0) return false;
     Vector2 local;
     if (!ScreenToLocalPoint(rect, screenPoint, camera, local)) return false;
     Rect r = rect.rect();

@@ -40,6 +40,8 @@ const char* kNames[] = {
     // network
     "NetworkManager:Connect", "NetworkManager:Send", "NetworkManager:Disconnect", "NetworkManager.ipAddress",
     "NetworkManager.AddEvent", "Protocal.Message",
+    // script-driven UI widgets
+    "UIScrollContent", "UIScrollController", "UIScrollSnap", "UIScrollOnCenter", "UIScaleTabGroup",
 };
 
 // "Class:Member" names are looked up on an object of the class: the

@@ -24,10 +24,13 @@ function Game.Start()
     .. ", network manager " .. (LuaHelper.GetNetManager() and "found" or "missing")
     .. ", device level " .. tostring(DeviceInfo.GetDeviecLevel()))
   FrameEvents.OnUpdate:Add(function() Game.beats = (Game.beats or 0) + 1 end)
+  require("Logic.BagPanel").Open()
+  say("Game.Start: bag panel " .. BagPanel.Describe())
 end
 
 function Game.Update()
   frames = frames + 1
+  BagPanel.Play(frames)
   if frames == 1 or frames % 10 == 0 then
     say(string.format("Game.Update #%d at %.2f s (FrameEvents.OnUpdate ran %d times)", frames, Time.time, Game.beats or 0))
   end
@@ -42,5 +45,5 @@ function Game.OnApplicationPause(paused)
 end
 
 function Game.OnApplicationQuit()
-  say("Game.OnApplicationQuit after " .. frames .. " updates")
+  say("Game.OnApplicationQuit after " .. frames .. " updates; bag panel " .. BagPanel.Describe())
 end

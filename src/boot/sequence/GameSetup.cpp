@@ -10,6 +10,7 @@
 #include "boot/DeviceInfo_lua.h"
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
+#include "ui/ScrollWidgets_lua.h"
 #include "ui/UIEventPrefabClasses.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
@@ -44,6 +45,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUtil);
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
+    LuaManager::AddBinder(RegisterScrollWidgets);
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
     RegisterUIEventPrefabClasses();

@@ -41,6 +41,15 @@ TEST_F(CanvasHitTesterTest, HitsComeFrontToBackInHierarchyOrder) {
     EXPECT_EQ(HitNames({50, 50}), (Names{"C", "A", "B"}));
 }
 
+TEST_F(CanvasHitTesterTest, ElementFlattenedByZeroScaleIsNeverHit) {
+    a->transform()->SetLocalScale({1, 0, 1});  // its child C goes flat with it
+    EXPECT_EQ(HitNames({50, 50}), (Names{"B"}));
+    EXPECT_TRUE(HitNames({50, 250}).empty());
+    a->transform()->SetLocalScale({1, 0.5f, 1});
+    EXPECT_EQ(HitNames({50, 25}), (Names{"B", "C", "A"}));
+    EXPECT_EQ(HitNames({50, 75}), (Names{"B"}));
+}
+
 TEST_F(CanvasHitTesterTest, SkipsNonTargetsInactiveObjectsAndDisabledGraphics) {
     b->GetComponent<Image>()->SetRaycastTarget(false);
     EXPECT_EQ(HitNames({50, 50}), (Names{"C", "A"}));

@@ -7,6 +7,7 @@
 #include "engine/ComponentTypes_lua.h"
 #include "engine/RectTransform.h"
 #include "engine/Debug.h"
+#include "engine/RectTransform.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Dropdown.h"
 #include "engine/ui/widgets/InputField.h"
@@ -125,12 +126,26 @@ void RegisterWidgets(luabind::State& lua) {
                   [](ScrollRect& s, float v) { s.SetVerticalNormalizedPosition(v); })
         /// @lua ScrollRect.dragging -- boolean, read-only
         .ReadOnly("dragging", &ScrollRect::dragging)
+        /// @lua ScrollRect.content -- RectTransform|nil that the view moves, read and write
+        .Property("content", [](const ScrollRect& s) { return s.content(); },
+                  [](ScrollRect& s, RectTransform* c) { s.SetContent(c); })
+        /// @lua ScrollRect.movementType -- ScrollRect.MovementType, read and write
+        .Property("movementType", [](const ScrollRect& s) { return static_cast<int>(s.movementType); },
+                  [](ScrollRect& s, int type) {
+                      if (type < 0 || type > 2) throw std::out_of_range("movement type " + std::to_string(type));
+                      s.movementType = static_cast<ScrollRect::MovementType>(type);
+                  })
         /// @lua ScrollRect:StopMovement()
         .Method("StopMovement", &ScrollRect::StopMovement)
         /// @lua ScrollRect:AddValueChangedListener(fn) -> id -- fn(normalizedPosition)
         .Method("AddValueChangedListener", [](ScrollRect& s, luabind::LuaFunction fn) {
             return s.onValueChanged().AddListener(Listener<Vector2>(std::move(fn), "ScrollRect"));
         });
+    /// @lua ScrollRect.MovementType.Unrestricted/Elastic/Clamped -- enumeration
+    lua.Enum<ScrollRect::MovementType>("ScrollRect.MovementType")
+        .Value("Unrestricted", ScrollRect::MovementType::Unrestricted)
+        .Value("Elastic", ScrollRect::MovementType::Elastic)
+        .Value("Clamped", ScrollRect::MovementType::Clamped);
     luatypes::Add<ScrollRect>("ScrollRect");
 
     lua.Class<Dropdown>("Dropdown")
