@@ -43,7 +43,8 @@ std::vector<JmaIndexEntry> ReadJmaIndex(std::span<const uint8_t> head, uint64_t 
         std::copy_n(head.begin() + static_cast<std::ptrdiff_t>(at + 13), JMA_JXT_SIZE, e.jxtData.begin());
         if (e.address < 0 || e.size < 0)
             throw std::runtime_error("archive entry " + std::to_string(k) + " has a negative address or size");
-        if (ownPackageId && e.packageId == *ownPackageId &&
+        // Package 0 is the packaged first pack, never a file of the folder.
+        if (ownPackageId && e.packageId == *ownPackageId && e.packageId != 0 &&
             static_cast<uint64_t>(e.address) + static_cast<uint64_t>(e.size) > archiveSize)
             throw std::runtime_error("archive entry " + std::to_string(k) + " points past the end of its archive");
     }

@@ -45,7 +45,8 @@ constexpr size_t JmaIndexSize(size_t entryCount) { return 2 + JMA_INDEX_ENTRY_SI
 // Reads the index from the first bytes of an archive. archiveSize is the
 // whole archive's length (at least head.size()); ownPackageId, when known,
 // is the package number of this archive, whose entries' blobs must lie
-// inside it.
+// inside it (package 0 excepted: its blobs are in the packaged first pack,
+// whatever archive indexes them).
 std::vector<JmaIndexEntry> ReadJmaIndex(std::span<const uint8_t> head, uint64_t archiveSize,
                                         std::optional<uint16_t> ownPackageId);
 
