@@ -25,6 +25,10 @@ constexpr EColorPart kTintedParts[] = {
     EColorPart::WeaponOrna, EColorPart::Wrist, EColorPart::Cape,
 };
 
+// Game time is a sum of frame steps; a frame due at t must not slip to the
+// next frame because the sum lands a rounding error short of t.
+constexpr double kDueTolerance = 1e-6;
+
 double GameTime() {
     engine::Engine* engine = engine::Engine::Current();
     return engine != nullptr ? engine->time().time() : 0.0;
@@ -150,8 +154,8 @@ void JmpDrawer::ReceiveAtlas(int width, int height, PixelFormat format, const st
 void JmpDrawer::Update() { Step(); }
 
 void JmpDrawer::Step() {
-    if (!active() || GameTime() < static_cast<double>(animationTime)) return;
-    animationTime = static_cast<float>(GameTime()) + frameInterval;
+    if (!active() || GameTime() + kDueTolerance < animationTime) return;
+    animationTime = GameTime() + frameInterval;
     animationFrame = Draw(animationId, animationFrame, false) + 1;
 }
 

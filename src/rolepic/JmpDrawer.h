@@ -56,7 +56,7 @@ public:
     Listener luaListener;
     int32_t animationId = 0;
     int32_t animationFrame = 0;
-    float animationTime = 0;
+    double animationTime = 0;  // game time, as the engine keeps it
     int32_t offsetX = 0;
     int32_t offsetY = 0;
 
