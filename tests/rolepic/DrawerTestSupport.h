@@ -24,20 +24,58 @@ namespace rolepic_test {
 
 inline constexpr uint16_t kFourFrameBody = 7;  // animation 8: four frames of heights 10, 11, 12, 13
 
+inline void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The sample set as package 1, made once for all tests.
+inline const std::vector<uint8_t>& SampleArchive() {
+    static const std::vector<uint8_t> archive = [] {
+        std::vector<orv::tools::JmxaEntry> entries;
+        for (const auto& p : orv::tools::MakeSampleCharacterSet())
+            entries.push_back({p.filedPart(), p.picId, p.jmpData, p.jxtData});
+        return orv::tools::WriteJmxa(1, entries);
+    }();
+    return archive;
+}
+
+inline void ResetRolepicStatics() {
+    orv::JmpAtlasMakerComponent::ResetForTests();
+    orv::RolePicManager::Reset();
+    orv::TexturePool::Reset();
+}
+
+// Writes both archives into <folder>/Jma and reads their indexes.
+inline void InstallArchives(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder / "Jma");
+    WriteFile(folder / "Jma" / orv::JmaFileName(1), SampleArchive());
+    orv::tools::JmpWriter w;
+    for (int f = 0; f < 4; ++f) w.AddFrame(8, orv::tools::MakeFrame(20, 20, 2, 2, 6, 10 + f, 20));
+    WriteFile(folder / "Jma" / orv::JmaFileName(2),
+              orv::tools::WriteJmxa(2, {{orv::ERolePart::Body, kFourFrameBody, w.JmpData(), w.JxtData()}}));
+    orv::RolePicManager::SetPersistentDataPath(folder);
+    orv::RolePicManager::Init();
+}
+
+// Waits until every queued atlas worker has finished (no frame runs).
+inline void WaitForWorkers() {
+    auto& maker = orv::JmpAtlasMaker::instance();
+    for (int i = 0; i < 60000 && maker.doneCount() < maker.pendingCount(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+inline orv::JmpDrawer::PartIds SampleIds() {
+    namespace ids = orv::tools::sample_ids;
+    return {ids::Body, ids::Hair, ids::Helm, ids::Wrist, ids::Boots, ids::Clothes, ids::Equip, ids::Weapon, ids::Cape};
+}
+
 class DrawerTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         ResetRolepicStatics();
-        const auto folder = dir / "persistent";
-        std::filesystem::create_directories(folder / "Jma");
-        WriteFile(folder / "Jma" / orv::JmaFileName(1), SampleArchive());
-        orv::tools::JmpWriter w;
-        for (int f = 0; f < 4; ++f) w.AddFrame(8, orv::tools::MakeFrame(20, 20, 2, 2, 6, 10 + f, 20));
-        WriteFile(folder / "Jma" / orv::JmaFileName(2),
-                  orv::tools::WriteJmxa(2, {{orv::ERolePart::Body, kFourFrameBody, w.JmpData(), w.JxtData()}}));
-        orv::RolePicManager::SetPersistentDataPath(folder);
-        orv::RolePicManager::Init();
+        InstallArchives(dir / "persistent");
         element = MakeElement("Role");
         rawImage = element->GetComponent<engine::RawImage>();
         rect = element->GetComponent<engine::RectTransform>();
@@ -47,47 +85,19 @@ protected:
         ResetRolepicStatics();
         EngineTest::TearDown();
     }
-    static void ResetRolepicStatics() {
-        orv::JmpAtlasMakerComponent::ResetForTests();
-        orv::RolePicManager::Reset();
-        orv::TexturePool::Reset();
-    }
-    static void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    // The sample set as package 1, made once for all tests.
-    static const std::vector<uint8_t>& SampleArchive() {
-        static const std::vector<uint8_t> archive = [] {
-            std::vector<orv::tools::JmxaEntry> entries;
-            for (const auto& p : orv::tools::MakeSampleCharacterSet())
-                entries.push_back({p.filedPart(), p.picId, p.jmpData, p.jxtData});
-            return orv::tools::WriteJmxa(1, entries);
-        }();
-        return archive;
-    }
     static engine::GameObject* MakeElement(const std::string& name) {
         auto* object = engine::GameObject::Create(name, true);
         object->AddComponent<engine::RawImage>();
         return object;
     }
 
-    // Waits for every queued worker, then runs one frame (one delivery).
+    // Waits for the queued workers, then runs one frame (one delivery).
     void WaitAndDeliverOne(double step = 0.1) {
-        auto& maker = orv::JmpAtlasMaker::instance();
-        for (int i = 0; i < 60000 && maker.pendingCount() > 0 && !maker.doneCount(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        for (int i = 0; i < 60000 && maker.doneCount() < maker.pendingCount(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForWorkers();
         Frames(1, step);
     }
     void DeliverAll() {
         while (orv::JmpAtlasMaker::instance().pendingCount() > 0) WaitAndDeliverOne();
-    }
-
-    static orv::JmpDrawer::PartIds SampleIds() {
-        namespace ids = orv::tools::sample_ids;
-        return {ids::Body, ids::Hair, ids::Helm, ids::Wrist, ids::Boots, ids::Clothes, ids::Equip, ids::Weapon, ids::Cape};
     }
 
     engine::GameObject* element = nullptr;

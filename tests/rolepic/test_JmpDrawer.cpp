@@ -14,6 +14,7 @@ namespace {
 using orv::AtlasRect;
 using orv::JmpDrawer;
 using rolepic_test::kFourFrameBody;
+using rolepic_test::SampleIds;
 
 constexpr JmpDrawer::TintCodes kTints{444444444, 444444444, 444444444, 444444444, 444};
 
@@ -253,7 +254,7 @@ TEST_F(JmpDrawerTest, OverlappingRequestsArriveOneAFrameInOrderAndTheLastStays) 
     second->GenerateAndDraw(SampleIds(), kTints, std::vector<int>{0});
 
     auto& maker = orv::JmpAtlasMaker::instance();
-    while (maker.doneCount() < maker.pendingCount()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    rolepic_test::WaitForWorkers();
     Frames(1);  // all three are done; still one delivery per frame
     EXPECT_EQ(listenerCalls, 1);
     EXPECT_EQ(drawer->GetFrameCount(8), orv::tools::SampleFrameCount(8));
