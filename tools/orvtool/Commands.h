@@ -11,6 +11,7 @@ namespace orvtool {
 void RegisterPackCommands(CLI::App& app);     // pack, unpack, compress, decompress, list
 void RegisterScriptCommands(CLI::App& app);   // encrypt-scripts, decrypt-script
 void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample characters
+void RegisterRolepicArchiveCommands(CLI::App& app);  // role picture archives, first pack, image pack list
 void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
 

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     orvtool::RegisterPackCommands(app);
     orvtool::RegisterScriptCommands(app);
     orvtool::RegisterRolepicCommands(app);
+    orvtool::RegisterRolepicArchiveCommands(app);
     orvtool::RegisterBundleCommands(app);
     orvtool::RegisterListCommands(app);
     try {
