@@ -59,6 +59,11 @@ public:
     float mipMapBias() const { return mipMapBias_; }
     void SetMipMapBias(float bias) { mipMapBias_ = bias; }
     bool isReadable() const { return readable_; }
+    // Pixels of exactly this RGB are shown fully transparent when the
+    // texture is drawn (its stored pixels keep their alpha). For opaque
+    // formats whose unused pixels carry one marker colour.
+    const std::optional<Color32>& transparentColorKey() const { return colorKey_; }
+    void SetTransparentColorKey(std::optional<Color32> key) { colorKey_ = key; }  // shown from the next Apply
 
     // Replaces the data. The size must be exactly the first level's size or
     // the whole mip chain's; otherwise nothing changes, an error is logged
@@ -90,6 +95,7 @@ private:
     float mipMapBias_ = 0;
     bool readable_ = true;
     int applyCount_ = 0;
+    std::optional<Color32> colorKey_;
     std::vector<std::uint8_t> data_;
 };
 

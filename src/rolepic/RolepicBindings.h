@@ -1,5 +1,6 @@
 // Registration of the role picture classes for the scripts: ERolePart,
-// EColorPart, KelColor, Bmp, AtlasRect, Jmp and JmpAtlasMaker.
+// EColorPart, KelColor, Bmp, AtlasRect, Jmp, JmpAtlasMaker, RolePicManager,
+// TexturePool and JmpDrawer.
 //
 // Call after the engine classes the bindings hand over are registered:
 // the math types (luabind::RegisterMathTypes: Vector2, Rect) for AtlasRect,
@@ -22,5 +23,8 @@ void RegisterRolePartBindings(luabind::State& lua);
 void RegisterKelColorBindings(luabind::State& lua);
 void RegisterJmpBindings(luabind::State& lua);
 void RegisterJmpAtlasMakerBindings(luabind::State& lua);
+void RegisterRolePicManagerBindings(luabind::State& lua);
+void RegisterTexturePoolBindings(luabind::State& lua);
+void RegisterJmpDrawerBindings(luabind::State& lua);
 
 }  // namespace orv

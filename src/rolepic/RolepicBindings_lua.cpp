@@ -9,6 +9,9 @@ void RegisterRolepicBindings(luabind::State& lua) {
     RegisterKelColorBindings(lua);
     RegisterJmpBindings(lua);
     RegisterJmpAtlasMakerBindings(lua);
+    RegisterRolePicManagerBindings(lua);
+    RegisterTexturePoolBindings(lua);
+    RegisterJmpDrawerBindings(lua);
 }
 
 }  // namespace orv

@@ -12,6 +12,7 @@ void RegisterPackCommands(CLI::App& app);     // pack, unpack, list
 void RegisterCompressCommands(CLI::App& app); // compress, decompress
 void RegisterScriptCommands(CLI::App& app);   // encrypt-scripts, decrypt-script
 void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample characters
+void RegisterRolepicArchiveCommands(CLI::App& app);  // role picture archives, first pack, image pack list
 void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
 

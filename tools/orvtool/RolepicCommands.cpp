@@ -21,9 +21,12 @@ void RegisterRolepicCommands(CLI::App& app) {
 
     auto* seeds = app.add_subcommand("rolepic-fuzz-seeds", "write the seed inputs of the role picture reader fuzzer");
     auto seedFolder = std::make_shared<std::string>();
+    auto archiveSeeds = std::make_shared<bool>(false);
     seeds->add_option("-o,--output", *seedFolder, "output folder")->required();
-    seeds->callback([seedFolder] {
-        size_t n = orv::tools::WriteRolepicFuzzSeeds(*seedFolder);
+    seeds->add_flag("--archive", *archiveSeeds, "seeds of the archive index fuzzer instead");
+    seeds->callback([seedFolder, archiveSeeds] {
+        size_t n = *archiveSeeds ? orv::tools::WriteArchiveFuzzSeeds(*seedFolder)
+                                 : orv::tools::WriteRolepicFuzzSeeds(*seedFolder);
         std::cout << "wrote " << n << " seeds to " << *seedFolder << "\n";
     });
 }

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     orvtool::RegisterCompressCommands(app);
     orvtool::RegisterScriptCommands(app);
     orvtool::RegisterRolepicCommands(app);
+    orvtool::RegisterRolepicArchiveCommands(app);
     orvtool::RegisterBundleCommands(app);
     orvtool::RegisterListCommands(app);
 

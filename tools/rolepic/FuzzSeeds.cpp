@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rolepic/JmpWriter.h"
+#include "rolepic/JmxaWriter.h"
 
 namespace orv::tools {
 
@@ -50,9 +51,23 @@ std::vector<std::vector<uint8_t>> MakeRolepicFuzzSeeds() {
     return seeds;
 }
 
-size_t WriteRolepicFuzzSeeds(const std::filesystem::path& folder) {
+std::vector<std::vector<uint8_t>> MakeArchiveFuzzSeeds() {
+    std::vector<std::vector<uint8_t>> seeds;
+    JmpWriter w;
+    w.AddFrame(8, MakeFrame(10, 10, 2, 2, 4, 4, 20));
+    w.AddFrame(0, MakeFrame(12, 8, 0, 0, 3, 3, 40));
+    const std::vector<JmxaEntry> entries{{ERolePart::Body, 1001, w.JmpData(), w.JxtData()},
+                                         {ERolePart::Clothes, 3332, w.JmpData(), w.JxtData()}};
+    seeds.push_back(WriteJmxa(1, entries));
+    seeds.push_back(WriteJmxaIndex({{ERolePart::Hair, 120, 0, 5, 99, {}}, {ERolePart::Hair, 121, 7, 0, 0, {}}}));
+    seeds.push_back({0, 0});
+    return seeds;
+}
+
+namespace {
+
+size_t WriteSeeds(const std::filesystem::path& folder, const std::vector<std::vector<uint8_t>>& seeds) {
     std::filesystem::create_directories(folder);
-    auto seeds = MakeRolepicFuzzSeeds();
     for (size_t i = 0; i < seeds.size(); ++i) {
         std::ofstream out(folder / ("seed-" + std::to_string(i)), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(seeds[i].data()), static_cast<std::streamsize>(seeds[i].size()));
@@ -60,5 +75,11 @@ size_t WriteRolepicFuzzSeeds(const std::filesystem::path& folder) {
     }
     return seeds.size();
 }
+
+}  // namespace
+
+size_t WriteRolepicFuzzSeeds(const std::filesystem::path& folder) { return WriteSeeds(folder, MakeRolepicFuzzSeeds()); }
+
+size_t WriteArchiveFuzzSeeds(const std::filesystem::path& folder) { return WriteSeeds(folder, MakeArchiveFuzzSeeds()); }
 
 }  // namespace orv::tools

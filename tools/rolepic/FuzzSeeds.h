@@ -11,4 +11,8 @@ namespace orv::tools {
 std::vector<std::vector<uint8_t>> MakeRolepicFuzzSeeds();
 size_t WriteRolepicFuzzSeeds(const std::filesystem::path& folder);
 
+// Small archives (index and blobs) for the archive index fuzzer.
+std::vector<std::vector<uint8_t>> MakeArchiveFuzzSeeds();
+size_t WriteArchiveFuzzSeeds(const std::filesystem::path& folder);
+
 }  // namespace orv::tools

@@ -3,13 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "boot/sequence/Main.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/assets/Resources.h"
 #include "engine/web/WebLog.h"
 #include "net/NetLog.h"
 #include "packs/CompressManager.h"
 #include "packs/PackLog.h"
+#include "rolepic/RolePicManager.h"
 #include "rolepic/RolepicLog.h"
 #include "scheduler/Coroutines.h"
 
@@ -37,6 +40,10 @@ void WireSubsystems(engine::Engine& engine) {
 
     CompressManager::SetRoutineStarter(Coroutines::Starter());
     CompressManager::SetPersistentDataPath(engine.application().persistentDataFolder());
+
+    RolePicManager::SetPersistentDataPath(engine.application().persistentDataFolder());
+    RolePicManager::SetPackagedFileReader([](const std::string& name) { return engine::Resources::ReadPackagedFile(name); });
+    Main::SetRolePicClear(&RolePicManager::Clear);  // quitting clears the role picture index
 }
 
 }  // namespace orv

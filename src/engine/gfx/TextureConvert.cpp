@@ -13,13 +13,14 @@ bool ConvertToRGBA32TopDown(const Texture2D& texture, std::vector<std::uint8_t>&
         return false;
     out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     std::uint8_t* dst = out.data();
+    const std::optional<Color32>& key = texture.transparentColorKey();
     for (int row = h - 1; row >= 0; --row)
         for (int x = 0; x < w; ++x) {
             const Color32 c = texture.GetPixel32(x, row);
             *dst++ = c.r;
             *dst++ = c.g;
             *dst++ = c.b;
-            *dst++ = c.a;
+            *dst++ = key && c.r == key->r && c.g == key->g && c.b == key->b ? 0 : c.a;
         }
     return true;
 }
