@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Settings.h"
+#include "orv/BuildSettings.h"
 
 namespace orv {
 
@@ -12,7 +13,7 @@ ServiceSettings ServiceSettings::From(const engine::Settings& s) {
     r.secretKey = s.GetString("services.account.secretKey");
     r.theme = s.GetString("services.account.theme", r.theme);
     r.server = s.GetString("services.account.server", r.server);
-    r.sceneName = s.GetString("services.account.sceneName");
+    r.sceneName = s.GetString("services.account.sceneName", build::kSdkLoginScene);
     r.profileAddressPrefix = s.GetString("services.social.profileAddressPrefix");
     r.attributionKey = s.GetString("services.attribution.key");
     r.attributionPackageName = s.GetString("services.attribution.packageName");
@@ -22,7 +23,9 @@ ServiceSettings ServiceSettings::From(const engine::Settings& s) {
 
 ServiceSettings ServiceSettings::Current() {
     if (auto* e = engine::Engine::Current()) return From(e->settings());
-    return {};
+    ServiceSettings r;
+    r.sceneName = build::kSdkLoginScene;
+    return r;
 }
 
 }  // namespace orv

@@ -5,7 +5,8 @@
 //   services.account.sceneName the scene the SDK and the scripts continue with
 //   services.social.profileAddressPrefix   prefix of a social profile address
 //   services.attribution.key, .packageName, .appId
-// Missing keys give empty texts (theme Light, server Live).
+// Missing keys give empty texts (theme Light, server Live, the scene the
+// build's SDK login scene).
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
+#include "services/Services_lua.h"
 
 namespace luabind {
 class State;
@@ -44,6 +45,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     Util::SetRestartHandler([] { Main::Restart(); });
 
