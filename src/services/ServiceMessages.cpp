@@ -1,6 +1,7 @@
 #include "services/ServiceMessages.h"
 
 #include <algorithm>
+#include <memory>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
+#include "engine/Object.h"
 
 namespace orv {
 
@@ -18,11 +20,14 @@ struct Pending {
     std::function<void()> message;
 };
 
+// Owned by the engine it polls for (adopted), so a new engine (tests make
+// one per test) gets a new pump and an engine gone takes its pump along.
+class MessagePump;
+
 struct Queue {
     std::mutex lock;
     std::vector<Pending> pending;
-    engine::Engine* hookedEngine = nullptr;
-    engine::Engine::HookId hook = 0;
+    MessagePump* pump = nullptr;  // main thread only
 };
 
 Queue& queue() {
@@ -53,23 +58,36 @@ void Drain() {
     }
 }
 
-// The hook belongs to one engine; a new engine (tests make one per test)
-// gets a new hook on the first message posted while it runs.
-void EnsureHook() {
+class MessagePump final : public engine::Object {
+public:
+    explicit MessagePump(engine::Engine& e) : engine_(e) { hook_ = e.AddFrameHook(engine::FramePhase::Update, &Drain); }
+    ~MessagePump() override {
+        engine_.RemoveFrameHook(hook_);
+        if (queue().pump == this) queue().pump = nullptr;
+    }
+    engine::Engine& owner() const { return engine_; }
+
+private:
+    engine::Engine& engine_;
+    engine::Engine::HookId hook_ = 0;
+};
+
+void EnsurePump() {
     Queue& q = queue();
     engine::Engine* current = engine::Engine::Current();
-    if (!current || current == q.hookedEngine) return;
-    q.hookedEngine = current;
-    q.hook = current->AddFrameHook(engine::FramePhase::Update, &Drain);
+    if (!current || (q.pump && &q.pump->owner() == current)) return;
+    q.pump = current->Adopt(std::make_unique<MessagePump>(*current));
 }
 
 }  // namespace
 
 void ServiceMessages::Post(std::function<void()> message, int afterFrames) {
     Queue& q = queue();
-    std::lock_guard guard(q.lock);
-    q.pending.push_back({std::max(afterFrames, 1), std::move(message)});
-    EnsureHook();
+    {
+        std::lock_guard guard(q.lock);
+        q.pending.push_back({std::max(afterFrames, 1), std::move(message)});
+    }
+    if (engine::Engine::Current()) EnsurePump();
 }
 
 int ServiceMessages::pendingCount() {
@@ -82,9 +100,6 @@ void ServiceMessages::Reset() {
     Queue& q = queue();
     std::lock_guard guard(q.lock);
     q.pending.clear();
-    if (q.hookedEngine && q.hookedEngine == engine::Engine::Current()) q.hookedEngine->RemoveFrameHook(q.hook);
-    q.hookedEngine = nullptr;
-    q.hook = 0;
 }
 
 }  // namespace orv

@@ -3,7 +3,8 @@
 // caused them. Post may be called from any thread (a platform SDK answers
 // from its own); delivery is always on the main thread, in posting order
 // among messages due in the same frame. A message that throws is logged and
-// the others still run.
+// the others still run. Posting from another thread needs the main thread
+// to have posted once since the engine started (the pump is made then).
 #pragma once
 
 #include <functional>
@@ -17,7 +18,7 @@ public:
     static void Post(std::function<void()> message, int afterFrames = 0);
     // Messages waiting to run.
     static int pendingCount();
-    // Drops every waiting message and the frame hook (test fixtures).
+    // Drops every waiting message (test fixtures).
     static void Reset();
 };
 
