@@ -14,6 +14,7 @@
 #include "ClientRunner.h"
 #include "LoadingScreen.h"
 #include "StandInResources.h"
+#include "DemoServices.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/SubsystemWiring.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
     app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
+    std::string standIns;
+    app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
     CLI11_PARSE(app, argc, argv);
     run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     engine::Engine engine(std::move(settings), runner.MakeClock());
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
+    if (!InstallDemoServices(standIns)) return 1;
 
     orv::Main::SetResourceBoot(
         std::make_shared<StandInResources>(scripts, engine.application().persistentDataFolder()));
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
     });
     engine.scenes().Register(orv::FirstSceneController::kMainScene, [](engine::Engine&) {
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
+        CreateDemoLoginScene();
     });
     engine.scenes().AddLoadedListener([&engine](const std::string& name) {
         std::printf("client: [frame %lld, %.2f s] scene '%s' loaded\n",

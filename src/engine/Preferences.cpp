@@ -5,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/Debug.h"
@@ -89,7 +91,11 @@ bool Preferences::Save() {
     // Invalid UTF-8 in a text value is replaced rather than failing the save.
     std::string text = root.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::string temp = path_ + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    // Readable by the user only: the values include login records.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) ::fchmod(fd, 0600);  // an older temporary file keeps its mode otherwise
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !file) ::close(fd);
     bool ok = file != nullptr;
     if (ok) {
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();

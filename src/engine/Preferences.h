@@ -3,6 +3,7 @@
 // flushes it to disk and renames it over the old one, so a crash leaves
 // either the old or the new file. A missing file is empty; an unreadable or
 // corrupt one is reported in the error log and treated as empty.
+// The file is readable and writable by the user only (mode 0600).
 // A key holds one type; getters of another type give the default.
 #pragma once
 

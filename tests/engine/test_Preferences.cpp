@@ -79,3 +79,12 @@ TEST_F(PrefsTest, SaveIntoAMissingFolderFailsLoudly) {
     EXPECT_TRUE(prefs.dirty());
     EXPECT_TRUE(log.ContainsFragment(LogType::Error, "cannot save"));
 }
+
+TEST_F(PrefsTest, SavedFileIsReadableByTheUserOnly) {
+    namespace fs = std::filesystem;
+    WriteFile("{}");
+    fs::permissions(PrefsPath(), fs::perms::all);  // an old, open file is replaced with a closed one
+    engine->prefs().SetString("QBSDKInmd", "token");
+    ASSERT_TRUE(engine->prefs().Save());
+    EXPECT_EQ(fs::status(PrefsPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}

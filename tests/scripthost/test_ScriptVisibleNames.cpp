@@ -42,6 +42,15 @@ const char* kNames[] = {
     "NetworkManager.AddEvent", "Protocal.Message",
     // script-driven UI widgets
     "UIScrollContent", "UIScrollController", "UIScrollSnap", "UIScrollOnCenter", "UIScaleTabGroup",
+    // account, store and sign-in services
+    "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
+    "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
+    "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",
+    "LuaHelper.FinishBuy", "LuaHelper.QueryReceipt", "LuaHelper.InitAliPay", "LuaHelper.BuyAliPay",
+    "OrvFacebook.Login", "OrvFacebook.DoLogin", "OrvFacebook.Logout", "OrvFacebook.Init", "GooglePlayManager.Login",
+    "GooglePlayManager.Authenticating", "GooglePlayManager.SignOut", "OrvAppleSignIn.GetOAuthToken",
+    "OrvAppleSignIn.SendOAuthLogin", "OrvAppleSignIn.AppleUserIdKey", "TapjoySDK.GetData", "TapjoySDK.TrackPurchase",
+    "OrvHttp.Post", "OrvHttp.Get", "VantorSDK", "VantorData", "QuilloIDController",
 };
 
 // "Class:Member" names are looked up on an object of the class: the

@@ -47,3 +47,39 @@ end
 function Game.OnApplicationQuit()
   say("Game.OnApplicationQuit after " .. frames .. " updates; bag panel " .. BagPanel.Describe())
 end
+
+-- The account and the store, through the desktop stand-ins: a guest login
+-- when there is none, then one purchase confirmed as the server would.
+function Game.QuilloLoginSuccess(isAutologin, scene)
+  say("Game.QuilloLoginSuccess " .. tostring(isAutologin) .. " " .. scene .. ", guest " .. tostring(LuaHelper.IsTHGuest()))
+  LuaHelper.InitIAP(function(orderId, productId)
+    say("bought " .. productId .. " (order " .. orderId .. ")")
+    LuaHelper.FinishBuy(orderId)
+  end, nil, nil, { "demo.points.100", "demo.points.500" }, "demo-public-key")
+  Game.buyAfterFrames = 2
+end
+
+local function serviceStep()
+  if Game.buyAfterFrames then
+    Game.buyAfterFrames = Game.buyAfterFrames - 1
+    if Game.buyAfterFrames == 0 then
+      Game.buyAfterFrames = nil
+      LuaHelper.BuyPoint(1)
+    end
+  end
+end
+
+local startGame = Game.Start
+function Game.Start()
+  startGame()
+  if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
+    say("Game.Start: logging in as a guest")
+    QuilloIDController.instant:touchGuest()
+  end
+end
+
+local updateGame = Game.Update
+function Game.Update()
+  updateGame()
+  serviceStep()
+end

@@ -14,6 +14,7 @@
 #include "ui/UIEventPrefabClasses.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
+#include "services/Services_lua.h"
 
 namespace luabind {
 class State;
@@ -47,6 +48,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterScrollWidgets);
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIEventPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
