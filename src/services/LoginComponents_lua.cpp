@@ -2,6 +2,7 @@
 // VantorData's record (read-only), VantorSDK's operations and answers,
 // QuilloIDController's button entries.
 #include "engine/Component.h"
+#include "engine/ComponentTypes_lua.h"
 #include "luabind/State.h"
 #include "services/QuilloIDController.h"
 #include "services/Services_lua.h"
@@ -85,6 +86,11 @@ void RegisterLoginComponents(luabind::State& lua) {
         .Method("showPopupWithText", [](QuilloIDController& c, const std::string& t) { c.showPopupWithText(t); })
         /// @lua QuilloIDController.f_nemail -- read-only: the e-mail address of the last Facebook answer
         .ReadOnly("f_nemail", [](const QuilloIDController& c) { return c.f_nemail; });
+
+    // By name, as scripts add and find them: go:AddComponent("VantorSDK").
+    engine::luatypes::Add<VantorData>("VantorData");
+    engine::luatypes::Add<VantorSDK>("VantorSDK");
+    engine::luatypes::Add<QuilloIDController>("QuilloIDController");
 }
 
 }  // namespace orv
