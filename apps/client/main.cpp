@@ -1,6 +1,7 @@
 // The game client. Starts in the first scene, which loads "Main" after 2
-// seconds; Main boots the framework and the script host against a stand-in
-// resource manager and hands over to the encrypted demo scripts. Headless by
+// seconds; Main checks the versions against the update server (settings
+// "update.httpPath", "web.extraCaFile"), installs the build's encrypted
+// demo scripts and hands over to them. Headless by
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
 #include <CLI/CLI.hpp>
@@ -13,9 +14,10 @@
 
 #include "ClientRunner.h"
 #include "LoadingScreen.h"
-#include "StandInResources.h"
+#include "ScriptInstall.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
+#include "boot/sequence/ResourceManagerBoot.h"
 #include "boot/sequence/SubsystemWiring.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -24,6 +26,7 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/text/Font.h"
+#include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
 
@@ -70,13 +73,15 @@ int main(int argc, char** argv) {
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
 
+    const fs::path data = engine.application().persistentDataFolder();
     orv::Main::SetResourceBoot(
-        std::make_shared<StandInResources>(scripts, engine.application().persistentDataFolder()));
+        std::make_shared<orv::ResourceManagerBoot>([scripts, data] { return InstallBuiltScripts(scripts, data); }));
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
-    engine.scenes().Register(orv::FirstSceneController::kMainScene, [](engine::Engine&) {
+    engine.scenes().Register(orv::FirstSceneController::kMainScene, [&font](engine::Engine&) {
+        orv::BuildResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
     });
     engine.scenes().AddLoadedListener([&engine](const std::string& name) {

@@ -11,6 +11,8 @@
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/UILuaEvent_lua.h"
+#include "ui/UISlider_lua.h"
+#include "resources/OrvResourceManager_lua.h"
 #include "rolepic/RolepicBindings.h"
 
 namespace luabind {
@@ -43,6 +45,8 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUtil);
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
+    LuaManager::AddBinder(RegisterUISlider);
+    LuaManager::AddBinder(RegisterOrvResourceManager);
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
     Util::SetRestartHandler([] { Main::Restart(); });

@@ -1,0 +1,17 @@
+#include "boot/sequence/ResourceManagerBoot.h"
+
+#include "resources/OrvResourceManager.h"
+
+namespace orv {
+
+void ResourceManagerBoot::Initialize() { OrvResourceManager::Initialize(); }
+
+bool ResourceManagerBoot::initialized() const { return OrvResourceManager::initialized; }
+
+void ResourceManagerBoot::UpdateLuaScripts() {
+    OrvResourceManager::luaInitialized = installScripts_ && installScripts_();
+}
+
+bool ResourceManagerBoot::luaInitialized() const { return OrvResourceManager::luaInitialized; }
+
+}  // namespace orv
