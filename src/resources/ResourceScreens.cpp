@@ -77,14 +77,16 @@ void BuildLoadingScreen(GameObject* ui, Font* font) {
 
     RectTransform* bar = Place(AddChild(loading->gameObject(), "Slider_Loading"), {0.1f, 0}, {0.9f, 0}, {0, 16},
                                {0, 48});
-    bar->gameObject()->AddComponent<Image>()->SetColor(kBarTrack);
+    Image* track = bar->gameObject()->AddComponent<Image>();
     RectTransform* fillArea = Place(AddChild(bar->gameObject(), "Fill Area"), {0, 0}, {1, 1});
     RectTransform* fill = Place(AddChild(fillArea->gameObject(), "Fill"), {0, 0}, {0, 1});
     fill->gameObject()->AddComponent<Image>()->SetColor(kBarFill);
     auto* slider = bar->gameObject()->AddComponent<UISlider>();
     slider->SetFillRect(fill);
+    slider->SetTransition(Selectable::Transition::None);  // a progress bar: no state tint
     slider->SetInteractable(false);
     slider->SetValueWithoutNotify(0);
+    track->SetColor(kBarTrack);  // after the slider, whose colour tint would replace it
 
     if (font) {
         RectTransform* line = Place(AddChild(loading->gameObject(), "Text_Loading"), {0, 0}, {1, 0}, {0, 48}, {0, 96});
