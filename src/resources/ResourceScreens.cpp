@@ -78,8 +78,8 @@ void BuildLoadingScreen(GameObject* ui, Font* font) {
     RectTransform* bar = Place(AddChild(loading->gameObject(), "Slider_Loading"), {0.1f, 0}, {0.9f, 0}, {0, 16},
                                {0, 48});
     Image* track = bar->gameObject()->AddComponent<Image>();
-    RectTransform* fillArea = Place(AddChild(bar->gameObject(), "Fill Area"), {0, 0}, {1, 1});
-    RectTransform* fill = Place(AddChild(fillArea->gameObject(), "Fill"), {0, 0}, {0, 1});
+    RectTransform* fillArea = Place(AddChild(bar->gameObject(), "BarInside"), {0, 0}, {1, 1});
+    RectTransform* fill = Place(AddChild(fillArea->gameObject(), "BarDone"), {0, 0}, {0, 1});
     fill->gameObject()->AddComponent<Image>()->SetColor(kBarFill);
     auto* slider = bar->gameObject()->AddComponent<UISlider>();
     slider->SetFillRect(fill);
