@@ -1,7 +1,7 @@
 // The game client. Starts in the first scene, which loads "Main" after 2
 // seconds; Main checks the versions against the update server (settings
-// "update.httpPath", "web.extraCaFile"), installs the build's encrypted
-// demo scripts and hands over to them. Headless by
+// "update.httpPath", "web.extraCaFile"), brings the scripts up to date from
+// it and hands over to them. Headless by
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
 #include <CLI/CLI.hpp>
@@ -14,7 +14,6 @@
 
 #include "ClientRunner.h"
 #include "LoadingScreen.h"
-#include "ScriptInstall.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/ResourceManagerBoot.h"
@@ -30,28 +29,14 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The build puts the encrypted scripts in <build>/content/Lua, two folders
-// above this executable (<build>/apps/client/).
-fs::path DefaultScripts() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "content/Lua";
-    return exe.parent_path().parent_path().parent_path() / "content" / "Lua";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"orv client"};
     std::string settingsFile;
     std::string dataFolder = (fs::temp_directory_path() / "orv-client").string();
-    std::string scripts = DefaultScripts().string();
     RunOptions run;
     app.add_option("--settings", settingsFile, "runtime settings file (JSON)");
     app.add_option("--data", dataFolder, "persistent data folder");
-    app.add_option("--scripts", scripts, "folder of encrypted scripts to install");
     auto* framesOption = app.add_option("--frames", run.frames, "frames to run (headless: default 100; windowed: until closed)");
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
@@ -73,9 +58,7 @@ int main(int argc, char** argv) {
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
 
-    const fs::path data = engine.application().persistentDataFolder();
-    orv::Main::SetResourceBoot(
-        std::make_shared<orv::ResourceManagerBoot>([scripts, data] { return InstallBuiltScripts(scripts, data); }));
+    orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();

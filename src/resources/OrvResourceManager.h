@@ -23,6 +23,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -132,6 +133,11 @@ public:
     static std::string GetResourceLocalUrl(const std::string& name);
     static std::string GetStreamingAssetsPath(const std::string& name);
 
+    // ---- the update routines (each starts a routine and returns) ----
+    // Brings the scripts of the server's script list onto the device; sets
+    // luaInitialized once the list has been worked through.
+    static void UpdateLuaScripts();
+
     // ---- progress of the script update ----
     static float LuaProgress();
     static std::string LuaPercentText();
@@ -157,6 +163,8 @@ private:
     void FindUI();
     void StartLogoRoutine();
     enum class ConfirmAction { HideBox, KeepBox };
+    static engine::Routine LuaScriptsRoutine();
+    static void CountScript();
     // The box with text and one confirm action, which replaces any earlier
     // one; with HideBox the box hides before the action runs.
     void Show(const std::string& text, ConfirmAction action, std::function<void()> onConfirm);

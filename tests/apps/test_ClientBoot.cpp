@@ -16,6 +16,7 @@
 #include "common/NginxServer.h"
 #include "common/TempDir.h"
 #include "engine/gfx/ImageFile.h"
+#include "resources/UpdateTree.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ protected:
     void SetUp() override {
         if (!server_) GTEST_SKIP() << "nginx or openssl is not installed";
         static int folder = 0;
-        live = "client" + std::to_string(++folder) + "/live/";
+        const std::string top = "client" + std::to_string(++folder);
+        live = top + "/live/";
+        tree.scripts = ORV_DEMO_SCRIPTS;
+        tree.output = server_->Root() / top;
     }
 
     // Settings naming the server's folder and trusting its authority.
@@ -66,13 +70,19 @@ protected:
     static inline std::unique_ptr<NginxServer> server_;
     testing_support::TempDir dir;
     std::string live;
+    orvtool::UpdateTreeOptions tree;  // the demo's scripts
 };
 
-TEST_F(ClientBootTest, BootsThroughTheVersionCheckAndSavesTheLastFrame) {
-    server_->AddFile(live + "ResourcePath_ANDROID.dat", R"([{"ExeVer":"2.10","DataVer":"r1"}])");
+TEST_F(ClientBootTest, BootsThroughTheVersionCheckAndTheScriptUpdateAndSavesTheLastFrame) {
+    tree.dataVersion = "r1";
+    const std::size_t scripts = orvtool::WriteUpdateTree(tree);
+    ASSERT_GT(scripts, 1u);
     const fs::path shot = dir / "last.png";
     const ClientRun run = Client("--screenshot " + shot.string());
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Update Lua : " + server_->Url(live) + "r1/LuaScripts/Lua/Logic/Game.lua?"),
+              std::string::npos);
+    EXPECT_NE(run.output.find("Update All Lua Done !! Time = "), std::string::npos);
     EXPECT_NE(run.output.find("Load " + server_->Url(live) + "ResourcePath_ANDROID.dat?"), std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("Online Reosurce Version : r1"), std::string::npos);
@@ -81,6 +91,12 @@ TEST_F(ClientBootTest, BootsThroughTheVersionCheckAndSavesTheLastFrame) {
     std::vector<std::uint8_t> px;
     EXPECT_TRUE(engine::ReadImageRGBA(shot.string(), w, h, px));
     EXPECT_EQ(w, 1280);
+
+    // The second boot finds every script current and fetches none.
+    const ClientRun again = Client();
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output.find("Update Lua : "), std::string::npos) << again.output;
+    EXPECT_NE(again.output.find("boot state Complete"), std::string::npos);
 }
 
 TEST_F(ClientBootTest, AnApplicationTooOldStopsBehindTheMessageBox) {

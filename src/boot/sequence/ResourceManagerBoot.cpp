@@ -5,13 +5,8 @@
 namespace orv {
 
 void ResourceManagerBoot::Initialize() { OrvResourceManager::Initialize(); }
-
 bool ResourceManagerBoot::initialized() const { return OrvResourceManager::initialized; }
-
-void ResourceManagerBoot::UpdateLuaScripts() {
-    OrvResourceManager::luaInitialized = installScripts_ && installScripts_();
-}
-
+void ResourceManagerBoot::UpdateLuaScripts() { OrvResourceManager::UpdateLuaScripts(); }
 bool ResourceManagerBoot::luaInitialized() const { return OrvResourceManager::luaInitialized; }
 
 }  // namespace orv
