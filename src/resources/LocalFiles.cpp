@@ -1,5 +1,6 @@
 #include "resources/LocalFiles.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,8 +28,9 @@ std::optional<std::string> LocalFileMD5(const fs::path& path) {
 }
 
 fs::path StagingPathFor(const fs::path& path) {
+    static std::atomic<unsigned> next{0};
     fs::path staged = path;
-    staged += ".download";
+    staged += ".download" + std::to_string(next.fetch_add(1));
     return staged;
 }
 

@@ -18,7 +18,8 @@ std::optional<std::vector<std::uint8_t>> ReadLocalFile(const std::filesystem::pa
 std::optional<std::string> LocalFileMD5(const std::filesystem::path& path);
 
 // Where a download or a new version of `path` is written before it is
-// renamed into place.
+// renamed into place: a new name beside it on every call, so two runs that
+// fetch the same file never write into one staging file.
 std::filesystem::path StagingPathFor(const std::filesystem::path& path);
 
 // Writes the bytes to the staging path and renames it onto path. On failure

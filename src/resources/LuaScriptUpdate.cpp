@@ -4,9 +4,10 @@
 // Each listed file is fetched into a staging file beside its place and
 // installed only when its bytes match the listed digest: scripts are code
 // that runs. A name that would leave the data folder is refused.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <stdexcept>
 #include <memory>
 
 #include "engine/Debug.h"
@@ -39,6 +40,15 @@ std::string FloatText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+// The download is checked against the list in either letter case, so that a
+// list written with lower-case digests still installs (it is fetched again
+// on every update, since the staleness test compares exactly).
+bool SameDigest(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
 // A failure of the device's storage, not of the transfer.
@@ -103,13 +113,17 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
             engine::Debug::LogError("Script list entry \"" + name + "\" refused: it would leave the data folder");
             continue;
         }
+        if (fields.size() < 2 || Trim(fields[1]).empty()) {
+            // Nothing to check a download against: skipped, not counted.
+            engine::Debug::LogError("Script list line without a digest skipped: " + std::string(line));
+            continue;
+        }
+        const std::string digest(Trim(fields[1]));
         const fs::path local = GetResourceLocalPath(name);
         std::error_code error;
         fs::create_directories(local.parent_path(), error);
-        const std::string digest = fields.size() > 1 ? std::string(Trim(fields[1])) : std::string();
         if (fs::exists(local, error)) {
-            if (fields.size() < 2) throw std::runtime_error("script list line without a digest: " + std::string(line));
-            if (LocalFileMD5(local) == digest) {
+            if (LocalFileMD5(local) == digest) {  // exact: a lower-case digest never matches
                 CountScript();
                 continue;
             }
@@ -131,7 +145,7 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
             }
             continue;
         }
-        if (const auto got = LocalFileMD5(staged); got != digest) {
+        if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
             engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
                                     " does not match the listed " + digest + "; not installed");
             fs::remove(staged, error);
