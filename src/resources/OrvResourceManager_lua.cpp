@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "luabind/State.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/RMSPackedLoad.h"
 #include "ui/UIEvent.h"
 #include "ui/UISlider.h"
 
@@ -63,6 +64,12 @@ void RegisterOrvResourceManager(luabind::State& lua) {
         .StaticReadOnly("dataDownloadDone", [] { return RM::dataDownloadDone; })
         .StaticReadOnly("checkImageDone", [] { return RM::checkImageDone; })
         .StaticReadOnly("checkPackageDone", [] { return RM::checkPackageDone; })
+        /// @lua OrvResourceManager.imageDownloadSize, imageTotalDownloadSize, imageDecompressedCount, imageTotalDecompressCount, imageDownloadDone -- the packed queue's progress, read-only
+        .StaticReadOnly("imageDownloadSize", [] { return RMSPackedLoad::downloadedSize; })
+        .StaticReadOnly("imageTotalDownloadSize", [] { return RMSPackedLoad::totalDownloadSize; })
+        .StaticReadOnly("imageDecompressedCount", [] { return RMSPackedLoad::decompressedCount; })
+        .StaticReadOnly("imageTotalDecompressCount", [] { return RMSPackedLoad::totalDecompressCount; })
+        .StaticReadOnly("imageDownloadDone", [] { return RMSPackedLoad::downloadDone(); })
         /// @lua OrvResourceManager.currentDownloadSize, currentDepressSize -- bytes (numbers), read and write
         .StaticVariable("currentDownloadSize", &RM::currentDownloadSize)
         .StaticVariable("currentDepressSize", &RM::currentDepressSize)

@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/RMSPackedLoad.h"
 #include "resources/ResourceScreens.h"
 #include "scheduler/Coroutines.h"
 #include "ui/UIEvent.h"
@@ -37,12 +38,14 @@ class ScreensTest : public testing_support::EngineTest {
 protected:
     void SetUp() override {
         RM::ResetStatics();
+        orv::RMSPackedLoad::ResetForTests();
         orv::Coroutines::ResetForTests();
         MakeEngine(Settings());
         Build();
     }
     void TearDown() override {
         orv::Coroutines::ResetForTests();
+        orv::RMSPackedLoad::ResetForTests();
         engine.reset();
         RM::ResetStatics();
     }

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "luabind/State.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/RMSPackedLoad.h"
 #include "resources/ResourceScreens.h"
 #include "scheduler/Coroutines.h"
 #include "ui/UIEvent.h"
@@ -30,7 +31,8 @@ const char* kBound[] = {
     "ERRORTEXT_CONTENT_BINARY", "ERRORTEXT_CONTENT_PACK", "ERRORTEXT_CHECK_DATA", "ERRORTEXT_DATA",
     "ERRORTEXT_DEPRESS_DATA", "ERRORTEXT_SAVE_DATA", "ERRORTEXT_APP_URL", "LUA_UPDATE",
     "instance.uiResource", "instance.text_Content", "instance.event_Check", "instance.uiLoading", "instance.logoBG",
-    "instance.logo", "instance.loadingSlider", "instance.loadingText_Loading",
+    "instance.logo", "instance.loadingSlider", "instance.loadingText_Loading", "imageDownloadSize",
+    "imageTotalDownloadSize", "imageDecompressedCount", "imageTotalDecompressCount", "imageDownloadDone",
 };
 
 // Names of the update routines, the asset service and the queues' progress,
@@ -41,8 +43,7 @@ const char* kNotYetBound[] = {
     "LoadResourcePackedData", "LoadLocalData", "LoadLocalAsset", "LoadLocalResource", "LoadData", "LoadAudio",
     "Load", "Unload", "LoadAllAssets", "DownloadTexture", "LoadTexture", "LoadTextureByCoroutine", "DownloadText",
     "DownloadFile", "SendSite", "SendRecipt", "ReadText", "WriteText", "ReadByte", "WriteByte",
-    "WriteByteAtPackedLocal", "RemoveFile", "imageDownloadSize", "imageTotalDownloadSize", "imageDecompressedCount",
-    "imageTotalDecompressCount", "imageDownloadDone", "downloadedSize", "totalDownloadSize", "decompressedCount",
+    "WriteByteAtPackedLocal", "RemoveFile", "downloadedSize", "totalDownloadSize", "decompressedCount",
     "totalDecompressCount", "downloadDone",
 };
 
@@ -60,6 +61,7 @@ protected:
         orv::Coroutines::ResetForTests();
         HostTest::TearDown();
         RM::ResetStatics();
+        orv::RMSPackedLoad::ResetForTests();
     }
     luabind::State& L() { return *lua->state(); }
     bool Truthy(const std::string& expression) {
