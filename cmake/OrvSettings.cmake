@@ -22,4 +22,9 @@ foreach(digits ORV_SCRIPT_KEY ORV_SCRIPT_IV)
     message(FATAL_ERROR "${digits} must be 16 decimal digits")
   endif()
 endforeach()
+# The update server is reached over HTTPS only; every address below it ends
+# in the "live/" folder.
+if(NOT ORV_HTTP_PATH MATCHES "^https://[^/]+/(.*/)?live/$")
+  message(FATAL_ERROR "ORV_HTTP_PATH must be an https:// address ending in \"live/\" (got \"${ORV_HTTP_PATH}\")")
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in ${PROJECT_BINARY_DIR}/generated/orv/BuildSettings.h @ONLY)

@@ -1,9 +1,12 @@
 #include "ClientRunner.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/web/WebRequests.h"
 
 ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
     engine::WindowOptions w;
@@ -37,11 +40,29 @@ ClientRunner::Attachment::~Attachment() {
     if (window_) window_->Detach();
 }
 
+namespace {
+
+// A headless frame stands for `step` seconds: while requests are running,
+// the network gets up to that much real time before the frame, as it would
+// between two frames of a window.
+void GiveTheNetworkAFrame(double step) {
+    engine::WebRequests* web = engine::WebRequests::TryGet();
+    if (!web || web->system().RunningCount() == 0) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(step);
+    while (web->system().RunningCount() > 0 && std::chrono::steady_clock::now() < until) {
+        web->system().Poll();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+}  // namespace
+
 std::int64_t ClientRunner::Run(engine::Engine& engine) {
     engine::Application& app = engine.application();
     if (!windowed()) {
         int ran = 0;
         while (ran < options_.frames && !app.quitRequested()) {
+            GiveTheNetworkAFrame(options_.step);
             engine.RunFrames(1, options_.step);
             ++ran;
         }

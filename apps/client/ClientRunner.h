@@ -1,6 +1,7 @@
 // How the client runs its frames:
 //   headless (default)  fixed steps on a manual clock for a bounded number of
-//                       frames; no display needed
+//                       frames; no display needed. While web requests run,
+//                       each frame waits up to one step of real time for them
 //   windowed            an SDL window, frames in real time at the
 //                       application's target frame rate until the window is
 //                       closed (or, when a limit was given, that many frames)

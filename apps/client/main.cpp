@@ -1,6 +1,7 @@
 // The game client. Starts in the first scene, which loads "Main" after 2
-// seconds; Main boots the framework and the script host against a stand-in
-// resource manager and hands over to the encrypted demo scripts. Headless by
+// seconds; Main checks the versions against the update server (settings
+// "update.httpPath", "web.extraCaFile"), brings the scripts up to date from
+// it and hands over to them. Headless by
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
 #include <CLI/CLI.hpp>
@@ -13,10 +14,10 @@
 
 #include "ClientRunner.h"
 #include "LoadingScreen.h"
-#include "StandInResources.h"
 #include "DemoServices.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
+#include "boot/sequence/ResourceManagerBoot.h"
 #include "boot/sequence/SubsystemWiring.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -25,31 +26,18 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/text/Font.h"
+#include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The build puts the encrypted scripts in <build>/content/Lua, two folders
-// above this executable (<build>/apps/client/).
-fs::path DefaultScripts() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error) return "content/Lua";
-    return exe.parent_path().parent_path().parent_path() / "content" / "Lua";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"orv client"};
     std::string settingsFile;
     std::string dataFolder = (fs::temp_directory_path() / "orv-client").string();
-    std::string scripts = DefaultScripts().string();
     RunOptions run;
     app.add_option("--settings", settingsFile, "runtime settings file (JSON)");
     app.add_option("--data", dataFolder, "persistent data folder");
-    app.add_option("--scripts", scripts, "folder of encrypted scripts to install");
     auto* framesOption = app.add_option("--frames", run.frames, "frames to run (headless: default 100; windowed: until closed)");
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
@@ -74,13 +62,13 @@ int main(int argc, char** argv) {
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
 
-    orv::Main::SetResourceBoot(
-        std::make_shared<StandInResources>(scripts, engine.application().persistentDataFolder()));
+    orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
-    engine.scenes().Register(orv::FirstSceneController::kMainScene, [](engine::Engine&) {
+    engine.scenes().Register(orv::FirstSceneController::kMainScene, [&font](engine::Engine&) {
+        orv::BuildResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
         CreateDemoLoginScene();
     });

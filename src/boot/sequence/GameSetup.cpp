@@ -13,6 +13,8 @@
 #include "ui/ScrollWidgets_lua.h"
 #include "ui/UIEventPrefabClasses.h"
 #include "ui/UILuaEvent_lua.h"
+#include "ui/UISlider_lua.h"
+#include "resources/OrvResourceManager_lua.h"
 #include "rolepic/RolepicBindings.h"
 #include "services/Services_lua.h"
 
@@ -47,6 +49,8 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterScrollWidgets);
+    LuaManager::AddBinder(RegisterUISlider);
+    LuaManager::AddBinder(RegisterOrvResourceManager);
     LuaManager::AddBinder(RegisterRolepicBindings);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();

@@ -1,0 +1,32 @@
+// Files of the persistent data folder as the update routines handle them.
+// A file is only ever replaced whole: new bytes go to a temporary file
+// beside the final name, which is renamed into place once complete, so a
+// crash or a full disk never leaves a half-written file under a listed name.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> ReadLocalFile(const std::filesystem::path& path);
+// ExtensionUtil.MD5 of the file's bytes; nullopt when it cannot be read.
+std::optional<std::string> LocalFileMD5(const std::filesystem::path& path);
+
+// Where a download or a new version of `path` is written before it is
+// renamed into place: a new name beside it on every call, so two runs that
+// fetch the same file never write into one staging file.
+std::filesystem::path StagingPathFor(const std::filesystem::path& path);
+
+// Writes the bytes to the staging path and renames it onto path. On failure
+// the staging file is removed, path keeps its old content, and the text of
+// the failure is returned (empty on success).
+std::string WriteLocalFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Renames a complete staging file onto path; the error text, or empty.
+std::string InstallStagedFile(const std::filesystem::path& staged, const std::filesystem::path& path);
+
+}  // namespace orv

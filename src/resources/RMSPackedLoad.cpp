@@ -1,0 +1,179 @@
+#include "resources/RMSPackedLoad.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "boot/ExtensionUtil.h"
+#include "engine/Debug.h"
+#include "engine/web/WebRequests.h"
+#include "packs/CompressManager.h"
+#include "resources/LocalFiles.h"
+#include "resources/OrvResourceManager.h"
+#include "scheduler/Coroutines.h"
+#include "scripthost/Util.h"
+
+namespace orv {
+
+namespace fs = std::filesystem;
+
+std::list<std::shared_ptr<PackedRequestState>> RMSPackedLoad::downloadList;
+std::deque<PackedResourceInfo> RMSPackedLoad::drepressQueue;
+std::shared_ptr<CoroutineInfo> RMSPackedLoad::decompressCoroutine;
+int RMSPackedLoad::downloadedSize = 0;
+int RMSPackedLoad::preloadedSize = 0;
+int RMSPackedLoad::totalDownloadSize = 0;
+int RMSPackedLoad::decompressedCount = 0;
+int RMSPackedLoad::totalDecompressCount = 0;
+std::string RMSPackedLoad::errorMsg;
+int RMSPackedLoad::curWebRequestCount = 0;
+
+namespace {
+
+// The record line: appended to the list's local image record (the whole
+// record is written anew beside it and renamed into place).
+std::string AppendRecordLine(const std::string& txtName, const std::string& line) {
+    const fs::path record = OrvResourceManager::GetResourceLocalPath(txtName);
+    std::vector<std::uint8_t> bytes = ReadLocalFile(record).value_or(std::vector<std::uint8_t>{});
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    return WriteLocalFileWhole(record, bytes);
+}
+
+bool IsStorageFailure(const engine::WebRequest& request) {
+    return request.Result() == engine::WebRequestResult::DataProcessingError &&
+           request.Error() != "Maximum file size exceeded";
+}
+
+}  // namespace
+
+void RMSPackedLoad::Fail(const std::string& text) {
+    if (errorMsg.empty()) errorMsg = text;
+}
+
+void RMSPackedLoad::Download(const PackedResourceInfo& info, const std::string& loadPath) {
+    totalDownloadSize += info.size;
+    auto state = std::make_shared<PackedRequestState>();
+    state->loadPath = loadPath;
+    state->packedResourceInfo = info;
+    downloadList.push_back(std::move(state));
+}
+
+void RMSPackedLoad::Drepress(const PackedResourceInfo& info) {
+    totalDecompressCount += 1;
+    drepressQueue.push_back(info);
+}
+
+bool RMSPackedLoad::packedDownloadDone() {
+    if (downloadList.empty() && drepressQueue.empty() && !decompressCoroutine) {
+        PackedDataReset();
+        return true;
+    }
+    if (!errorMsg.empty()) {
+        engine::Debug::LogError(errorMsg);
+        OrvResourceManager::SetState(OrvResourceManager::GetErrorState(errorMsg));
+        PackedDataReset();
+        return true;
+    }
+    if (!downloadList.empty() && curWebRequestCount <= 0) {
+        const auto next = std::find_if(downloadList.begin(), downloadList.end(),
+                                       [](const auto& state) { return !state->isDownload; });
+        if (next != downloadList.end()) {
+            engine::Debug::Log("Download Start : " + (*next)->loadPath);
+            (*next)->isDownload = true;
+            curWebRequestCount += 1;
+            Coroutines::Start(DownloadRoutine(*next));
+        }
+    }
+    if (!decompressCoroutine && !drepressQueue.empty()) {
+        PackedResourceInfo info = std::move(drepressQueue.front());
+        drepressQueue.pop_front();
+        decompressCoroutine = Coroutines::Start(UnpackRoutine(std::move(info)));
+    }
+    if (downloadedSize < preloadedSize) downloadedSize = std::min(downloadedSize + Max_PreLoadAddSize, preloadedSize);
+    return false;
+}
+
+bool RMSPackedLoad::downloadDone() {
+    if (totalDownloadSize > 0 && downloadList.empty() && !decompressCoroutine) return true;
+    return OrvResourceManager::checkImageDone && totalDownloadSize == 0 && downloadList.empty();
+}
+
+void RMSPackedLoad::PackedDataReset() {
+    for (const auto& state : downloadList) state->dropped = true;
+    downloadList.clear();
+    downloadedSize = preloadedSize = totalDownloadSize = 0;
+    drepressQueue.clear();
+    if (decompressCoroutine) decompressCoroutine->Stop();
+    decompressedCount = totalDecompressCount = 0;
+}
+
+void RMSPackedLoad::ResetForTests() {
+    PackedDataReset();
+    decompressCoroutine.reset();
+    errorMsg.clear();
+    curWebRequestCount = 0;
+}
+
+// The body streams into a staging file, which becomes the ".lz4" file once
+// it is complete.
+engine::Routine RMSPackedLoad::DownloadRoutine(std::shared_ptr<PackedRequestState> state) {
+    const PackedResourceInfo& info = state->packedResourceInfo;
+    engine::Debug::Log("Start Download : " + state->loadPath);
+    preloadedSize += info.size;
+    const fs::path target = info.loadSavePath;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    const fs::path staged = StagingPathFor(target);
+    auto request = engine::WebRequest::Get(state->loadPath);
+    request->SetDownloadFile(staged);
+    engine::WebRequests::Default().Send(request);
+    co_yield std::shared_ptr<engine::AsyncOperation>(request);
+    if (state->dropped) {
+        fs::remove(staged, error);
+        co_return;
+    }
+    if (request->Result() != engine::WebRequestResult::Success) {
+        // A full disk reads as such, so that the next poll gives SaveDataError.
+        Fail(IsStorageFailure(*request) ? "Disk full: " + request->Error() : request->Error());
+        co_return;
+    }
+    if (downloadedSize < preloadedSize) downloadedSize = preloadedSize;
+    if (const std::string failed = InstallStagedFile(staged, target); !failed.empty()) {
+        Fail("Disk full: " + failed);
+        co_return;
+    }
+    co_yield engine::NextFrame{};
+    if (state->dropped) co_return;
+    downloadList.remove(state);
+    Drepress(info);
+    curWebRequestCount -= 1;
+}
+
+// Unpacks into a staging file renamed onto the target, then records the file.
+engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
+    const fs::path target = info.depressSavePath;
+    const fs::path staged = StagingPathFor(target);
+    const auto packed = ReadLocalFile(info.loadSavePath);
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    if (!packed || !CompressManager::DecompressCheck(*packed, staged.string()) ||
+        !InstallStagedFile(staged, target).empty()) {
+        fs::remove(staged, error);
+        Fail("Disk full");
+        co_return;
+    }
+    co_yield engine::NextFrame{};
+    engine::Debug::Log("Decompress Done : " + info.depressSavePath);
+    fs::remove(info.loadSavePath, error);
+    const std::string digest = LocalFileMD5(target).value_or("");
+    if (const std::string failed = AppendRecordLine(info.txtName, info.fileName + "|" + digest + "\n");
+        !failed.empty()) {
+        engine::Debug::LogError(failed);
+        Fail("Disk full");
+        co_return;
+    }
+    decompressedCount += 1;
+    Util::ClearMemory();
+    decompressCoroutine.reset();
+}
+
+}  // namespace orv
