@@ -10,6 +10,8 @@
 #include "boot/DeviceInfo_lua.h"
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
+#include "ui/UIController.h"
+#include "ui/UIController_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
 
@@ -43,6 +45,8 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUtil);
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
+    LuaManager::AddBinder(RegisterUIController);
+    UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
     Util::SetRestartHandler([] { Main::Restart(); });
