@@ -10,6 +10,8 @@
 #include "boot/DeviceInfo_lua.h"
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
+#include "resources/OrvAtlasManager.h"
+#include "resources/ResourceServices_lua.h"
 #include "ui/UIController.h"
 #include "ui/UIController_lua.h"
 #include "ui/UILuaEvent_lua.h"
@@ -47,6 +49,9 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterUIController);
     UIController::RegisterPrefabFields();
+    LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
+    UIController::SetSpriteLookup(
+        [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
     Util::SetRestartHandler([] { Main::Restart(); });
