@@ -36,7 +36,7 @@ public:
     GameObject* gameObject() const { return gameObject_; }
     Transform* transform() const;
 
-    // The component's own switch (Behaviour.enabled); objects keep theirs in SetActive.
+    // The component's own switch; objects keep theirs in SetActive.
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, awake, and its object active in the hierarchy.

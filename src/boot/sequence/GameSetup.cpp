@@ -14,6 +14,7 @@
 #include "resources/ResourceServices_lua.h"
 #include "ui/UIController.h"
 #include "ui/UIController_lua.h"
+#include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "rolepic/RolepicBindings.h"
 
@@ -48,6 +49,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterUIController);
+    LuaManager::AddBinder(RegisterUIWidgets);
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
     UIController::SetSpriteLookup(
