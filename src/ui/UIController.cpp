@@ -22,15 +22,11 @@
 #include "engine/ui/widgets/Toggle.h"
 #include "engine/ui/widgets/ToggleGroup.h"
 #include "framework/ScriptHost.h"
+#include "ui/AtlasSprites.h"
 #include "ui/UILuaEvent.h"
 
 namespace orv {
 namespace {
-
-UIController::SpriteLookup& Lookup() {
-    static UIController::SpriteLookup lookup;
-    return lookup;
-}
 
 // The marker pattern, compiled once: UTF mode with Unicode properties, so \d
 // also matches other scripts' digits (which then fail the number rule).
@@ -91,8 +87,6 @@ void UIController::RegisterPrefabFields() {
     }();
     (void)done;
 }
-
-void UIController::SetSpriteLookup(SpriteLookup lookup) { Lookup() = std::move(lookup); }
 
 engine::Canvas* UIController::canvas() {
     if (!canvas_) canvas_ = engine::Ref<engine::Canvas>(GetComponent<engine::Canvas>());
@@ -302,14 +296,14 @@ void UIController::Update() {
 }
 
 void UIController::ChangeStyle(const std::string& atlasName) {
-    if (!gameObject() || !Lookup()) return;
+    if (!gameObject()) return;
     for (engine::Image* image : gameObject()->GetComponentsInChildren<engine::Image>(true)) {
         engine::Sprite* sprite = image->sprite();
         if (!sprite) continue;
         const std::string& name = sprite->name();
         const auto underscore = name.find('_');
         if (underscore == std::string::npos) continue;
-        if (engine::Sprite* replacement = Lookup()(atlasName, atlasName + name.substr(underscore)))
+        if (engine::Sprite* replacement = FindAtlasSprite(atlasName, atlasName + name.substr(underscore)))
             image->SetSprite(replacement);
     }
 }

@@ -56,11 +56,6 @@ class UIController : public Base {
 public:
     static constexpr const char* pattern = "@\\d+@";
 
-    // Finds a sprite by atlas and sprite name (the atlas manager); used by
-    // ChangeStyle. Null lookups find nothing.
-    using SpriteLookup = std::function<engine::Sprite*(const std::string& atlas, const std::string& sprite)>;
-    static void SetSpriteLookup(SpriteLookup lookup);
-
     bool usePreviousStack = false;
     std::vector<engine::Ref<engine::GameObject>> gameObjects;
     std::vector<engine::Ref<engine::Canvas>> canvases;

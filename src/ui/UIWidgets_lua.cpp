@@ -111,6 +111,7 @@ void RegisterUIWidgets(luabind::State& lua) {
         .Method("Redraw", &UIPolygon::Redraw);
 
     RegisterTweenPack(lua);
+    RegisterRichText(lua);
 }
 
 }  // namespace orv

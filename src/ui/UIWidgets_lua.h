@@ -9,5 +9,6 @@ namespace orv {
 
 void RegisterUIWidgets(luabind::State& lua);
 void RegisterTweenPack(luabind::State& lua);
+void RegisterRichText(luabind::State& lua);
 
 }  // namespace orv

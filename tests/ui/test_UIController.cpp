@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "scripthost/HostFixture.h"
+#include "ui/AtlasSprites.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -171,11 +172,11 @@ TEST_F(UIControllerTest, ChangeStyleSwapsOnlySpritesTheAtlasHas) {
     auto* cancel = childObject->AddComponent<engine::Image>();
     engine::Sprite* blueCancel = sprite("blue_btn_cancel");
     cancel->SetSprite(blueCancel);
-    UIController::SetSpriteLookup([&](const std::string& atlas, const std::string& name) -> engine::Sprite* {
+    orv::SetAtlasSpriteLookup([&](const std::string& atlas, const std::string& name) -> engine::Sprite* {
         return atlas == "red" && name == "red_btn_ok" ? redOk : nullptr;
     });
     panel->ChangeStyle("red");
-    UIController::SetSpriteLookup(nullptr);
+    orv::SetAtlasSpriteLookup(nullptr);
     EXPECT_EQ(ok->sprite(), redOk);
     EXPECT_EQ(cancel->sprite(), blueCancel);
 }

@@ -12,6 +12,7 @@
 #include "scripthost/LuaHelper_lua.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/ResourceServices_lua.h"
+#include "ui/AtlasSprites.h"
 #include "ui/UIController.h"
 #include "ui/UIController_lua.h"
 #include "ui/UIWidgets_lua.h"
@@ -52,7 +53,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUIWidgets);
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
-    UIController::SetSpriteLookup(
+    SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
     ConnectDeviceInfoToEngine();
