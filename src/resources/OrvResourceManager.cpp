@@ -10,7 +10,7 @@
 #include "engine/ui/Text.h"
 #include "scheduler/Coroutines.h"
 #include "ui/UIEvent.h"
-#include "ui/UISlider.h"
+#include "ui/UIInputWidgets.h"
 
 namespace orv {
 

@@ -6,7 +6,7 @@
 
 #include "engine/ui/Text.h"
 #include "resources/OrvResourceManager.h"
-#include "ui/UISlider.h"
+#include "ui/UIInputWidgets.h"
 
 namespace orv {
 

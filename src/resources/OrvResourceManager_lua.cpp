@@ -14,7 +14,7 @@
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
 #include "ui/UIEvent.h"
-#include "ui/UISlider.h"
+#include "ui/UIInputWidgets.h"
 
 namespace orv {
 

@@ -13,7 +13,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "ui/UIEvent.h"
-#include "ui/UISlider.h"
+#include "ui/UIInputWidgets.h"
 
 namespace orv {
 

@@ -11,7 +11,7 @@
 #include "engine/ui/RawImage.h"
 #include "resources/OleDate.h"
 #include "resources/RMSGlobal.h"
-#include "ui/UISlider.h"
+#include "ui/UIInputWidgets.h"
 
 namespace resource_tests {
 namespace {

@@ -12,8 +12,13 @@
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/ScrollWidgets_lua.h"
 #include "ui/UIEventPrefabClasses.h"
+#include "resources/OrvAtlasManager.h"
+#include "resources/ResourceServices_lua.h"
+#include "ui/AtlasSprites.h"
+#include "ui/UIController.h"
+#include "ui/UIController_lua.h"
+#include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
-#include "ui/UISlider_lua.h"
 #include "resources/OrvResourceManager_lua.h"
 #include "rolepic/RolepicBindings.h"
 #include "services/Services_lua.h"
@@ -49,8 +54,13 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterDeviceInfo);
     LuaManager::AddBinder(RegisterUILuaEvent);
     LuaManager::AddBinder(RegisterScrollWidgets);
-    LuaManager::AddBinder(RegisterUISlider);
     LuaManager::AddBinder(RegisterOrvResourceManager);
+    LuaManager::AddBinder(RegisterUIController);
+    LuaManager::AddBinder(RegisterUIWidgets);
+    UIController::RegisterPrefabFields();
+    LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
+    SetAtlasSpriteLookup(
+        [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();

@@ -100,7 +100,9 @@ bool Sequence::ApplyAt(float loopTime) {
         }
         Tween* tween = item.tween;
         if (tween->killed_) return;
-        float local = time - item.start;
+        // At the sequence's end every item is at its own end, whatever the
+        // float rounding of start + length.
+        float local = time >= duration_ ? item.length : time - item.start;
         // Not reached yet: untouched going forward, rewound going back.
         if (local < 0 && (forward || !tween->started_)) return;
         if (!tween->GotoFull(MathUtil::Clamp(local, 0.0f, item.length))) tween->killed_ = true;  // target gone

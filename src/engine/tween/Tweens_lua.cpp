@@ -6,6 +6,7 @@
 #include "engine/RectTransform.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenHandles.h"
 #include "engine/tween/TweenRef.h"
 #include "engine/tween/Tweener.h"
 #include "engine/tween/Tweens.h"
@@ -15,21 +16,6 @@ namespace engine {
 
 namespace {
 
-struct LuaTween {
-    TweenRef ref;
-    Tween* Get() const { return ref.Get(); }
-    friend bool operator==(const LuaTween& a, const LuaTween& b) { return a.ref.serial() == b.ref.serial(); }
-};
-struct LuaSequence : LuaTween {
-    Sequence* GetSequence() const { return static_cast<Sequence*>(Get()); }  // only made from sequences
-};
-
-LuaTween Wrap(Tween* t) { return LuaTween{TweenRef(t)}; }
-LuaSequence WrapSequence(Sequence* s) {
-    LuaSequence h;
-    h.ref = TweenRef(s);
-    return h;
-}
 
 // Settings and controls shared by Tween and Sequence handles; settings
 // return the handle they were called on.

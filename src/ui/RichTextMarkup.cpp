@@ -1,0 +1,184 @@
+#include "ui/RichTextMarkup.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+#include "engine/text/RichTextParser.h"
+#include "ui/Pcre2Pattern.h"
+
+namespace orv {
+namespace {
+
+const Pcre2Pattern& ImagePattern() {
+    static const Pcre2Pattern p(RichTextMarkup::REGEX_IMAGE, PCRE2_DOTALL);
+    return p;
+}
+const Pcre2Pattern& UrlPattern() {
+    static const Pcre2Pattern p(RichTextMarkup::REGEX_URL);
+    return p;
+}
+
+// A decimal number as the picture tag writes it (digits, an optional point,
+// digits); nullopt for "24%" and the like.
+std::optional<float> Decimal(std::string_view s) {
+    double whole = 0, fraction = 0, scale = 1;
+    bool point = false, digits = false;
+    for (char c : s) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (point) {
+                scale /= 10;
+                fraction += (c - '0') * scale;
+            } else {
+                whole = whole * 10 + (c - '0');
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    return static_cast<float>(whole + fraction);
+}
+
+std::optional<int> Whole(std::string_view s) {
+    int v = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string ReplaceOnce(const std::string& s, const std::string& oldValue, const std::string& newValue) {
+    const auto at = s.find(oldValue);
+    if (at == std::string::npos) return s;
+    return s.substr(0, at) + newValue + s.substr(at + oldValue.size());
+}
+
+int RichTextMarkup::QuadCount(std::string_view text) {
+    static thread_local std::vector<engine::TextElement> elements;
+    engine::RichTextParser::Parse(text, true, engine::TextRunBase{}, elements);
+    int quads = 0;
+    for (const auto& e : elements)
+        if (e.kind == engine::TextElement::Kind::Quad || !engine::IsBlankCharacter(e.ch)) ++quads;
+    return quads;
+}
+
+namespace {
+
+// Quads the layout draws before each of the given byte offsets of `text`
+// (offsets ascending), from one pass of the engine's markup reader.
+std::vector<int> QuadsBefore(std::string_view text, const std::vector<std::size_t>& offsets) {
+    std::vector<int> out(offsets.size(), 0);
+    if (offsets.empty()) return out;
+    static thread_local std::vector<engine::TextElement> elements;
+    engine::RichTextParser::Parse(text, true, engine::TextRunBase{}, elements);
+    // Code point index of each offset.
+    std::vector<int> points(offsets.size());
+    std::size_t next = 0;
+    int point = 0;
+    for (std::size_t byte = 0; byte <= text.size() && next < offsets.size(); ++byte) {
+        while (next < offsets.size() && offsets[next] == byte) points[next++] = point;
+        if (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) != 0x80) ++point;
+    }
+    std::size_t e = 0;
+    int quads = 0;
+    for (std::size_t k = 0; k < offsets.size(); ++k) {
+        while (e < elements.size() && elements[e].charIndex < points[k]) {
+            if (elements[e].kind == engine::TextElement::Kind::Quad || !engine::IsBlankCharacter(elements[e].ch)) ++quads;
+            ++e;
+        }
+        out[k] = quads;
+    }
+    return out;
+}
+
+}  // namespace
+
+RichTextParse RichTextMarkup::Parse(std::string value) {
+    RichTextParse out;
+    out.text = std::move(value);
+    if (out.text.empty()) return out;
+    const std::string original = out.text;
+
+    // Links, left to right: a later link can only start at or after the
+    // place where the previous one was replaced, so the search goes on
+    // there, and the text before a replaced link never changes again: the
+    // quads before every link are counted on the final text in one pass.
+    Pcre2Pattern::Match m;
+    std::size_t from = 0;
+    std::vector<std::size_t> linkBegins;
+    for (;;) {
+        const auto status = UrlPattern().Find(out.text, from, m);
+        if (status == Pcre2Pattern::Status::NotFound) break;
+        if (status != Pcre2Pattern::Status::Found) {
+            out = RichTextParse{original, {}, {}, true, std::nullopt};
+            return out;
+        }
+        UrlInfo url;
+        url.index = static_cast<int>(out.urls.size());
+        url.urlText = std::string(m.Group(out.text, 0));
+        url.showText = std::string(m.Group(out.text, 1));
+        url.endIndex = QuadCount(url.showText);  // the shown quads for now; made an index below
+        out.text.replace(m.begin, m.end - m.begin, url.showText);
+        from = m.begin;
+        linkBegins.push_back(m.begin);
+        out.urls.push_back(std::move(url));
+    }
+
+    from = 0;
+    std::vector<std::size_t> imageBegins;
+    for (;;) {
+        const auto status = ImagePattern().Find(out.text, from, m);
+        if (status == Pcre2Pattern::Status::NotFound) break;
+        if (status != Pcre2Pattern::Status::Found) {
+            out = RichTextParse{original, {}, {}, true, std::nullopt};
+            return out;
+        }
+        const auto width = Decimal(m.Group(out.text, 2));
+        const auto height = Decimal(m.Group(out.text, 3));
+        const auto count = Whole(m.Group(out.text, 4));
+        const auto offset = Decimal(m.Group(out.text, 5));
+        if (!width || !height || !count || !offset) {
+            out.error = "picture tag " + std::string(out.text, m.begin, m.end - m.begin) + ": size, h, c or o is not a number";
+            break;
+        }
+        RichImageInfo image;
+        image.atlasName = std::string(m.Group(out.text, 0));
+        image.spriteName = std::string(m.Group(out.text, 1));
+        image.width = *width;
+        image.height = *height;
+        image.count = *count;
+        image.offSetY = *offset;
+        imageBegins.push_back(m.begin);
+        out.images.push_back(std::move(image));
+        from = m.end;
+    }
+
+    // One pass over the final text for both lists. Link begins can repeat
+    // (a shown text that starts another link) but never go back, so both
+    // lists are ascending; merged, they stay so.
+    std::vector<std::size_t> offsets;
+    offsets.reserve(linkBegins.size() + imageBegins.size());
+    std::merge(linkBegins.begin(), linkBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
+    const std::vector<int> before = QuadsBefore(out.text, offsets);
+    const auto quadsAt = [&](std::size_t offset) {
+        return before[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
+    };
+    for (std::size_t k = 0; k < out.urls.size(); ++k) {
+        const int shown = out.urls[k].endIndex;
+        const int quads = quadsAt(linkBegins[k]);
+        out.urls[k].startIndex = 4 * quads;
+        out.urls[k].endIndex = 4 * (quads + shown) - 1;
+    }
+    for (std::size_t k = 0; k < out.images.size(); ++k) out.images[k].vertexIndex = 4 * quadsAt(imageBegins[k]);
+    return out;
+}
+
+}  // namespace orv
