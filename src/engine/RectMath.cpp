@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool RectMath::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::ScreenToPlanePoint(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& worldPoint) {
     Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0))
                      : Ray{Vector3(screenPoint.x, screenPoint.y, -100), Vector3::forward()};
@@ -22,7 +22,7 @@ bool RectMath::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vec
 bool RectMath::ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector2& localPoint) {
     Vector3 world;
-    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+    if (!ScreenToPlanePoint(rect, screenPoint, camera, world)) return false;
     Vector3 local = rect.InverseTransformPoint(world);
     localPoint = {local.x, local.y};
     return true;

@@ -17,7 +17,7 @@ public:
     // runs parallel to the plane.
     static bool ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector2& localPoint);
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+    static bool ScreenToPlanePoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector3& worldPoint);
     // Whether the screen point falls inside the rectangle.
     static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
