@@ -20,8 +20,8 @@ public:
     static bool ScreenToPlanePoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector3& worldPoint);
     // Whether the screen point falls inside the rectangle.
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
-    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
+    static bool ContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+    static Vector2 ProjectToScreen(const Camera* camera, Vector3 world);
 };
 
 }  // namespace engine

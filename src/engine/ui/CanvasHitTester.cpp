@@ -32,7 +32,7 @@ void CanvasHitTester::Raycast(const PointerEventInfo& eventData, std::vector<Ray
         Graphic* g = e.graphic;
         if (g->canvas() != own || !g->raycastTarget() || g->depth() < 0) continue;
         const RectTransform* rt = g->rectTransform();
-        if (!rt || !RectMath::RectangleContainsScreenPoint(*rt, eventData.position, camera)) continue;
+        if (!rt || !RectMath::ContainsScreenPoint(*rt, eventData.position, camera)) continue;
         if (!g->Raycast(eventData.position, camera)) continue;
         RaycastResult r;
         r.gameObject = g->gameObject();
