@@ -113,6 +113,7 @@ void RegisterUIWidgets(luabind::State& lua) {
 
     RegisterTweenPack(lua);
     RegisterRichText(lua);
+    RegisterOtherWidgets(lua);
 
     // By name, as scripts add and find them.
     engine::luatypes::Add<UIDropdown>("UIDropdown");

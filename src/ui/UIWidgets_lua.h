@@ -10,5 +10,6 @@ namespace orv {
 void RegisterUIWidgets(luabind::State& lua);
 void RegisterTweenPack(luabind::State& lua);
 void RegisterRichText(luabind::State& lua);
+void RegisterOtherWidgets(luabind::State& lua);
 
 }  // namespace orv

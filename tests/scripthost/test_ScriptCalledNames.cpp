@@ -105,6 +105,11 @@ const char* kBound[] = {
     "UIEvent:OnPointerExit", "UIEvent:OnDrop", "UIEvent:OnScroll", "UIEvent:OnUpdateSelected", "UIEvent:OnSelect",
     "UIEvent:OnDeselect", "UIEvent:OnMove", "UIEvent:OnInitializePotentialDrag", "UIEvent:OnSubmit",
     "UIEvent:OnCancel", "UIEvent:OnEndEdit", "UIEventDrag:OnBeginDrag", "UIEventDrag:OnDrag", "UIEventDrag:OnEndDrag",
+    // atlas and particle managers, panels, rich text and widgets
+    "OrvAtlasManager", "OrvParticleManager", "UIController", "UIText", "TextChecker", "TweenPack", "UIDropdown",
+    "UIInputField", "UISlider", "UIPolygon", "UIRawImage", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap",
+    "UIRawImageEx", "UIRawImageRaycastMask", "UIFocusEffect", "UIAnimationEvent", "SizeFitter", "DynamicFontChecker",
+    "FPSDisplay",
 };
 
 // Bound by subsystems still to be built (resources, archives, drawer,
@@ -114,11 +119,9 @@ const char* kNotYetBound[] = {
     "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked", "OrvResourceManager.UpdateImagePack",
     "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.Load",
     "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt", "OrvResourceManager.GetResourcePackedLocalPath",
-    "OrvAtlasManager", "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
+    "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
     "TapjoySDK", "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "RolePicManager",
-    "JmpDrawer", "TextureManager", "TexturePool", "TextChecker", "TweenPack", "SizeFitter", "UIAnimationEvent",
-    "UIController", "UIDropdown", "UIFocusEffect", "UIInputField", "UIPolygon", "UIRawImage", "UIRawImageEx",
-    "UIRawImageRaycastMask", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap", "UISlider", "UIText",
+    "JmpDrawer", "TextureManager", "TexturePool",
     "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
     "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
     "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",

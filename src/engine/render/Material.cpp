@@ -28,12 +28,18 @@ Material* Material::CreateCopy(const Material& source, std::string name) {
     material->mainTexture_ = source.mainTexture_;
     material->color_ = source.color_;
     material->floats_ = source.floats_;
+    material->vectors_ = source.vectors_;
     return Own(std::move(material));
 }
 
 float Material::GetFloat(const std::string& name, float fallback) const {
     auto it = floats_.find(name);
     return it == floats_.end() ? fallback : it->second;
+}
+
+Vector4 Material::GetVector(const std::string& name, Vector4 fallback) const {
+    auto it = vectors_.find(name);
+    return it == vectors_.end() ? fallback : it->second;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/Object.h"
 #include "engine/Texture2D.h"
 #include "engine/math/Color.h"
+#include "engine/math/Vector4.h"
 
 namespace engine {
 
@@ -36,6 +37,10 @@ public:
     bool HasFloat(const std::string& name) const { return floats_.count(name) != 0; }
     const std::map<std::string, float>& floats() const { return floats_; }
 
+    void SetVector(const std::string& name, Vector4 value) { vectors_[name] = value; }
+    Vector4 GetVector(const std::string& name, Vector4 fallback = {}) const;
+    bool HasVector(const std::string& name) const { return vectors_.count(name) != 0; }
+
     Material() = default;
 
 private:
@@ -43,6 +48,7 @@ private:
     Ref<Texture2D> mainTexture_;
     Color color_ = Color::white();
     std::map<std::string, float> floats_;
+    std::map<std::string, Vector4> vectors_;
 };
 
 }  // namespace engine
