@@ -1,10 +1,10 @@
 // The chat markup reader and the rich text layout on arbitrary bytes.
 //
 // Reader: links and pictures are found, replaced and measured without
-// crashing, and what it reports is consistent: indices are quad-aligned and
-// ordered, a text without a limit hit has no link tag left, and the links
-// are those a plain search from the start of the text after every
-// replacement finds (the reader searches on from the last replacement).
+// crashing, and what it reports is consistent: indices are quad-aligned, a
+// text without a limit hit has no link tag left, and the links are those a
+// plain search from the start of the text after every replacement finds
+// (the reader searches on from just before the last replacement).
 //
 // Layout: the text goes through a UIText in a headless engine; its mesh
 // holds whole quads, link rectangles have no negative size, every
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/Clock.h"
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Object.h"
@@ -60,6 +61,7 @@ struct Stage {
 Stage& TheStage() {
     static Stage* stage = [] {
         auto* s = new Stage;
+        engine::Debug::SetConsole(false);  // hostile texts log warnings by design
         char pattern[] = "/tmp/fuzz_ui_richtext_XXXXXX";
         const std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
         engine::Settings settings;
@@ -114,11 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t shape = data[0];
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const orv::RichTextParse parsed = orv::RichTextMarkup::Parse(text);
-    int previousStart = -1;
     for (const auto& url : parsed.urls) {
-        if (url.startIndex % 4 != 0 || url.startIndex < previousStart) __builtin_trap();
+        // A link formed by an earlier one's shown text may start before it.
+        if (url.startIndex % 4 != 0 || url.startIndex < 0) __builtin_trap();
         if (url.endIndex < url.startIndex - 1) __builtin_trap();
-        previousStart = url.startIndex;
     }
     for (const auto& image : parsed.images)
         if (image.vertexIndex % 4 != 0 || image.vertexIndex < 0) __builtin_trap();

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "engine/text/Font.h"
 #include "engine/text/RichTextParser.h"
 #include "ui/Pcre2Pattern.h"
 
@@ -107,13 +108,18 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     if (out.text.empty()) return out;
     const std::string original = out.text;
 
-    // Links, left to right: a later link can only start at or after the
-    // place where the previous one was replaced, so the search goes on
-    // there, and the text before a replaced link never changes again: the
-    // quads before every link are counted on the final text in one pass.
+    // Links, left to right. The text before a replaced link stays as it was,
+    // except for the four bytes before it: a shown text that starts with
+    // "url=" completes a "<" there into a new tag. So the search goes on four
+    // bytes before the replacement, and a link found that far back freezes
+    // the quad counts of the links it starts before, counted on the text
+    // they were found in. Every other link is counted on the final text in
+    // one pass (the text before it never changes again).
     Pcre2Pattern::Match m;
     std::size_t from = 0;
     std::vector<std::size_t> linkBegins;
+    std::vector<int> frozenQuads;          // per link; -1: counted in the final pass
+    std::vector<std::size_t> openLinks;    // links not frozen, begins ascending
     for (;;) {
         const auto status = UrlPattern().Find(out.text, from, m);
         if (status == Pcre2Pattern::Status::NotFound) break;
@@ -121,14 +127,22 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
             out = RichTextParse{original, {}, {}, true, std::nullopt};
             return out;
         }
+        while (!openLinks.empty() && linkBegins[openLinks.back()] > m.begin) {
+            const std::size_t k = openLinks.back();
+            openLinks.pop_back();
+            frozenQuads[k] = QuadCount(std::string_view(out.text).substr(0, linkBegins[k]));
+        }
         UrlInfo url;
         url.index = static_cast<int>(out.urls.size());
         url.urlText = std::string(m.Group(out.text, 0));
         url.showText = std::string(m.Group(out.text, 1));
         url.endIndex = QuadCount(url.showText);  // the shown quads for now; made an index below
         out.text.replace(m.begin, m.end - m.begin, url.showText);
-        from = m.begin;
+        from = m.begin < 4 ? 0 : m.begin - 4;
+        while (from > 0 && (static_cast<unsigned char>(out.text[from]) & 0xC0) == 0x80) --from;  // a character's start
+        openLinks.push_back(out.urls.size());
         linkBegins.push_back(m.begin);
+        frozenQuads.push_back(-1);
         out.urls.push_back(std::move(url));
     }
 
@@ -152,28 +166,35 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
         RichImageInfo image;
         image.atlasName = std::string(m.Group(out.text, 0));
         image.spriteName = std::string(m.Group(out.text, 1));
-        image.width = *width;
-        image.height = *height;
+        // Sizes as the layout clamps the placeholder's (1..512); the offset as far.
+        const auto size = [](float v) {
+            return std::clamp(v, static_cast<float>(engine::Font::kMinSize), static_cast<float>(engine::Font::kMaxSize));
+        };
+        image.width = size(*width);
+        image.height = size(*height);
         image.count = *count;
-        image.offSetY = *offset;
+        image.offSetY = std::min(*offset, static_cast<float>(engine::Font::kMaxSize));
         imageBegins.push_back(m.begin);
         out.images.push_back(std::move(image));
         from = m.end;
     }
 
-    // One pass over the final text for both lists. Link begins can repeat
-    // (a shown text that starts another link) but never go back, so both
-    // lists are ascending; merged, they stay so.
+    // One pass over the final text for both lists. The begins of the links
+    // not frozen can repeat (a shown text that starts another link) but never
+    // go back, so both lists are ascending; merged, they stay so.
+    std::vector<std::size_t> openBegins;
+    openBegins.reserve(openLinks.size());
+    for (std::size_t k : openLinks) openBegins.push_back(linkBegins[k]);
     std::vector<std::size_t> offsets;
-    offsets.reserve(linkBegins.size() + imageBegins.size());
-    std::merge(linkBegins.begin(), linkBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
+    offsets.reserve(openBegins.size() + imageBegins.size());
+    std::merge(openBegins.begin(), openBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
     const std::vector<int> before = QuadsBefore(out.text, offsets);
     const auto quadsAt = [&](std::size_t offset) {
         return before[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
     };
     for (std::size_t k = 0; k < out.urls.size(); ++k) {
         const int shown = out.urls[k].endIndex;
-        const int quads = quadsAt(linkBegins[k]);
+        const int quads = frozenQuads[k] >= 0 ? frozenQuads[k] : quadsAt(linkBegins[k]);
         out.urls[k].startIndex = 4 * quads;
         out.urls[k].endIndex = 4 * (quads + shown) - 1;
     }

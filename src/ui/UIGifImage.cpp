@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -22,6 +23,12 @@ engine::Image* UIGifImage::image() {
 void UIGifImage::SetSprite(const std::string& atlasName, const std::string& spriteName, int spriteCount) {
     sprites.clear();
     engine::Image* target = image();
+    if (spriteCount > kMaxFrames) {
+        // Counts come from chat markup: a huge one must not cost a look-up per frame number.
+        engine::Debug::LogWarning("UIGifImage " + spriteName + ": " + std::to_string(spriteCount) +
+                                  " frames asked, the first " + std::to_string(kMaxFrames) + " are looked up");
+        spriteCount = kMaxFrames;
+    }
     if (spriteCount > 1) {
         for (int k = 0; k < spriteCount; ++k) {
             const std::string name = k == 0 ? spriteName : spriteName + std::to_string(k);

@@ -18,6 +18,9 @@ namespace orv {
 
 class UIGifImage : public engine::Component {
 public:
+    // Frame numbers looked up at most; larger counts are cut (with a warning).
+    static constexpr int kMaxFrames = 100;
+
     float updateInterval = 0.3f;
     float roundInterval = 0.0f;
     std::vector<engine::Ref<engine::Sprite>> sprites;

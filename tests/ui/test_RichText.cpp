@@ -38,6 +38,18 @@ TEST(RichTextMarkup, LinkAndPictureIndicesFollowTheQuadsTheLayoutDraws) {
     EXPECT_EQ(two.urls[1].startIndex, 4);
     EXPECT_EQ(two.text, "x yz");
 
+    // A shown text starting with "url=" completes the "<" before its tag into
+    // a new link, found after it and measured on the text it was found in.
+    auto formed = RichTextMarkup::Parse("<<url=a>url=b>Go</url></url>");
+    EXPECT_EQ(formed.text, "Go");
+    ASSERT_EQ(formed.urls.size(), 2u);
+    EXPECT_EQ(formed.urls[0].showText, "url=b>Go");
+    EXPECT_EQ(formed.urls[0].startIndex, 4);
+    EXPECT_EQ(formed.urls[0].endIndex, 35);
+    EXPECT_EQ(formed.urls[1].urlText, "b");
+    EXPECT_EQ(formed.urls[1].startIndex, 0);
+    EXPECT_EQ(formed.urls[1].endIndex, 7);
+
     auto pic = RichTextMarkup::Parse("ab<quad a=ui s=coin size=24 h=24 c=1 o=2 />");
     ASSERT_EQ(pic.images.size(), 1u);
     EXPECT_EQ(pic.images[0].vertexIndex, 8);
@@ -186,6 +198,26 @@ TEST_F(RichTextTest, AnimatedPicturesSkipMissingFrames) {
     EXPECT_EQ(shown[0], "coin");
     EXPECT_EQ(shown[3], "coin2");
     EXPECT_EQ(shown[6], "coin");
+    orv::SetAtlasSpriteLookup(nullptr);
+}
+
+TEST_F(RichTextTest, HostilePictureNumbersAreClampedAndAHugeFrameCountLooksUpFewNames) {
+    auto p = RichTextMarkup::Parse("<quad a=ui s=coin size=100000 h=0 c=1 o=99999 />");
+    ASSERT_EQ(p.images.size(), 1u);
+    EXPECT_FLOAT_EQ(p.images[0].width, 512.0f);
+    EXPECT_FLOAT_EQ(p.images[0].height, 1.0f);
+    EXPECT_FLOAT_EQ(p.images[0].offSetY, 512.0f);
+
+    int lookups = 0;
+    orv::SetAtlasSpriteLookup([&](const std::string&, const std::string&) -> engine::Sprite* {
+        ++lookups;
+        return nullptr;
+    });
+    auto* t = MakeText("<quad a=ui s=coin size=24 h=24 c=1212868280 o=0 />");
+    Frames(1);  // the picture is placed: its frames are looked up
+    EXPECT_EQ(lookups, orv::UIGifImage::kMaxFrames);
+    EXPECT_TRUE(log.ContainsFragment(engine::LogType::Warning, "1212868280 frames asked"));
+    EXPECT_EQ(t->imageInfos.size(), 1u);
     orv::SetAtlasSpriteLookup(nullptr);
 }
 
