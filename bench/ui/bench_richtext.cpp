@@ -92,6 +92,17 @@ void Run(benchmark::State& state, bool rich) {
 void BM_PlainTextLines(benchmark::State& state) { Run(state, false); }
 void BM_RichTextLines(benchmark::State& state) { Run(state, true); }
 
+// The markup reader alone (links and pictures found and measured), for the breakdown.
+void BM_MarkupOnly(benchmark::State& state) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) lines.push_back(RichLine(i, 0));
+    for (auto _ : state) {
+        for (const auto& line : lines) benchmark::DoNotOptimize(orv::RichTextMarkup::Parse(line));
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+BENCHMARK(BM_MarkupOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainTextLines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RichTextLines)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,8 @@
 // crashing, and what it reports is consistent: indices are quad-aligned, a
 // text without a limit hit has no link tag left, and the links are those a
 // plain search from the start of the text after every replacement finds
-// (the reader searches on from just before the last replacement).
+// (the reader searches on from just before the last replacement); its quad
+// count agrees with the layout's own reading of the text.
 //
 // Layout: the text goes through a UIText in a headless engine; its mesh
 // holds whole quads, link rectangles have no negative size, every
@@ -125,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (image.vertexIndex % 4 != 0 || image.vertexIndex < 0) __builtin_trap();
     if (parsed.limitHit && (!parsed.urls.empty() || parsed.text != text)) __builtin_trap();
     if (!parsed.limitHit && size < 4096) CheckLinksAgainstPlainSearch(text, parsed);
+    // The reader's quad count mirrors the layout's reading of the tags.
+    if (orv::RichTextMarkup::QuadCount(text) != orv::RichTextMarkup::QuadCountByLayout(text)) __builtin_trap();
     (void)orv::ReplaceOnce(text, "<", ">");
     if (size < 4096) CheckLayout(text, shape);
     return 0;

@@ -32,12 +32,14 @@ Pcre2Pattern::~Pcre2Pattern() {
     pcre2_match_context_free(context_);
 }
 
-Pcre2Pattern::Status Pcre2Pattern::Find(std::string_view subject, std::size_t from, Match& match) const {
+Pcre2Pattern::Status Pcre2Pattern::Find(std::string_view subject, std::size_t from, Match& match,
+                                        bool checkedUtf) const {
     if (!code_ || from > subject.size()) return Status::Error;
     pcre2_match_data* data = data_;
     // Subjects that are not valid UTF-8 are matched byte-wise-safely: PCRE2
     // checks validity and refuses them, which counts as an error.
-    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from, 0, data,
+    const int rc = pcre2_match(code_, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
+                               checkedUtf ? PCRE2_NO_UTF_CHECK : 0u, data,
                                context_);
     Status status = Status::Found;
     if (rc == PCRE2_ERROR_NOMATCH) {

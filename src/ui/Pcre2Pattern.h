@@ -34,8 +34,11 @@ public:
     Pcre2Pattern& operator=(const Pcre2Pattern&) = delete;
 
     bool ok() const { return code_ != nullptr; }
-    // The first match at or after `from`.
-    Status Find(std::string_view subject, std::size_t from, Match& match) const;
+    // The first match at or after `from`. PCRE2 checks the subject is valid
+    // UTF-8 (an invalid one is an error) unless the caller says it already
+    // was (checkedUtf: a subject an earlier Find accepted, or one made from
+    // such pieces cut at character boundaries; `from` must be one too).
+    Status Find(std::string_view subject, std::size_t from, Match& match, bool checkedUtf = false) const;
     // Whether the pattern matches anywhere (false also when a limit is hit).
     bool Matches(std::string_view subject) const;
     // Number of matches (stops at the first limit hit; nullopt then).

@@ -10,6 +10,7 @@
 #include "engine/text/Font.h"
 #include "engine/text/RichTextParser.h"
 #include "ui/Pcre2Pattern.h"
+#include "ui/QuadCounter.h"
 
 namespace orv {
 namespace {
@@ -62,7 +63,9 @@ std::string ReplaceOnce(const std::string& s, const std::string& oldValue, const
     return s.substr(0, at) + newValue + s.substr(at + oldValue.size());
 }
 
-int RichTextMarkup::QuadCount(std::string_view text) {
+int RichTextMarkup::QuadCount(std::string_view text) { return QuadCounter::Count(text); }
+
+int RichTextMarkup::QuadCountByLayout(std::string_view text) {
     static thread_local std::vector<engine::TextElement> elements;
     engine::RichTextParser::Parse(text, true, engine::TextRunBase{}, elements);
     int quads = 0;
@@ -70,37 +73,6 @@ int RichTextMarkup::QuadCount(std::string_view text) {
         if (e.kind == engine::TextElement::Kind::Quad || !engine::IsBlankCharacter(e.ch)) ++quads;
     return quads;
 }
-
-namespace {
-
-// Quads the layout draws before each of the given byte offsets of `text`
-// (offsets ascending), from one pass of the engine's markup reader.
-std::vector<int> QuadsBefore(std::string_view text, const std::vector<std::size_t>& offsets) {
-    std::vector<int> out(offsets.size(), 0);
-    if (offsets.empty()) return out;
-    static thread_local std::vector<engine::TextElement> elements;
-    engine::RichTextParser::Parse(text, true, engine::TextRunBase{}, elements);
-    // Code point index of each offset.
-    std::vector<int> points(offsets.size());
-    std::size_t next = 0;
-    int point = 0;
-    for (std::size_t byte = 0; byte <= text.size() && next < offsets.size(); ++byte) {
-        while (next < offsets.size() && offsets[next] == byte) points[next++] = point;
-        if (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) != 0x80) ++point;
-    }
-    std::size_t e = 0;
-    int quads = 0;
-    for (std::size_t k = 0; k < offsets.size(); ++k) {
-        while (e < elements.size() && elements[e].charIndex < points[k]) {
-            if (elements[e].kind == engine::TextElement::Kind::Quad || !engine::IsBlankCharacter(elements[e].ch)) ++quads;
-            ++e;
-        }
-        out[k] = quads;
-    }
-    return out;
-}
-
-}  // namespace
 
 RichTextParse RichTextMarkup::Parse(std::string value) {
     RichTextParse out;
@@ -120,8 +92,10 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     std::vector<std::size_t> linkBegins;
     std::vector<int> frozenQuads;          // per link; -1: counted in the final pass
     std::vector<std::size_t> openLinks;    // links not frozen, begins ascending
+    bool utfChecked = false;
     for (;;) {
-        const auto status = UrlPattern().Find(out.text, from, m);
+        const auto status = UrlPattern().Find(out.text, from, m, utfChecked);
+        utfChecked = true;  // replacements cut at character boundaries keep it valid
         if (status == Pcre2Pattern::Status::NotFound) break;
         if (status != Pcre2Pattern::Status::Found) {
             out = RichTextParse{original, {}, {}, true, std::nullopt};
@@ -149,7 +123,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     from = 0;
     std::vector<std::size_t> imageBegins;
     for (;;) {
-        const auto status = ImagePattern().Find(out.text, from, m);
+        const auto status = ImagePattern().Find(out.text, from, m, true);
         if (status == Pcre2Pattern::Status::NotFound) break;
         if (status != Pcre2Pattern::Status::Found) {
             out = RichTextParse{original, {}, {}, true, std::nullopt};
@@ -188,7 +162,8 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     std::vector<std::size_t> offsets;
     offsets.reserve(openBegins.size() + imageBegins.size());
     std::merge(openBegins.begin(), openBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
-    const std::vector<int> before = QuadsBefore(out.text, offsets);
+    std::vector<int> before(offsets.size(), 0);
+    if (!offsets.empty()) QuadCounter::Count(out.text, offsets.data(), before.data(), offsets.size());
     const auto quadsAt = [&](std::size_t offset) {
         return before[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
     };

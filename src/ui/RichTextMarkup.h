@@ -61,6 +61,9 @@ public:
     // Quads the engine's layout draws for this text (characters that are not
     // blank, and picture tags); markup tags draw none.
     static int QuadCount(std::string_view text);
+    // The same, counted on the layout's own element list (slower; the fuzz
+    // target holds the two equal).
+    static int QuadCountByLayout(std::string_view text);
 };
 
 // Replaces the first occurrence of oldValue (the text unchanged when there is none).
