@@ -18,6 +18,9 @@
 #include "scripthost/ResourceManager.h"
 #include "ui/UIController.h"
 #include "ui/UIEvent.h"
+#include "ui/UIPolygon.h"
+#include "ui/UIRawImageEx.h"
+#include "ui/UIText.h"
 
 namespace {
 
@@ -127,6 +130,49 @@ TEST_F(PanelFromBundleTest, CreatedPanelGetsItsControllerAndAButtonClickReachesI
     for (int i = 0; i < panel->transform()->parent()->childCount(); ++i)
         copies += panel->transform()->parent()->GetChild(i)->gameObject()->name() == "LoginPanel" ? 1 : 0;
     EXPECT_EQ(copies, 1);
+}
+
+
+// The game's widgets authored in a prefab keep their fields, and the
+// controller finds them by their engine kinds.
+constexpr const char* kStatusPanel = R"({"root": {
+    "name": "StatusPanel", "rect": true,
+    "components": [{"type": "UIController", "fields": {
+        "texts": [{"path": "Chat", "component": "UIText"}],
+        "rawImages": [{"path": "Fx", "component": "UIRawImageEx"}]}}],
+    "children": [
+        {"name": "Chat", "rect": true, "components": [{"type": "UIText", "fields": {
+            "text": "see <url=shop>Shop</url>", "raycastFilter": true, "fontSize": 18}}]},
+        {"name": "Chart", "rect": true, "components": [{"type": "UIPolygon", "fields": {
+            "Sides": 5, "VerticesDistances": [1, 0.5, 1, 0.5, 1, 1]}}]},
+        {"name": "Fx", "rect": true, "components": [{"type": "UIRawImageEx", "fields": {
+            "rootName": "fx", "TextureCount": 3, "changeInterval": 0.25}}]}]}})";
+
+TEST_F(PanelFromBundleTest, WidgetsAuthoredInAPanelPrefabKeepTheirFields) {
+    engine::AssetBundleWriter writer;
+    writer.Add("ui/StatusPanel", engine::AssetKind::Prefab, Bytes(kStatusPanel));
+    writer.WriteFile(Persistent() / (std::string("status") + orv::AppConst::ExtName()));
+    lua->state()->DoString("Facade.GetManager('PanelManager'):CreatePanel('Status', function(go) made = go.name end)");
+    Frames(3);
+    engine::GameObject* panel = engine::GameObject::Find("StatusPanel");
+    ASSERT_NE(panel, nullptr);
+    auto* controller = panel->GetComponent<orv::UIController>();
+    ASSERT_NE(controller, nullptr);
+    auto* chat = dynamic_cast<orv::UIText*>(controller->FindText("Chat"));
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->text(), "see Shop");  // the authored text went through the markup
+    ASSERT_EQ(chat->urlInfos.size(), 1u);
+    EXPECT_EQ(chat->urlInfos[0].urlText, "shop");
+    EXPECT_TRUE(chat->raycastFilter);
+    EXPECT_EQ(chat->fontSize(), 18);
+    auto* chart = panel->transform()->Find("Chart")->gameObject()->GetComponent<orv::UIPolygon>();
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->VerticesDistances, (std::vector<float>{1, 0.5f, 1, 0.5f, 1, 1}));
+    auto* fx = dynamic_cast<orv::UIRawImageEx*>(controller->FindRawImage("Fx"));
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->rootName, "fx");
+    EXPECT_EQ(fx->TextureCount, 3);
+    EXPECT_FLOAT_EQ(fx->changeInterval, 0.25f);
 }
 
 }  // namespace

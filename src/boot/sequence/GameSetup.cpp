@@ -12,6 +12,7 @@
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/ScrollWidgets_lua.h"
 #include "ui/UIEventPrefabClasses.h"
+#include "ui/WidgetPrefabClasses.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/ResourceServices_lua.h"
 #include "ui/AtlasSprites.h"
@@ -65,6 +66,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIEventPrefabClasses();
+    RegisterWidgetPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();
