@@ -40,6 +40,8 @@ protected:
         orv::UIRawImageEx::SetPictureSetter(nullptr);
         UITest::TearDown();
     }
+    // Outlives the engine: texts keep a plain pointer to their font.
+    std::unique_ptr<engine::Font> ownFont;
 };
 
 TEST_F(OtherWidgetsTest, PictureSeriesShowsEachNumberedPictureThenEndsOnce) {
@@ -189,7 +191,8 @@ TEST_F(OtherWidgetsTest, FontRepairMarksTheActiveTextsOfTheRebuiltFontOnly) {
     engine::FontOptions small = engine::FontOptions::Defaults();
     small.atlasInitialSize = 64;
     small.atlasMaxSize = 512;
-    auto rebuilt = engine::Font::Load(small);
+    ownFont = engine::Font::Load(small);
+    engine::Font* rebuilt = ownFont.get();
     ASSERT_NE(rebuilt, nullptr);
     auto* checker = engine::GameObject::Create("Checker")->AddComponent<orv::DynamicFontChecker>();
     const auto text = [&](const char* name, engine::Font* font) {
@@ -198,9 +201,9 @@ TEST_F(OtherWidgetsTest, FontRepairMarksTheActiveTextsOfTheRebuiltFontOnly) {
         t->SetText("abc");
         return t;
     };
-    text("A", rebuilt.get());
+    text("A", rebuilt);
     text("Other", &SharedFont());
-    text("Hidden", rebuilt.get())->gameObject()->SetActive(false);
+    text("Hidden", rebuilt)->gameObject()->SetActive(false);
     Frames(1);
     rebuilt->RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdefghijklmnopqrstuvwxyz", 24);
     EXPECT_TRUE(checker->isDirty);
