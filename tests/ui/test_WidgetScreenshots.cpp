@@ -18,6 +18,8 @@
 #include "engine/ui/UIFixture.h"
 #include "engine/window/AppWindow.h"
 #include "ui/AtlasSprites.h"
+#include "ui/UIFocusEffect.h"
+#include "ui/UIFocusOverlay.h"
 #include "ui/UIGifImage.h"
 #include "ui/UIPolygon.h"
 #include "ui/UIText.h"
@@ -255,6 +257,25 @@ TEST_F(WidgetScreenshotTest, RichTextShowsIconsAnAnimatedCoinAndAnUnderlinedRedL
     ASSERT_GE(firstChange, 1);
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(seen[static_cast<std::size_t>(firstChange + k)], (1 + k / 3) % 3) << "frame " << firstChange + k;
+}
+
+
+TEST_F(WidgetScreenshotTest, SpotlightDarkensTheScreenExceptARoundAreaAroundTheFocus) {
+    Element("Page", 0, 0, kWidth, kHeight)->AddComponent<engine::Image>()->SetColor(engine::Color::white());
+    auto* go = Element("Focus", 0, 0, kWidth, kHeight);
+    go->AddComponent<orv::UIFocusOverlay>();  // black at 0.7
+    auto* focus = go->AddComponent<orv::UIFocusEffect>();
+    Frames(1);
+    EXPECT_TRUE(Near(Take("focus-rest").At({20, 20}), {255, 255, 255, 255}));  // the wide hole clears the screen
+    focus->Play({200, 150}, 50);
+    Frames(6);
+    const Shot shot = Take("focus");
+    const Color32 dark{77, 77, 77, 255};  // white under black at 0.7
+    EXPECT_TRUE(Near(shot.At({200, 150}), {255, 255, 255, 255}));
+    for (const Vector2 inside : {Vector2{246, 150}, Vector2{200, 104}, Vector2{232, 182}})
+        EXPECT_TRUE(Near(shot.At(inside), {255, 255, 255, 255})) << inside.x << "," << inside.y << " " << Show(shot.At(inside));
+    for (const Vector2 outside : {Vector2{254, 150}, Vector2{200, 96}, Vector2{238, 188}, Vector2{5, 5}, Vector2{395, 295}})
+        EXPECT_TRUE(Near(shot.At(outside), dark, 4)) << outside.x << "," << outside.y << " " << Show(shot.At(outside));
 }
 
 }  // namespace
