@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,7 +65,13 @@ Stage& TheStage() {
         auto* s = new Stage;
         engine::Debug::SetConsole(false);  // hostile texts log warnings by design
         char pattern[] = "/tmp/fuzz_ui_richtext_XXXXXX";
-        const std::string dir = mkdtemp(pattern) ? pattern : "/tmp";
+        static std::string dir;
+        if (mkdtemp(pattern)) {
+            dir = pattern;
+            std::atexit([] { std::error_code ec; std::filesystem::remove_all(dir, ec); });
+        } else {
+            dir = "/tmp";
+        }
         engine::Settings settings;
         settings.Set("paths.persistentData", (dir + "/persistent").c_str());
         settings.Set("paths.packagedResources", (dir + "/streaming").c_str());
