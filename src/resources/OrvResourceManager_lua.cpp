@@ -13,6 +13,7 @@
 #include "luabind/State.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
+#include "resources/loads/AssetLoads_lua.h"
 #include "ui/UIEvent.h"
 #include "ui/UIInputWidgets.h"
 
@@ -127,6 +128,7 @@ void RegisterOrvResourceManager(luabind::State& lua) {
         .Constant("ERRORTEXT_APP_URL", std::string(RM::ERRORTEXT_APP_URL))
         .Constant("LUA_UPDATE", std::string(RM::LUA_UPDATE));
     engine::luatypes::Add<RM>("OrvResourceManager");
+    RegisterAssetLoads(lua);
 }
 
 }  // namespace orv

@@ -20,6 +20,7 @@
 #include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
+#include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
 #include "services/Services_lua.h"
 
@@ -59,6 +60,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUIWidgets);
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
+    AssetLoads::RouteQueuedLoads();
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
