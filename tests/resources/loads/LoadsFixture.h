@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +134,16 @@ protected:
         engine->settings().Set("update.httpPath", server_->Url(live));
         engine->settings().Set("web.extraCaFile", server_->CaFile().string());
         engine->settings().Set("web.connectTimeoutSeconds", 5.0);
+    }
+    // Frames (1 ms apart: the server answers in real time) until the Lua
+    // expression is true; false after `limit` frames.
+    bool PumpUntil(const std::string& expression, int limit = 5000) {
+        for (int i = 0; i < limit; ++i) {
+            Frames(1);
+            if (Eval(expression).Truthy()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     // The folder the server serves bundles from.
     fs::path ServerBundles() const { return server_->Root() / live / "v1/Android/Resources"; }
