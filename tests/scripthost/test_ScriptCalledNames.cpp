@@ -105,6 +105,8 @@ const char* kBound[] = {
     "UIEvent:OnPointerExit", "UIEvent:OnDrop", "UIEvent:OnScroll", "UIEvent:OnUpdateSelected", "UIEvent:OnSelect",
     "UIEvent:OnDeselect", "UIEvent:OnMove", "UIEvent:OnInitializePotentialDrag", "UIEvent:OnSubmit",
     "UIEvent:OnCancel", "UIEvent:OnEndEdit", "UIEventDrag:OnBeginDrag", "UIEventDrag:OnDrag", "UIEventDrag:OnEndDrag",
+    // the asset loading service
+    "OrvResourceManager.Load", "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt",
 };
 
 // Bound by subsystems still to be built (resources, archives, drawer,
@@ -112,8 +114,8 @@ const char* kBound[] = {
 const char* kNotYetBound[] = {
     "OrvResourceManager", "OrvResourceManager.instance", "OrvResourceManager.Initialize",
     "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked", "OrvResourceManager.UpdateImagePack",
-    "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.Load",
-    "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt", "OrvResourceManager.GetResourcePackedLocalPath",
+    "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie",
+    "OrvResourceManager.GetResourcePackedLocalPath",
     "OrvAtlasManager", "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
     "TapjoySDK", "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "RolePicManager",
     "JmpDrawer", "TextureManager", "TexturePool", "TextChecker", "TweenPack", "SizeFitter", "UIAnimationEvent",
