@@ -3,6 +3,7 @@
 // then the asset, over frames. A second routine that needs a bundle already
 // being requested waits for that request instead of issuing its own.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/Debug.h"
 #include "engine/assets/BundleAssets.h"
@@ -14,12 +15,14 @@ namespace orv {
 
 namespace {
 
+constexpr const char* kFileScheme = "file://";
+
 std::uint64_t& BundleLoads() {
     static std::uint64_t count = 0;
     return count;
 }
 
-AssetRequestInfo* Find(std::map<std::string, AssetRequestInfo>& requests, const std::string& name) {
+AssetRequestInfo* Find(AssetRequests& requests, const std::string& name) {
     auto it = requests.find(name);
     return it == requests.end() ? nullptr : &it->second;
 }
@@ -72,19 +75,32 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
         slot->second.state = ELoadState::Loading;
         const std::string url = OrvResourceManager::GetAssetUrl(bundleName);
         engine::Debug::Log("Load \"" + assetName + "\" From " + url);
-        auto web = engine::WebRequest::GetAssetBundle(url);
-        engine::WebRequests::Default().Send(web);
-        co_yield std::shared_ptr<engine::AsyncOperation>(web);
+        std::shared_ptr<engine::BundleAssets> loadedBundle;
+        std::string failure;
+        if (url.rfind(kFileScheme, 0) == 0) {
+            // On the device: the file is opened and its index read at once;
+            // asset bytes are read when asked for, so nothing is copied here.
+            loadedBundle = engine::BundleAssets::LoadFromFile(url.substr(std::strlen(kFileScheme)), failure);
+            if (!loadedBundle) failure = "File Error : " + failure;
+        } else {
+            auto web = engine::WebRequest::GetAssetBundle(url);
+            engine::WebRequests::Default().Send(web);
+            co_yield std::shared_ptr<engine::AsyncOperation>(web);
+            if (web->Result() == engine::WebRequestResult::Success && web->Bundle())
+                loadedBundle = engine::BundleAssets::Wrap(web->Bundle());
+            else
+                failure = ResultLabel(*web) + web->Error();
+        }
 
         AssetRequestInfo* loaded = Find(bundleRequests(), bundleName);
-        if (web->Result() != engine::WebRequestResult::Success || !web->Bundle()) {
-            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! " + ResultLabel(*web) + web->Error());
+        if (!loadedBundle) {
+            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! " + failure);
             // Forgotten, not kept as loaded-without-a-bundle: the next load asks again.
             if (loaded) bundleRequests().erase(bundleName);
         } else if (loaded) {
             ++BundleLoads();
             loaded->state = ELoadState::Loaded;
-            if (!loaded->assetBundle) loaded->assetBundle = engine::BundleAssets::Wrap(web->Bundle());
+            if (!loaded->assetBundle) loaded->assetBundle = std::move(loadedBundle);
             if (dependency) {
                 auto all = loaded->assetBundle->LoadAllAssetsAsync();
                 co_yield std::shared_ptr<engine::AsyncOperation>(all);

@@ -18,8 +18,8 @@ namespace {
 struct LoadState {
     std::map<std::string, BundleInfo> assets;
     BundleContainer bundleContainer;
-    std::map<std::string, AssetRequestInfo> assetRequests;
-    std::map<std::string, AssetRequestInfo> bundleRequests;
+    AssetRequests assetRequests;
+    AssetRequests bundleRequests;
     std::set<std::string> unloadRequests;
     engine::Engine* hookedEngine = nullptr;
     engine::Engine::HookId hook = 0;
@@ -39,8 +39,8 @@ std::string FileNameOf(const std::string& name) {
 
 std::map<std::string, BundleInfo>& AssetLoads::assets() { return S().assets; }
 BundleContainer& AssetLoads::bundleContainer() { return S().bundleContainer; }
-std::map<std::string, AssetRequestInfo>& AssetLoads::assetRequests() { return S().assetRequests; }
-std::map<std::string, AssetRequestInfo>& AssetLoads::bundleRequests() { return S().bundleRequests; }
+AssetRequests& AssetLoads::assetRequests() { return S().assetRequests; }
+AssetRequests& AssetLoads::bundleRequests() { return S().bundleRequests; }
 std::set<std::string>& AssetLoads::unloadRequests() { return S().unloadRequests; }
 
 const engine::AssetEntry* FindAssetEntry(const engine::AssetBundle& bundle, const std::string& name) {
@@ -75,7 +75,7 @@ void AssetLoads::AddHandler(const std::string& assetName, const std::string& loc
         it->second.assetName = assetName;
         it->second.lockName = lockName;
     }
-    if (!it->second.handlers) it->second.handlers.emplace();
+    if (!it->second.handlers) it->second.handlers.emplace().reserve(4);
     it->second.handlers->push_back(std::move(handler));
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -40,13 +41,17 @@ namespace orv {
 
 class ByteStreamReader;
 
+// Requests by asset or bundle name. Handlers of one request keep their call
+// order; requests of different names are answered in no fixed order.
+using AssetRequests = std::unordered_map<std::string, AssetRequestInfo>;
+
 class AssetLoads {
 public:
     // ---- state (one value for the program) ----
     static std::map<std::string, BundleInfo>& assets();        // asset key -> its bundle
     static BundleContainer& bundleContainer();                 // the local bundle list in use
-    static std::map<std::string, AssetRequestInfo>& assetRequests();
-    static std::map<std::string, AssetRequestInfo>& bundleRequests();
+    static AssetRequests& assetRequests();
+    static AssetRequests& bundleRequests();
     static std::set<std::string>& unloadRequests();
 
     // ---- queued loads ----
