@@ -108,6 +108,11 @@ void RegisterAssetLoads(luabind::State& lua) {
                 [](const std::string& name, const std::string& lock, luabind::LuaFunction fn, luabind::Value args) {
                     AssetLoads::LoadLocalResource(name, lock, Handler(std::move(fn)), Args(std::move(args)));
                 })
+        /// @lua OrvResourceManager.instance:LoadLocalResource(assetName, lockName, fn, args) -- the same on the instance
+        .Method("LoadLocalResource",
+                [](RM&, const std::string& name, const std::string& lock, luabind::LuaFunction fn, luabind::Value args) {
+                    AssetLoads::LoadLocalResource(name, lock, Handler(std::move(fn)), Args(std::move(args)));
+                })
         /// @lua OrvResourceManager.LoadLocalData(assetName, lockName, fn) -- synchronous load of a text asset; fn(reader)
         .Static("LoadLocalData",
                 [](const std::string& name, const std::string& lock, luabind::LuaFunction fn) {

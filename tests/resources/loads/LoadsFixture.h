@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/NginxServer.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/bundle/AssetBundleWriter.h"
+#include "engine/bundle/AssetKind.h"
 #include "engine/bundle/BundleFolderBuilder.h"
 #include "engine/web/TextureData.h"
 #include "engine/assets/Resources.h"
@@ -77,13 +79,17 @@ protected:
         for (const auto& [path, bytes] : files) {
             fs::create_directories((source / path).parent_path());
             std::ofstream(source / path, std::ios::binary) << bytes;
-            info.assets.push_back("Assets/Bundles/" + name + "/" + path);
         }
         engine::AssetBundleWriter writer;
         engine::AddBundleFolder(source, writer);
         const fs::path target = folder.empty() ? Persistent() : folder;
         fs::create_directories(target);
         writer.WriteFile(target / (name + ".bnd3d"));
+        // Listed as entry name + one extension naming the kind ("ui/Login.prefab").
+        std::string error;
+        const auto built = engine::AssetBundle::LoadFromFile(target / (name + ".bnd3d"), error);
+        for (const auto& entry : built->Entries())
+            info.assets.push_back(entry.name + "." + std::string(engine::AssetKindName(entry.kind)));
         list.bundles[name] = info;
     }
     // The list as the update leaves it on the device, and the index built from it.

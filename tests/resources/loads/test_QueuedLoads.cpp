@@ -195,6 +195,19 @@ TEST_F(QueuedLoadsTest, TheQueuedLoadOfTheManagersGoesThroughTheServiceAndHearsO
     EXPECT_EQ(orv::QueuedAssetLoad::DefaultLoadCount(), 0);
 }
 
+TEST_F(QueuedLoadsTest, PrefabsTexturesAndSpritesComeAsTheirEngineObjects) {
+    AddBundle("panels", {{"LoginPanel.prefab.json", R"({"name": "LoginPanel"})"}, {"Logo.png", PngBytes(8, 4)}});
+    InstallList();
+    Run("OrvResourceManager.Load('LoginPanel', 'UI', function(n, prefab) Panel = prefab end)"
+        "OrvResourceManager.Load('Logo', 'UI', function(n, texture) Width = texture.width end)");
+    ASSERT_GT(FramesUntil("Panel ~= nil and Width ~= nil"), 0);
+    EXPECT_EQ(Text("Panel.name"), "LoginPanel");
+    EXPECT_EQ(Eval("Width").AsNumber(), 8);
+    // The synchronous load on the instance, from the bundle kept under "UI".
+    Run("OrvResourceManager.instance:LoadLocalResource('Logo', 'UI', function(n, t) Height = t.height end)");
+    EXPECT_EQ(Eval("Height").AsNumber(), 4);
+}
+
 TEST_F(QueuedLoadsTest, LoadStatesAreVisibleToTheScripts) {
     EXPECT_EQ(Eval("OrvResourceManager.ELoadState.NotFound").AsNumber(), 3);
     EXPECT_EQ(Eval("OrvResourceManager.ELoadState.Loading").AsNumber(), 1);
