@@ -63,6 +63,21 @@ TEST_F(LocalLoadsTest, ADamagedBundleFileIsNotKeptAsLoaded) {
     EXPECT_FALSE(AssetLoads::bundleRequests().contains("ui"));
 }
 
+TEST_F(LocalLoadsTest, BuiltInResourcesByKind) {
+    const fs::path resources = dir / "data" / "Resources";
+    fs::create_directories(resources / "ui");
+    std::ofstream(resources / "ui" / "Icon.png", std::ios::binary) << PngBytes(2, 6);
+    auto wav = testing_support::MakeWav(1, 8000, 8);
+    std::ofstream(resources / "Click.wav", std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    engine->settings().Set("paths.resources", resources.string());
+    EXPECT_EQ(Eval("OrvResourceManager.ResourcesLoadTexture2D('ui/Icon').height").AsNumber(), 6);
+    EXPECT_EQ(Eval("OrvResourceManager.ResourcesLoadSprite('ui/Icon') ~= nil").Truthy(), true);
+    EXPECT_EQ(Text("OrvResourceManager.ResourceLoadAudioClip('Click').name"), "Click");
+    EXPECT_EQ(Text("OrvResourceManager.ResourcesLoad('ui/Icon').name"), "ui/Icon");
+    EXPECT_TRUE(Eval("OrvResourceManager.ResourcesLoad('ui/None') == nil").Truthy());
+    EXPECT_TRUE(log.Contains(engine::LogType::Log, "ResourcesLoad name : ui/Icon"));
+}
+
 TEST_F(LocalLoadsTest, TheIndexKeepsTheFirstOfDuplicateKeysAndLogsTheOthers) {
     orv::BundleInfo a, b;
     a.name = "a";

@@ -20,6 +20,18 @@ TEST_F(ServedLoadsTest, ABundleMissingLocallyLoadsFromTheServer) {
     EXPECT_TRUE(fromServer);
 }
 
+TEST_F(ServedLoadsTest, TwoAssetsOfOneServedBundleShareOneRequest) {
+    AddBundle("ui", {{"Login.txt", "a"}, {"Logout.txt", "b"}}, {}, ServerBundles());
+    InstallList();
+    Run("Got = {} OrvResourceManager.Load('Login', '', function(n) Got[#Got + 1] = n end)"
+        "OrvResourceManager.Load('Logout', '', function(n) Got[#Got + 1] = n end)");
+    ASSERT_TRUE(PumpUntil("#Got == 2"));
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);  // the second routine waited for the first's request
+    int requests = 0;
+    for (const auto& line : log.Texts(engine::LogType::Log)) requests += line.find(" From https://") != std::string::npos;
+    EXPECT_EQ(requests, 1);
+}
+
 TEST_F(ServedLoadsTest, AFailingBundleRequestAnswersNoHandlerAndIsAskedAgainLater) {
     AddBundle("ui", {{"Login.txt", "served"}}, {}, dir / "unserved");
     InstallList();
