@@ -22,13 +22,31 @@ struct LoadState {
     AssetRequests bundleRequests;
     std::set<std::string> unloadRequests;
     engine::Engine* hookedEngine = nullptr;
-    engine::Engine::HookId hook = 0;
 };
 
 LoadState& S() {
     static LoadState state;
     return state;
 }
+
+// Owned by the engine whose frames run the step: the hook goes with it, so
+// a later engine (tests make one each) gets a hook of its own.
+class FrameStepHook final : public engine::Object {
+public:
+    explicit FrameStepHook(engine::Engine& engine) : engine_(engine) {
+        SetName("AssetLoads");
+        hook_ = engine.AddFrameHook(engine::FramePhase::Update, [] { AssetLoads::FrameStep(); });
+        S().hookedEngine = &engine;
+    }
+    ~FrameStepHook() override {
+        engine_.RemoveFrameHook(hook_);
+        if (S().hookedEngine == &engine_) S().hookedEngine = nullptr;
+    }
+
+private:
+    engine::Engine& engine_;
+    engine::Engine::HookId hook_ = 0;
+};
 
 std::string FileNameOf(const std::string& name) {
     const auto slash = name.rfind('/');
@@ -63,8 +81,7 @@ std::optional<BundleInfo> AssetLoads::FindBundle(const std::string& assetName) {
 void AssetLoads::EnsureFrameStep() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine || S().hookedEngine == engine) return;
-    S().hookedEngine = engine;
-    S().hook = engine->AddFrameHook(engine::FramePhase::Update, [] { FrameStep(); });
+    engine->Adopt(std::make_unique<FrameStepHook>(*engine));
 }
 
 void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
@@ -176,10 +193,11 @@ void AssetLoads::RouteQueuedLoads() {
 
 void AssetLoads::ResetForTests() {
     LoadState& s = S();
-    if (s.hookedEngine && s.hookedEngine == engine::Engine::Current()) s.hookedEngine->RemoveFrameHook(s.hook);
     for (auto& [name, request] : s.bundleRequests)
         if (request.assetBundle) request.assetBundle->Unload(false);
+    engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
+    s.hookedEngine = hooked;
     SetFullDownloadSteps({}, {});
 }
 
