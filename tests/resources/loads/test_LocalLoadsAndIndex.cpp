@@ -114,6 +114,38 @@ TEST_F(LocalLoadsTest, LoadAllAssetsBuildsTheIndexFromTheLocalListOnce) {
     EXPECT_EQ(bundles, 1);  // a finished run is not repeated
 }
 
+TEST_F(LocalLoadsTest, APanelATextureATableAndASoundLoadAfterTheFullDownload) {
+    auto wav = testing_support::MakeWav(1, 8000, 16);
+    AddBundle("panels", {{"LoginPanel.prefab.json", R"({"name": "LoginPanel"})"}});
+    AddBundle("art", {{"Banner.png", PngBytes(16, 8)}});
+    AddBundle("tables", {{"Items.bytes", std::string("\x03\x00\x00\x00", 4)}});
+    AddBundle("sounds", {{"Click.wav", std::string(wav.begin(), wav.end())}});
+    std::ofstream(Persistent() / "ResourceList.dat", std::ios::binary) << orv::WriteBundleContainer(list);
+    Run(R"(
+        Seen = {}
+        OrvResourceManager.LoadAllAssets()
+        function LoadEverything()
+            OrvResourceManager.Load('LoginPanel', 'UI', function(n, p) Seen.panel = p.name end)
+            OrvResourceManager.Load('Banner', 'UI', function(n, t) Seen.banner = t.width end)
+            OrvResourceManager.LoadData('Items', '', function(r) Seen.items = r:ReadInt32() end)
+            OrvResourceManager.LoadAudio('Click', function(c) Seen.click = c.name end)
+        end)");
+    ASSERT_GT(FramesUntil("OrvResourceManager.loaded"), 0);
+    Run("LoadEverything()");
+    ASSERT_GT(FramesUntil("Seen.panel and Seen.banner and Seen.items and Seen.click"), 0);
+    EXPECT_EQ(Text("Seen.panel"), "LoginPanel");
+    EXPECT_EQ(Eval("Seen.banner").AsNumber(), 16);
+    EXPECT_EQ(Eval("Seen.items").AsNumber(), 3);
+    EXPECT_EQ(Text("Seen.click"), "Click");
+    // Only the bundles of lock "UI" stay once nothing is pending.
+    Frames(1);
+    EXPECT_TRUE(AssetLoads::bundleRequests().contains("panels"));
+    EXPECT_FALSE(AssetLoads::bundleRequests().contains("sounds"));
+    Run("OrvResourceManager.Unload('UI')");
+    Frames(1);
+    EXPECT_TRUE(AssetLoads::bundleRequests().empty());
+}
+
 TEST_F(LocalLoadsTest, ASecondLoadAllAssetsWaitsAndAFailedStateEndsBoth) {
     bool release = false;
     AssetLoads::SetFullDownloadSteps({}, [&]() -> engine::Routine {
