@@ -38,6 +38,7 @@ const char* ResultLabel(const engine::WebRequest& request) {
 }  // namespace
 
 std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
+void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
 
 engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
                                              std::vector<std::string> chain) {

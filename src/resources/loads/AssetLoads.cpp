@@ -198,6 +198,7 @@ void AssetLoads::ResetForTests() {
     engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
     s.hookedEngine = hooked;
+    ResetBundleLoadCount();
     SetFullDownloadSteps({}, {});
 }
 

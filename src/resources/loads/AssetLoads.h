@@ -109,6 +109,7 @@ public:
                          std::vector<AssetRequestHandler>& handlers);
     // Counts for tests and the benchmark.
     static std::uint64_t bundleLoadCount();
+    static void ResetBundleLoadCount();
 
     // Back to the start of the program (test fixtures).
     static void ResetForTests();
