@@ -65,6 +65,7 @@ std::optional<uint16_t> ParsePartId(const std::string& text) {
 }  // namespace
 
 void PlayerViewer::Start() {
+    archiveProblems_ = start_.notes;
     orv::RolepicLog::SetSink([this](orv::RolepicLogLevel level, const std::string& text) {
         const char* name = level == orv::RolepicLogLevel::Error ? "error" : level == orv::RolepicLogLevel::Warning
                                                                                  ? "warning"

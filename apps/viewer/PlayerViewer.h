@@ -38,6 +38,7 @@ struct StartState {
     std::string action;  // hello, block, hit, one-hand, two-hand, magic, range
     std::optional<int> colorPart;
     std::optional<std::array<int, 3>> tint;
+    std::vector<std::string> notes;  // shown on the status line from the start (archives that could not be used)
 };
 
 class PlayerViewer : public engine::Component {

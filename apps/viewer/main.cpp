@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     viewer::ArchiveSources sources(archives, fs::absolute(dataFolder),
                                    firstPack.empty() ? std::nullopt : std::optional<fs::path>(fs::absolute(firstPack)));
     for (const auto& problem : sources.problems()) std::fprintf(stderr, "viewer: %s\n", problem.c_str());
+    start.notes = sources.problems();
 
     engine::Settings settings;
     settings.Set("paths.persistentData", sources.dataFolder().string());
