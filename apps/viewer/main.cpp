@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ArchiveSources.h"
 #include "ClientRunner.h"
+#include "InputScript.h"
 #include "PlayerViewer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -28,34 +28,6 @@
 #include "rolepic/RolePicManager.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> SplitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::stringstream in(text);
-    for (std::string item; std::getline(in, item, ',');)
-        if (!item.empty()) items.push_back(item);
-    return items;
-}
-
-// Presses one scripted key every other frame, from the second frame on, and
-// lets it go on the next frame, as a player's key press would arrive.
-void ScriptKeys(engine::Engine& engine, std::vector<std::string> keys) {
-    if (keys.empty()) return;
-    auto frame = std::make_shared<int>(0);
-    engine.AddFrameHook(engine::FramePhase::FrameStart, [frame, keys = std::move(keys)] {
-        engine::Input& input = engine::UISystem::Get().input();
-        const int n = ++*frame;
-        const int index = n / 2 - 1;
-        if (index >= 0 && index < static_cast<int>(keys.size())) {
-            if (n % 2 == 0) input.PressNamedKey(keys[static_cast<size_t>(index)]);
-            else input.ReleaseNamedKey(keys[static_cast<size_t>(index)]);
-        }
-    });
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"orv role viewer"};
@@ -94,7 +66,9 @@ int main(int argc, char** argv) {
         ->expected(3)
         ->delimiter(',')
         ->check(CLI::Range(0, 9));
-    app.add_option("--keys", keys, "keyboard shortcuts to press, comma separated (left, right, 1-8, b, m, ...)");
+    app.add_option("--input", keys,
+                   "scripted input, comma separated: key names (left, right, 1-8, b, m, ...), click:X:Y, "
+                   "type:TEXT, enter");
     CLI11_PARSE(app, argc, argv);
     start.action = action;
     if (tint.size() == 3) start.tint = std::array<int, 3>{tint[0], tint[1], tint[2]};
@@ -117,7 +91,7 @@ int main(int argc, char** argv) {
     engine::Engine engine(std::move(settings), runner.MakeClock());
     ClientRunner::Attachment attached(runner, engine);
     sources.Install();
-    ScriptKeys(engine, SplitList(keys));
+    viewer::ScheduleInput(engine, viewer::SplitSteps(keys));
 
     viewer::PlayerViewer* shown = nullptr;
     engine.scenes().Register("Viewer", [&](engine::Engine&) {

@@ -127,13 +127,34 @@ TEST_F(ViewerTest, ShortcutsAndOptionsStepThroughPosesAndDirections) {
         std::string args;
         std::string status;
     } cases[] = {
-        {"--keys right,right,m", "animation 6 "},             // direction 4 -> 6, moving (drawn mirrored)
-        {"--keys 4,s", "animation 47 "},                     // direction 3, sitting
-        {"--sex 1 --body 1001 --keys 4,r", "animation 21 "},  // riding
-        {"--keys m,b,o", "animation 35 "},                   // battle turns to the enemy side: one-hand attack
+        {"--input right,right,m", "animation 6 "},             // direction 4 -> 6, moving (drawn mirrored)
+        {"--input 4,s", "animation 47 "},                     // direction 3, sitting
+        {"--sex 1 --body 1001 --input 4,r", "animation 21 "},  // riding
+        {"--input m,b,o", "animation 35 "},                   // battle turns to the enemy side: one-hand attack
         {"--battle --direction 1 --dead", "animation 27 "},
-        {"--keys b,1,j", "animation 32 "},                   // battle, friendly side, jumping
-        {"--keys 4,h", "animation 53 "},
+        {"--input b,1,j", "animation 32 "},                   // battle, friendly side, jumping
+        {"--input 4,h", "animation 53 "},
+    };
+    for (const Case& c : cases) {
+        const ViewerRun run = Viewer("--frames 16 " + c.args + " " + Archive());
+        EXPECT_EQ(run.status, 0) << c.args << "\n" << run.output;
+        EXPECT_NE(run.Line("status").find(c.status), std::string::npos) << c.args << ": " << run.Line("status");
+    }
+}
+
+TEST_F(ViewerTest, TheControlsAnswerClicksAndTyping) {
+    struct Case {
+        std::string args;
+        std::string status;
+    } cases[] = {
+        // In battle, then the one-hand button of the battle panel.
+        {"--input click:30:246,click:237:312", "animation 35 "},
+        // Moving, then "→" from the direction list.
+        {"--sex 1 --body 1001 --input click:30:280,click:220:64,click:220:221", "animation 6 "},
+        // A hair id typed into its field (after the "0" already there).
+        {"--sex 1 --body 1001 --input click:360:104,type:5,enter", "Hair 5 not found"},
+        // Shortcut letters go to the field being edited, not to the character.
+        {"--sex 1 --body 1001 --input click:360:104,m,enter", "animation 12 "},
     };
     for (const Case& c : cases) {
         const ViewerRun run = Viewer("--frames 16 " + c.args + " " + Archive());
