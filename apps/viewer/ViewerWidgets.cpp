@@ -67,7 +67,7 @@ engine::Button* WidgetFactory::Button(GameObject* parent, const std::string& nam
     GameObject* go = Panel(parent, name, box, kControl);
     auto* button = go->AddComponent<engine::Button>();
     button->SetTargetGraphic(go->GetComponent<Image>());
-    Text* caption = Label(go, "Text", {0, 0, box.width, box.height}, text, 15);
+    Text* caption = Label(go, "Caption", {0, 0, box.width, box.height}, text, 15);
     Fill(caption->gameObject()->rectTransform());
     caption->SetAlignment(Alignment::Center);
     caption->SetColor(kInk);
@@ -78,13 +78,13 @@ engine::Toggle* WidgetFactory::Toggle(GameObject* parent, const std::string& nam
                                       const std::string& text) const {
     GameObject* go = Element(parent, name, box);
     auto* toggle = go->AddComponent<engine::Toggle>();
-    GameObject* background = Panel(go, "Background", {0, 2, box.height - 4, box.height - 4}, kControl);
+    GameObject* background = Panel(go, "Box", {0, 2, box.height - 4, box.height - 4}, kControl);
     toggle->SetTargetGraphic(background->GetComponent<Image>());
     const float mark = box.height - 12;
-    GameObject* check = Panel(background, "Checkmark", {4, 4, mark, mark}, kMark);
+    GameObject* check = Panel(background, "Mark", {4, 4, mark, mark}, kMark);
     check->GetComponent<Image>()->SetRaycastTarget(false);
     toggle->SetGraphic(check->GetComponent<Image>());
-    Label(go, "Label", {box.height + 2, 0, box.width - box.height - 2, box.height}, text, 15);
+    Label(go, "Caption", {box.height + 2, 0, box.width - box.height - 2, box.height}, text, 15);
     return toggle;
 }
 
@@ -92,7 +92,7 @@ InputField* WidgetFactory::NumberField(GameObject* parent, const std::string& na
     GameObject* go = Panel(parent, name, box, Color::white());
     auto* field = go->AddComponent<InputField>();
     field->SetTargetGraphic(go->GetComponent<Image>());
-    Text* text = Label(go, "Text", {6, 0, box.width - 12, box.height}, "", 16);
+    Text* text = Label(go, "Digits", {6, 0, box.width - 12, box.height}, "", 16);
     text->SetColor(kInk);
     field->SetTextComponent(text);
     field->SetContentType(InputField::ContentType::IntegerNumber);
@@ -105,7 +105,7 @@ engine::Dropdown* WidgetFactory::Dropdown(GameObject* parent, const std::string&
     GameObject* go = Panel(parent, name, box, kControl);
     auto* dropdown = go->AddComponent<engine::Dropdown>();
     dropdown->SetTargetGraphic(go->GetComponent<Image>());
-    Text* caption = Label(go, "Label", {8, 0, box.width - 16, box.height}, "", 16);
+    Text* caption = Label(go, "Caption", {8, 0, box.width - 16, box.height}, "", 16);
     caption->SetColor(kInk);
     dropdown->SetCaptionText(caption);
     dropdown->itemFont = font_;
@@ -119,8 +119,8 @@ engine::Slider* WidgetFactory::Slider(GameObject* parent, const std::string& nam
                                       int maxValue) const {
     GameObject* go = Panel(parent, name, box, Color(0.30f, 0.32f, 0.38f, 1));
     auto* slider = go->AddComponent<engine::Slider>();
-    GameObject* area = Element(go, "Fill Area", {0, 0, box.width, box.height});
-    GameObject* fill = Panel(area, "Fill", {0, 0, 0, box.height}, kMark);
+    GameObject* area = Element(go, "Track", {0, 0, box.width, box.height});
+    GameObject* fill = Panel(area, "Level", {0, 0, 0, box.height}, kMark);
     RectTransform* fillRect = fill->rectTransform();
     fillRect->SetAnchorMin({0, 0});
     fillRect->SetAnchorMax({0, 1});

@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
     app.add_option("--input", keys,
                    "scripted input, comma separated: key names (left, right, 1-8, b, m, ...), click:X:Y, "
                    "type:TEXT, enter");
+    app.footer(
+        "Keys (while no number field is being edited): Left/Right or 1-8 direction, B in battle, M moving, "
+        "R riding, S sitting, D dead, J jumping, H hello, K block, T hit, O one-hand, W two-hand, G magic, "
+        "A range attack.");
     CLI11_PARSE(app, argc, argv);
     start.action = action;
     if (tint.size() == 3) start.tint = std::array<int, 3>{tint[0], tint[1], tint[2]};
