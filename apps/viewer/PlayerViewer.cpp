@@ -121,7 +121,8 @@ void PlayerViewer::BuildControls() {
         battleButtons_[i] = ui.Button(battlePanel_, captions[i], {left, top, 115, 28}, captions[i]);
     }
 
-    colorPartLabel_ = ui.Label(root_, "Colour Part Label", {20, 396, 300, 24}, "");
+    ui.Label(root_, "Colour Part Caption", {20, 396, 110, 24}, "Colour part");
+    colorPartLabel_ = ui.Label(root_, "Colour Part Label", {130, 396, 190, 24}, "");
     colorPart_ = ui.Slider(root_, "Colour Part", {20, 424, 300, 20}, 1, 15);
     colorPart_->SetValueWithoutNotify(static_cast<float>(orv::EColorPart::Skin));
     const char* channels[] = {"Red", "Green", "Blue"};
@@ -277,7 +278,7 @@ void PlayerViewer::OnBattleToggled(bool inBattle) {
 
 void PlayerViewer::OnColorPartMoved() {
     const auto part = static_cast<orv::EColorPart>(static_cast<int>(colorPart_->value()));
-    colorPartLabel_->SetText("Colour part: " + orv::ColorPartName(part));
+    colorPartLabel_->SetText(orv::ColorPartName(part));
 }
 
 void PlayerViewer::OnTintMoved() {
@@ -357,7 +358,7 @@ void PlayerViewer::SetProblems(std::vector<std::string> problems) { problems_ = 
 void PlayerViewer::RefreshStatus() {
     const orv::RoleController& role = *controller_;
     std::string text = "Body " + std::to_string(role.bodyId) + " | animation " + std::to_string(role.animationId) +
-                       " frame " + std::to_string(std::max(role.animationFrame - 1, 0)) +
+                       " frame " + std::to_string(role.shownFrame()) +
                        (role.animationTrigger() != orv::EAnimationTrigger::None
                             ? std::string(" | ") + orv::AnimationTriggerName(role.animationTrigger())
                             : std::string());

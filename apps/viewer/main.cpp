@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,17 @@ int main(int argc, char** argv) {
     app.add_flag("--jumping", start.jumping, "jumping (in battle)");
     app.add_option("--action", action, "one action: hello, block, hit, one-hand, two-hand, magic, range");
     app.add_option("--colour-part", start.colorPart, "colour part slider (1-15)")->check(CLI::Range(1, 15));
-    app.add_option("--tint", tint, "red, green and blue tint sliders (0-9 each; 4 keeps a channel)")
-        ->expected(3)
-        ->delimiter(',')
-        ->check(CLI::Range(0, 9));
+    std::string tintText;
+    app.add_option("--tint", tintText, "red, green and blue tint sliders as R,G,B (0-9 each; 4 keeps a channel)")
+        ->check([&tint](const std::string& text) -> std::string {
+            tint.clear();
+            std::stringstream in(text);
+            for (std::string item; std::getline(in, item, ',');) {
+                if (item.size() != 1 || item[0] < '0' || item[0] > '9') return "expected R,G,B with digits 0-9";
+                tint.push_back(item[0] - '0');
+            }
+            return tint.size() == 3 ? std::string() : std::string("expected three values R,G,B");
+        });
     app.add_option("--input", keys,
                    "scripted input, comma separated: key names (left, right, 1-8, b, m, ...), click:X:Y, "
                    "type:TEXT, enter");

@@ -94,6 +94,7 @@ void RoleController::Update(double gameTime) {
     animationId = ChooseAnimation();
     if (!jmp_) return;
     const int32_t frameCount = DrawFrame(animationId, animationFrame);
+    shownFrame_ = std::clamp(animationFrame, 0, std::max(frameCount - 1, 0));
     ++animationFrame;
     if (animationFrame >= frameCount) {
         animationTrigger_ = EAnimationTrigger::None;

@@ -78,6 +78,8 @@ public:
     EAnimationTrigger animationTrigger() const { return animationTrigger_; }
     // Whether the last step found a frame to draw (false: the texture kept its pixels).
     bool frameShown() const { return frameShown_; }
+    // The frame index the last step drew (the last frame while one is held).
+    int32_t shownFrame() const { return shownFrame_; }
 
     // Reads the parts from the archives and merges them. A missing body
     // keeps the previous character; other missing or unreadable parts are
@@ -124,6 +126,7 @@ private:
     int32_t direction_ = 0;
     EAnimationTrigger animationTrigger_ = EAnimationTrigger::None;
     bool frameShown_ = false;
+    int32_t shownFrame_ = 0;
 };
 
 }  // namespace orv

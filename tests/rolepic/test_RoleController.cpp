@@ -221,6 +221,7 @@ TEST_F(RoleControllerTest, TheDeadAnimationHoldsItsLastFrame) {
         heights.push_back(DrawnRows());
     }
     EXPECT_EQ(heights, (std::vector<int>{10, 11, 12, 13, 13, 13, 13}));
+    EXPECT_EQ(role.shownFrame(), 3);
     // Leaving battle with the flag still set does not freeze the stance.
     role.SetInBattle(false);
     std::vector<int> frames;

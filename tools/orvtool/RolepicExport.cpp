@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/web/TextureData.h"
+#include "orvtool/ToolIO.h"
 #include "rolepic/Jmp.h"
 #include "rolepic/KelColor.h"
 #include "rolepic/RolePicManager.h"
@@ -244,6 +245,27 @@ std::string Json(const RolepicExportOptions& o, const orv::Jmp& jmp, const std::
     return j.str();
 }
 
+// Five decimal codes separated by commas.
+std::array<int, 5> ParseTints(const std::string& text) {
+    std::array<int, 5> codes{};
+    std::stringstream in(text);
+    size_t n = 0;
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t used = 0;
+        int value = 0;
+        try {
+            value = std::stoi(item, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != item.size() || value < 0 || n >= codes.size())
+            throw UsageError("--tints takes five non-negative codes T1,T2,T3,T4,T5, not \"" + text + "\"");
+        codes[n++] = value;
+    }
+    if (n != codes.size()) throw UsageError("--tints takes five codes T1,T2,T3,T4,T5, not \"" + text + "\"");
+    return codes;
+}
+
 }  // namespace
 
 RolepicExportResult ExportCharacter(const RolepicExportOptions& o) {
@@ -357,7 +379,7 @@ RolepicExportResult ExportCharacter(const RolepicExportOptions& o) {
 
 void RegisterRolepicExportCommand(CLI::App& app) {
     auto o = std::make_shared<RolepicExportOptions>();
-    auto tints = std::make_shared<std::vector<int>>();
+    auto tints = std::make_shared<std::string>();
     auto* cmd = app.add_subcommand(
         "rolepic-export",
         "write a composed character as PNG frames or a sprite sheet, with a JSON of frame rectangles and offsets");
@@ -365,9 +387,7 @@ void RegisterRolepicExportCommand(CLI::App& app) {
     cmd->add_option("-o,--output", o->output, "output folder")->required();
     for (size_t i = 0; i < o->ids.size(); ++i)
         cmd->add_option(std::string("--") + kPartOptions[i], o->ids[i], std::string(kPartOptions[i]) + " picture id");
-    cmd->add_option("--tints", *tints, "the five tint codes, comma separated (default: untinted colours)")
-        ->expected(5)
-        ->delimiter(',');
+    cmd->add_option("--tints", *tints, "the five tint codes as T1,T2,T3,T4,T5 (default: untinted colours)");
     cmd->add_option("--animations", o->animations, "animation ids, comma separated")->delimiter(',')->check(CLI::Range(0, 255));
     cmd->add_option("--poses", o->poses, "poses by their first animation id (0 walk, 8 stand, 16 battle, ...)")
         ->delimiter(',')
@@ -379,7 +399,7 @@ void RegisterRolepicExportCommand(CLI::App& app) {
     cmd->add_flag("--crop", o->crop, "cut every frame to its stored rectangle");
     cmd->add_option("--first-pack", o->firstPack, "the packaged first pack for package 0");
     cmd->callback([o, tints] {
-        if (!tints->empty()) o->tints = std::array<int, 5>{(*tints)[0], (*tints)[1], (*tints)[2], (*tints)[3], (*tints)[4]};
+        if (!tints->empty()) o->tints = ParseTints(*tints);
         const RolepicExportResult result = ExportCharacter(*o);
         for (const auto& problem : result.problems) std::cerr << "orvtool: warning: " << problem << "\n";
         std::cout << result.frames << " frames written to " << o->output << " ("
