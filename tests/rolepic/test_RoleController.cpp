@@ -23,7 +23,7 @@ using orv::RoleController;
 
 namespace {
 
-constexpr uint16_t kBody = 5, kOtherBody = 6, kHair = 8, kBrokenHair = 9;
+constexpr uint16_t kBody = 5, kOtherBody = 6, kStandingBody = 7, kHair = 8, kBrokenHair = 9;
 constexpr int kSize = 20;
 constexpr uint8_t kBodyValue = 50, kHairValue = 40;
 
@@ -51,6 +51,14 @@ std::vector<uint8_t> BodyJxt() {
     return w.JxtData();
 }
 
+// A body that can only stand: two frames of animation 8.
+orv::tools::JmxaEntry StandingBody() {
+    orv::tools::JmpWriter w;
+    w.SetColor(kBodyValue, 200, 100, 50);
+    for (int f = 0; f < 2; ++f) w.AddFrame(8, orv::tools::MakeFrame(kSize, kSize, 2, 2, 6, 6, kBodyValue));
+    return {ERolePart::Body, kStandingBody, w.JmpData(), w.JxtData()};
+}
+
 // Hair: one frame of the standing animation facing down, a 2 x 2 block at (10, 10).
 orv::tools::JmxaEntry Hair() {
     orv::tools::JmpWriter w;
@@ -76,7 +84,7 @@ protected:
         WriteFile(folder / "Jma" / orv::JmaFileName(1),
                                 orv::tools::WriteJmxa(1, {{ERolePart::Body, kBody, BodyBlob(200), BodyJxt()},
                                                           {ERolePart::Body, kOtherBody, BodyBlob(90), BodyJxt()},
-                                                          Hair(),
+                                                          StandingBody(), Hair(),
                                                           {ERolePart::Hair, kBrokenHair, {1, 2, 3}, brokenJxt}}));
         orv::RolePicManager::SetPersistentDataPath(folder);
         orv::RolePicManager::Init();
@@ -230,6 +238,20 @@ TEST_F(RoleControllerTest, TheDeadAnimationHoldsItsLastFrame) {
         frames.push_back(role.animationFrame);
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 0, 1}));
+}
+
+TEST_F(RoleControllerTest, AnAnimationThePictureLacksEndsAtOnce) {
+    Build(kStandingBody);
+    Step();
+    ASSERT_TRUE(role.frameShown());
+    role.SetInBattle(true);
+    role.SetIsDead(false);
+    role.OneHandAttack();
+    EXPECT_EQ(Step(), 34);
+    EXPECT_FALSE(role.frameShown());  // nothing to draw: the texture keeps the last frame
+    EXPECT_EQ(role.animationTrigger(), EAnimationTrigger::None);
+    EXPECT_EQ(role.animationFrame, 0);
+    EXPECT_EQ(Step(), 16);
 }
 
 TEST_F(RoleControllerTest, DirectionKeepsTheFrameAndFlagsAndActionsRestartIt) {
