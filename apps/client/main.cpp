@@ -4,6 +4,7 @@
 // it and hands over to them. Headless by
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
+// --dev <folder> runs a folder of plain scripts instead (dev/DevMain.h).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "ClientRunner.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
+#include "dev/DevMain.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/ResourceManagerBoot.h"
@@ -44,6 +46,12 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
     std::string standIns;
     app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
+    dev::DevCommand dev;
+    app.add_option("--dev", dev.folder, "run this folder of plain .lua scripts, reloading them when they change");
+    app.add_option("--input", dev.inputFile, "with --dev: input file played frame by frame (docs/writing-scripts.md)");
+    app.add_option("--shot", dev.shots, "with --dev, headless: <frame>:<file.png> saves that frame (repeatable)");
+    app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
+    app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
     CLI11_PARSE(app, argc, argv);
     run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
@@ -53,6 +61,10 @@ int main(int argc, char** argv) {
     if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
     run.width = static_cast<int>(settings.GetInt("screen.width", run.width));
     run.height = static_cast<int>(settings.GetInt("screen.height", run.height));
+    if (!dev.folder.empty()) {
+        dev.standIns = standIns;
+        return dev::RunDevClient(std::move(settings), run, dev);
+    }
 
     // Declared before the engine: the loading screen's text uses it until the engine is gone.
     std::unique_ptr<engine::Font> font = engine::Font::Load(engine::FontOptions::Defaults());
