@@ -221,6 +221,47 @@ TEST_F(DevRunnerTest, AFolderWithItsOwnNetworkSideAndDescriptorsBoots) {
     EXPECT_NE(run.output.find("own network side"), std::string::npos) << run.output;
 }
 
+TEST_F(DevRunnerTest, FrameStatisticsAreToggledByTheirKeyAndSetting) {
+    const fs::path key = dir / "key.txt", on = dir / "on.json";
+    WriteText(key, "5 key f3\n");
+    WriteText(on, R"({"dev": {"frameStats": true}})");
+    struct Case {
+        std::string extra;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"--input " + key.string(), true},
+        {"--settings " + on.string(), true},
+        {"--settings " + on.string() + " --input " + key.string(), false},
+        {"--stats", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        const fs::path shot = dir / "stats.png";
+        const ClientRun run = Client(hello, "--frames 30 --shot 30:" + shot.string() + " " + c.extra);
+        ASSERT_EQ(run.status, 0) << run.output;
+        Picture p;
+        ASSERT_TRUE(Load(shot, p));
+        const int drawn = CountUnlike(p, 0, 0, 300, 100, engine::Color::black());
+        if (c.shown) EXPECT_GT(drawn, 1000);
+        else EXPECT_EQ(drawn, 0);
+    }
+}
+
+TEST_F(DevRunnerTest, TheScreenshotKeySavesTheWindowsFrame) {
+    const fs::path key = dir / "key.txt", settings = dir / "settings.json", folder = dir / "shots";
+    WriteText(key, "10 key f12\n");
+    WriteText(settings, R"({"dev": {"screenshotFolder": ")" + folder.string() + R"("}})");
+    const ClientRun run = Client(hello, "--window --frames 20 --input " + key.string() + " --settings " + settings.string());
+    if (run.output.find("no window could be opened") != std::string::npos) GTEST_SKIP() << "no video driver";
+    ASSERT_EQ(run.status, 0) << run.output;
+    Picture p;
+    ASSERT_TRUE(Load(folder / "screenshot-1.png", p)) << run.output;
+    EXPECT_EQ(CountUnlike(p, 330, 400, 400, 420, engine::Color(0.16f, 0.22f, 0.36f, 1)), 0);  // the panel
+    EXPECT_FALSE(fs::exists(folder / "screenshot-2.png"));
+}
+
 TEST_F(DevRunnerTest, BadStartsStopBeforeAnyFrameRuns) {
     const fs::path input = dir / "input.txt";
     WriteText(input, "# fine\n3 move 10 10\n4 tap 10 10\n");

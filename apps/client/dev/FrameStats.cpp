@@ -22,7 +22,7 @@ std::string FrameStats::Format(double fps, double frameMs, std::size_t luaBytes,
 void FrameStats::Build() {
     GameObject* root = MakeOverlayCanvas("DevFrameStats", kOverlaySortingOrder + 1);
     RectTransform* box = AddRect(root, "Box", {0, 1}, {0, 1}, {8, -96}, {248, -8});
-    AddPanel(box, Color(0, 0, 0, 0.7f))->SetRaycastTarget(false);
+    AddPanel(box, Color(0.08f, 0.10f, 0.12f, 0.8f))->SetRaycastTarget(false);
     label_ = AddLabel(AddRect(box->gameObject(), "Text", {0, 0}, {1, 1}, {8, 6}, {-8, -6}), 18, Color(0.6f, 1, 0.6f, 1));
     label_.Get()->SetText(text_);
     root_ = root;
