@@ -172,6 +172,12 @@ TEST_F(DevRunnerTest, AScriptErrorShowsTheErrorScreenAndTheRunFails) {
     }
 }
 
+TEST_F(DevRunnerTest, ARunEndingBeforeTheBootCompletedFails) {
+    const ClientRun run = Client(hello, "--frames 2");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("boot state LuaInitializing, 0 script errors"), std::string::npos) << run.output;
+}
+
 TEST_F(DevRunnerTest, AnEditedScriptIsReloadedAndItsNewCodeRuns) {
     // The first version rewrites itself after ten frames, as an editor would.
     const fs::path folder = dir / "scripts";
