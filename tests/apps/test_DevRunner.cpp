@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TempDir.h"
@@ -200,6 +202,31 @@ TEST_F(DevRunnerTest, AnEditedScriptIsReloadedAndItsNewCodeRuns) {
     EXPECT_LT(one, reload);
     EXPECT_LT(reload, two);
     EXPECT_NE(run.output.find("boot state Complete, 0 script errors, 1 reloads"), std::string::npos) << run.output;
+}
+
+TEST_F(DevRunnerTest, SavingAFixInAWindowReplacesTheErrorScreen) {
+    const fs::path folder = Scripts("Game = {}\nfunction Game.Start() error('not yet') end\n");
+    const fs::path shot = dir / "fixed.png";
+    const std::string command = std::string(ORV_CLIENT_PATH) + " --dev " + folder.string() + " --data " +
+                                (dir / "data").string() + " --window --frames 90 --screenshot " + shot.string() + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    WriteText(folder / "Logic/Game.lua", "Game = {}\nfunction Game.Start() print('fixed') end\n");
+    const auto saved = std::chrono::steady_clock::now();
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved).count();
+    pclose(pipe);
+    if (output.find("no window could be opened") != std::string::npos) GTEST_SKIP() << "no video driver";
+    if (output.find("fixed") == std::string::npos && seconds < 1.0) GTEST_SKIP() << "the run ended before the save";
+    EXPECT_NE(output.find("not yet"), std::string::npos) << output;
+    EXPECT_NE(output.find("fixed"), std::string::npos) << output;
+    EXPECT_NE(output.find("1 script errors, 1 reloads"), std::string::npos) << output;
+    Picture p;
+    ASSERT_TRUE(Load(shot, p));
+    EXPECT_GT(CountUnlike(p, 0, 300, 30, 360, dev::kErrorPanel), 0) << "the error screen is still shown";
 }
 
 TEST_F(DevRunnerTest, AScriptFailingAtStartIsNotRestartedUntilAFileChanges) {
