@@ -87,7 +87,8 @@ int RunDevClient(engine::Settings settings, RunOptions run, const DevCommand& co
     options.frameStats = command.frameStats || settings.GetBool("dev.frameStats", false);
     options.toggleStatsKey = settings.GetString("dev.frameStatsKey", options.toggleStatsKey);
     options.screenshotKey = settings.GetString("dev.screenshotKey", options.screenshotKey);
-    options.screenshotFolder = settings.GetString("dev.screenshotFolder", (fs::path(data) / "screenshots").string());
+    options.screenshotFolder = settings.GetString("dev.screenshotFolder");
+    if (options.screenshotFolder.empty()) options.screenshotFolder = (fs::path(data) / "screenshots").string();
     run.offscreen = true;  // the error screen and the frame screenshots need pixels
 
     ClientRunner runner(run);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "boot/sequence/FirstSceneController.h"
+#include "engine/Application.h"
 #include "engine/Debug.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -108,7 +109,8 @@ void DevSession::OnEndOfFrame() {
     const std::string path = (folder / ("screenshot-" + std::to_string(++windowShots_) + ".png")).string();
     if (window->SaveScreenshot(path)) engine::Debug::Log("dev: screenshot saved to " + path);
     SDL_RenderPresent(window->renderer());
-    window->uiRenderer().present = true;
+    // A closing frame stays unpresented: the last-frame screenshot reads it.
+    if (!engine_.application().quitRequested()) window->uiRenderer().present = true;
 }
 
 void DevSession::AfterFrame(std::int64_t frame) {
