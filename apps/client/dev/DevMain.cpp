@@ -84,6 +84,7 @@ int RunDevClient(engine::Settings settings, RunOptions run, const DevCommand& co
     orv::LuaManager::UsePlainScriptFolders({options.folder, binding});
 
     options.watch = !command.noWatch;
+    options.dataFolder = data;
     options.frameStats = command.frameStats || settings.GetBool("dev.frameStats", false);
     options.toggleStatsKey = settings.GetString("dev.frameStatsKey", options.toggleStatsKey);
     options.screenshotKey = settings.GetString("dev.screenshotKey", options.screenshotKey);

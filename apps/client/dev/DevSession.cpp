@@ -45,7 +45,7 @@ constexpr int kOverlayOrder = engine::UISystem::kCanvasSizeOrder - 1000;
 
 DevSession::DevSession(engine::Engine& engine, ClientRunner& runner, DevOptions options)
     : engine_(engine), runner_(runner), options_(std::move(options)) {
-    if (options_.watch) watcher_.emplace(options_.folder);
+    if (options_.watch) watcher_.emplace(options_.folder, options_.dataFolder);
     if (options_.printLog) {
         printer_ = engine::Debug::AddListener([this](const engine::LogLine& line) {
             std::printf("[frame %lld] %s: %s\n", static_cast<long long>(frame_.load()), LevelName(line.type),

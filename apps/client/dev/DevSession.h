@@ -35,6 +35,7 @@ struct FrameShot {
 
 struct DevOptions {
     std::string folder;                 // the script folder (full path)
+    std::string dataFolder;             // not watched, should it lie below the folder
     std::optional<InputScript> input;
     std::vector<FrameShot> shots;       // headless screenshots after these frames
     bool watch = true;                  // reload on changes

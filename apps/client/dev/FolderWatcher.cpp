@@ -20,9 +20,19 @@ struct Hash {
     void Add(std::uint64_t n) { Add(std::string_view(reinterpret_cast<const char*>(&n), sizeof n)); }
 };
 
+bool Skipped(const fs::path& name) {
+    const std::string text = name.filename().string();
+    return text.empty() || text.front() == '.' || text.back() == '~';
+}
+
 }  // namespace
 
-FolderWatcher::FolderWatcher(std::string folder) : folder_(std::move(folder)), last_(Fingerprint()) {}
+FolderWatcher::FolderWatcher(std::string folder, std::string skip)
+    : folder_(std::move(folder)), last_(0) {
+    std::error_code ec;
+    if (!skip.empty()) skip_ = fs::weakly_canonical(skip, ec).string();
+    last_ = Fingerprint();
+}
 
 bool FolderWatcher::Poll() {
     const std::uint64_t now = Fingerprint();
@@ -41,6 +51,15 @@ std::uint64_t FolderWatcher::Fingerprint() const {
     fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
+        if (Skipped(it->path())) {
+            if (it->is_directory(fileError)) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory(fileError)) {
+            if (!skip_.empty() && fs::weakly_canonical(it->path(), fileError).string() == skip_)
+                it.disable_recursion_pending();
+            continue;
+        }
         if (!it->is_regular_file(fileError)) continue;
         const auto size = it->file_size(fileError);
         const auto time = it->last_write_time(fileError);
