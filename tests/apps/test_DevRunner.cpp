@@ -174,10 +174,20 @@ TEST_F(DevRunnerTest, AScriptErrorShowsTheErrorScreenAndTheRunFails) {
     }
 }
 
-TEST_F(DevRunnerTest, ARunEndingBeforeTheBootCompletedFails) {
-    const ClientRun run = Client(hello, "--frames 2");
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("boot state LuaInitializing, 0 script errors"), std::string::npos) << run.output;
+TEST_F(DevRunnerTest, RunsThatEndTooEarlyFail) {
+    const std::string late = (dir / "late.png").string();
+    struct Case {
+        std::string extra, said;
+    };
+    const Case cases[] = {
+        {"--frames 2", "boot state LuaInitializing, 0 script errors"},
+        {"--frames 10 --shot 20:" + late, "the run ended before frame 20; " + late + " was not saved"},
+    };
+    for (const Case& c : cases) {
+        const ClientRun run = Client(hello, c.extra);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(DevRunnerTest, AnEditedScriptIsReloadedAndItsNewCodeRuns) {

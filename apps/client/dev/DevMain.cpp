@@ -117,7 +117,7 @@ int RunDevClient(engine::Settings settings, RunOptions run, const DevCommand& co
     std::printf("client: ran %lld frames, boot state %s, %lld script errors, %lld reloads\n",
                 static_cast<long long>(ran), orv::Main::StateName(orv::Main::state),
                 static_cast<long long>(session.scriptErrors()), static_cast<long long>(session.reloads()));
-    return booted && session.scriptErrors() == 0 && saved && session.allShotsSaved() ? 0 : 1;
+    return booted && session.scriptErrors() == 0 && saved && session.AllShotsSaved(ran) ? 0 : 1;
 }
 
 }  // namespace dev

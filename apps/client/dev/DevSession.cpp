@@ -127,6 +127,17 @@ void DevSession::AfterFrame(std::int64_t frame) {
     }
 }
 
+bool DevSession::AllShotsSaved(std::int64_t framesRun) const {
+    bool all = shotsFailed_ == 0;
+    for (const FrameShot& shot : options_.shots) {
+        if (shot.frame <= framesRun) continue;
+        std::fprintf(stderr, "client: the run ended before frame %lld; %s was not saved\n",
+                     static_cast<long long>(shot.frame), shot.path.c_str());
+        all = false;
+    }
+    return all;
+}
+
 void DevSession::StopScripts() {
     stopped_ = true;
     if (auto* host = orv::Facade::Instance().GetManager<orv::ScriptHost>(orv::ManagerName::Lua)) host->Close();

@@ -59,7 +59,9 @@ public:
 
     std::int64_t scriptErrors() const { return errors_.total(); }
     std::int64_t reloads() const { return reloads_; }
-    bool allShotsSaved() const { return shotsFailed_ == 0; }
+    // False when a screenshot could not be written or its frame never ran
+    // (those are reported on stderr).
+    bool AllShotsSaved(std::int64_t framesRun) const;
     bool errorScreenVisible() const { return errorScreen_.visible(); }
 
 private:
