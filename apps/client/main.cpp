@@ -5,6 +5,7 @@
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
 // --dev <folder> runs a folder of plain scripts instead (dev/DevMain.h).
+// Exits 0 when the boot completed (and, headless, no script error happened).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "LoadingScreen.h"
 #include "DemoServices.h"
 #include "dev/DevMain.h"
+#include "dev/ScriptErrors.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/ResourceManagerBoot.h"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     if (!InstallDemoServices(standIns)) return 1;
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
+    const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
@@ -101,5 +104,7 @@ int main(int argc, char** argv) {
         engine.SendApplicationPause(false);
         engine.SendApplicationQuit();
     }
-    return orv::Main::state == orv::Main::EState::Complete && saved ? 0 : 1;
+    const bool scriptsFailed = !runner.windowed() && scriptErrors.total() > 0;
+    if (scriptsFailed) std::printf("client: %lld script errors\n", static_cast<long long>(scriptErrors.total()));
+    return orv::Main::state == orv::Main::EState::Complete && saved && !scriptsFailed ? 0 : 1;
 }
