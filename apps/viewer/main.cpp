@@ -9,17 +9,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ArchiveSources.h"
 #include "ClientRunner.h"
-#include "InputScript.h"
+#include "dev/InputScript.h"
 #include "PlayerViewer.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/text/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasHitTester.h"
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
     run.frames = 30;
     run.title = "orv role viewer";
     viewer::StartState start;
-    std::string action, keys;
+    std::string action, inputFile;
     std::vector<int> tint;
 
     app.add_option("archives", archives, "archives (.jmxa) or folders holding them (default: <data>/Jma)");
@@ -74,9 +76,9 @@ int main(int argc, char** argv) {
             }
             return tint.size() == 3 ? std::string() : std::string("expected three values R,G,B");
         });
-    app.add_option("--input", keys,
-                   "scripted input, comma separated: key names (left, right, 1-8, b, m, ...), click:X:Y, "
-                   "type:TEXT, enter");
+    app.add_option("--input", inputFile,
+                   "input file of a scripted run: \"<frame> <action> <arguments>\" lines (down/up X Y, key NAME, "
+                   "text TEXT; see the client's development runner)");
     app.footer(
         "Keys (while no number field is being edited): Left/Right or 1-8 direction, B in battle, M moving, "
         "R riding, S sitting, D dead, J jumping, H hello, K block, T hit, O one-hand, W two-hand, G magic, "
@@ -103,7 +105,21 @@ int main(int argc, char** argv) {
     engine::Engine engine(std::move(settings), runner.MakeClock());
     ClientRunner::Attachment attached(runner, engine);
     sources.Install();
-    viewer::ScheduleInput(engine, viewer::SplitSteps(keys));
+    std::optional<dev::InputScript> input;
+    if (!inputFile.empty()) {
+        std::string error;
+        input = dev::InputScript::Load(inputFile, error);
+        if (!input) {
+            std::fprintf(stderr, "viewer: %s: %s\n", inputFile.c_str(), error.c_str());
+            return 2;
+        }
+        // Before the UI reads its input (the window's events come at -1000).
+        auto frame = std::make_shared<std::int64_t>(0);
+        engine.AddFrameHook(
+            engine::FramePhase::FrameStart,
+            [&input, &engine, frame] { input->Play(++*frame, engine::UISystem::Get().input(), engine.screen().height()); },
+            -900);
+    }
 
     viewer::PlayerViewer* shown = nullptr;
     engine.scenes().Register("Viewer", [&](engine::Engine&) {

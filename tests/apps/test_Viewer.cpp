@@ -59,6 +59,26 @@ protected:
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return run;
     }
+    // An input file of the steps, one every other frame from frame 2:
+    // "click:X:Y", "type:TEXT", "enter" or a key name.
+    std::string Input(const std::vector<std::string>& steps) const {
+        static int files = 0;
+        const fs::path path = dir / ("input" + std::to_string(++files) + ".txt");
+        std::ofstream out(path);
+        for (size_t k = 0; k < steps.size(); ++k) {
+            const std::string& step = steps[k];
+            const size_t frame = 2 * k + 2;
+            int x = 0, y = 0;
+            if (std::sscanf(step.c_str(), "click:%d:%d", &x, &y) == 2) {
+                out << frame << " down " << x << " " << y << "\n" << frame + 1 << " up " << x << " " << y << "\n";
+            } else if (step.rfind("type:", 0) == 0) {
+                out << frame << " text " << step.substr(5) << "\n";
+            } else {
+                out << frame << " key " << (step == "enter" ? "return" : step) << "\n";
+            }
+        }
+        return "--input " + path.string();
+    }
     std::string Archive() const { return (dir / "Jma" / "JMA_00001.jmxa").string(); }
 
     testing_support::TempDir dir;
@@ -127,13 +147,13 @@ TEST_F(ViewerTest, ShortcutsAndOptionsStepThroughPosesAndDirections) {
         std::string args;
         std::string status;
     } cases[] = {
-        {"--input right,right,m", "animation 6 "},             // direction 4 -> 6, moving (drawn mirrored)
-        {"--input 4,s", "animation 47 "},                     // direction 3, sitting
-        {"--sex 1 --body 1001 --input 4,r", "animation 21 "},  // riding
-        {"--input m,b,o", "animation 35 "},                   // battle turns to the enemy side: one-hand attack
+        {Input({"right", "right", "m"}), "animation 6 "},             // direction 4 -> 6, moving (drawn mirrored)
+        {Input({"4", "s"}), "animation 47 "},                     // direction 3, sitting
+        {"--sex 1 --body 1001 " + Input({"4", "r"}), "animation 21 "},  // riding
+        {Input({"m", "b", "o"}), "animation 35 "},                   // battle turns to the enemy side: one-hand attack
         {"--battle --direction 1 --dead", "animation 27 "},
-        {"--input b,1,j", "animation 32 "},                   // battle, friendly side, jumping
-        {"--input 4,h", "animation 53 "},
+        {Input({"b", "1", "j"}), "animation 32 "},                   // battle, friendly side, jumping
+        {Input({"4", "h"}), "animation 53 "},
     };
     for (const Case& c : cases) {
         const ViewerRun run = Viewer("--frames 16 " + c.args + " " + Archive());
@@ -148,13 +168,13 @@ TEST_F(ViewerTest, TheControlsAnswerClicksAndTyping) {
         std::string status;
     } cases[] = {
         // In battle, then the one-hand button of the battle panel.
-        {"--input click:30:246,click:237:312", "animation 35 "},
+        {Input({"click:30:246", "click:237:312"}), "animation 35 "},
         // Moving, then "→" from the direction list.
-        {"--sex 1 --body 1001 --input click:30:280,click:220:64,click:220:221", "animation 6 "},
+        {"--sex 1 --body 1001 " + Input({"click:30:280", "click:220:64", "click:220:221"}), "animation 6 "},
         // A hair id typed into its field (after the "0" already there).
-        {"--sex 1 --body 1001 --input click:360:104,type:5,enter", "Hair 5 not found"},
+        {"--sex 1 --body 1001 " + Input({"click:360:104", "type:5", "enter"}), "Hair 5 not found"},
         // Shortcut letters go to the field being edited, not to the character.
-        {"--sex 1 --body 1001 --input click:360:104,m,enter", "animation 12 "},
+        {"--sex 1 --body 1001 " + Input({"click:360:104", "m", "enter"}), "animation 12 "},
     };
     for (const Case& c : cases) {
         const ViewerRun run = Viewer("--frames 16 " + c.args + " " + Archive());
@@ -174,6 +194,9 @@ TEST_F(ViewerTest, BadInputEndsOnTheStatusLine) {
         {"--body 7 " + (dir / "nothing.jmxa").string(), {"nothing.jmxa does not exist", "no character"}},
         {"--tint 9,9,9 --colour-part 15 " + Archive(), {"Body 1001 | animation 12"}},
     };
+    const ViewerRun badInput = Viewer("--input " + (dir / "no-input.txt").string() + " " + Archive());
+    EXPECT_EQ(badInput.status, 2) << badInput.output;
+    EXPECT_NE(badInput.output.find("no-input.txt"), std::string::npos) << badInput.output;
     for (const Case& c : cases) {
         const ViewerRun run = Viewer("--frames 2 " + c.args);
         EXPECT_EQ(run.status, 0) << c.args << "\n" << run.output;
