@@ -18,7 +18,7 @@ ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no window could be opened; running headless\n");
     }
-    if (!window_ && !options_.screenshot.empty()) {
+    if (!window_ && (!options_.screenshot.empty() || options_.offscreen)) {
         w.headless = true;
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no off-screen target; the screenshot will be missing\n");
@@ -65,6 +65,7 @@ std::int64_t ClientRunner::Run(engine::Engine& engine) {
             GiveTheNetworkAFrame(options_.step);
             engine.RunFrames(1, options_.step);
             ++ran;
+            if (afterFrame_) afterFrame_(ran);
         }
         return ran;
     }
