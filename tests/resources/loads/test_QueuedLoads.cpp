@@ -48,10 +48,13 @@ TEST_F(QueuedLoadsTest, TwoLoadsInOneFrameMakeOneLoadAndTwoAnswersInCallOrder) {
 TEST_F(QueuedLoadsTest, EmptyLockNameIsReleasedOnceNothingIsPendingAndLoadedAgainNextTime) {
     AddBundle("ui", {{"Login.txt", "hello"}});
     InstallList();
-    Run("OrvResourceManager.Load('Login', '', Record, 1)");
+    Run("OrvResourceManager.Load('Login', '', function(n, a, x) Kept = a Record(n, a, x) end, 1)");
     ASSERT_GT(FramesUntil("#Calls == 1"), 0);
-    // The answering frame step found no other request pending: released.
+    // The answering frame step found no other request pending: released,
+    // and the asset taken from it stays usable.
     EXPECT_TRUE(AssetLoads::bundleRequests().empty());
+    Frames(1);
+    EXPECT_EQ(Text("Kept.name"), "Login");
     EXPECT_TRUE(Eval("Calls[1] == 'Login|1|Login'").Truthy());
     Run("OrvResourceManager.Load('Login', '', Record, 2)");
     ASSERT_GT(FramesUntil("#Calls == 2"), 0);
