@@ -18,7 +18,7 @@ ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no window could be opened; running headless\n");
     }
-    if (!window_ && !options_.screenshot.empty()) {
+    if (!window_ && (!options_.screenshot.empty() || !options_.captureFolder.empty())) {
         w.headless = true;
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no off-screen target; the screenshot will be missing\n");
@@ -80,6 +80,8 @@ std::int64_t ClientRunner::Run(engine::Engine& engine) {
     engine.RemoveFrameHook(hook);
     return frames;
 }
+
+bool ClientRunner::SaveScreenshotAs(const std::string& path) { return window_ && window_->SaveScreenshot(path); }
 
 bool ClientRunner::SaveScreenshot() {
     if (options_.screenshot.empty()) return true;

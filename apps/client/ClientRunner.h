@@ -24,6 +24,7 @@ class Engine;
 struct RunOptions {
     bool window = false;
     std::string screenshot;     // PNG of the last frame; empty for none
+    std::string captureFolder;  // screenshots the scripts ask for (DemoCapture); empty for none
     int frames = 100;           // headless always; windowed only with limitFrames
     bool limitFrames = false;
     double step = 1.0 / 30;     // seconds per headless frame
@@ -59,6 +60,8 @@ public:
     std::int64_t Run(engine::Engine& engine);
     // Writes the requested screenshot; true when none was requested.
     bool SaveScreenshot();
+    // Writes the frame drawn last to path (false without a target).
+    bool SaveScreenshotAs(const std::string& path);
 
 private:
     RunOptions options_;

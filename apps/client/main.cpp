@@ -13,6 +13,7 @@
 
 
 #include "ClientRunner.h"
+#include "DemoCapture.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
 #include "boot/sequence/FirstSceneController.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
     app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
+    app.add_option("--capture", run.captureFolder, "folder for the screenshots the scripts ask for (DemoCapture)");
     std::string standIns;
     app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
     CLI11_PARSE(app, argc, argv);
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
+    InstallDemoCapture(runner, engine, run.captureFolder);
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     engine.scenes().Register("First", [&font](engine::Engine&) {
