@@ -18,8 +18,11 @@ require "Logic.BagPanel"
 local say = UI.Say
 local frames = 0
 
+-- Inside a routine: the frame is saved at its end, so the routine goes on
+-- in the next frame.
 local function capture(name)
   if DemoCapture and DemoCapture.Screenshot(name) then say("demo: screenshot " .. name) end
+  Routine.WaitFrames(1)
 end
 
 ---------------------------------------------------------------- network

@@ -42,10 +42,13 @@ end
 -- A character on the map. look: nine picture ids; tints: five tint codes.
 function MainScreen.AddRole(id, name, look, tints, x, y, direction)
   local screen = MainScreen.current
-  local go = UI.Box("Role" .. id, screen.map, x, -y, 96, 128, 0, 1)
-  go:AddComponent("RawImage")
-  local drawer = go:AddComponent("JmpDrawer")
-  local label = UI.Label("Name", go.rectTransform, 0, 10, 160, 24, name, 16, 0.5, 1)
+  -- the drawer places its picture itself, so it sits on a child of the
+  -- element that walks
+  local go = UI.Box("Role" .. id, screen.map, x, -y, 2, 2, 0, 1)
+  local picture = UI.Box("Picture", go.rectTransform, 0, 0, 96, 128, 0.5, 0.5)
+  picture:AddComponent("RawImage")
+  local drawer = picture:AddComponent("JmpDrawer")
+  local label = UI.Label("Name", go.rectTransform, 0, 90, 160, 24, name, 16, 0.5, 0.5)
   label.alignment = Alignment.Center
   local role = { id = id, name = name, go = go, drawer = drawer, x = x, y = y,
                  direction = direction or 0, walking = false }

@@ -101,23 +101,16 @@ function Panels.OpenStatus(parent, role)
   local root = UI.Panel("StatusPanel", parent, -16, -90, 420, 470, 1, 1, 0.10, 0.09, 0.16, 0.92)
   local status = { root = root, controller = controller(root, "status") }
   UI.Label("StatusTitle", root.rectTransform, 14, -6, 380, 30, string.Get(1005) .. ": " .. role.name, 22, 0, 1)
-  -- the radar chart: five attributes over a grey outer ring
-  local ring = UI.Box("RadarRing", root.rectTransform, 0, -60, 220, 220, 0.5, 1)
-  local outer = ring:AddComponent("UIPolygon")
-  outer.Sides = #ATTRIBUTES
-  outer.Thickness = 2
-  outer.VerticesDistances = { 1, 1, 1, 1, 1, 1 }
-  outer.color = Color.New(0.55, 0.55, 0.6, 1)
-  outer:Redraw()
-  local chart = UI.Box("Radar", root.rectTransform, 0, -60, 220, 220, 0.5, 1)
+  -- the radar chart: five attributes over the chart's own rings
+  local chart = UI.Box("Radar", root.rectTransform, 0, -90, 180, 180, 0.5, 1)
   local polygon = chart:AddComponent("UIPolygon")
   polygon.Sides = #ATTRIBUTES
-  polygon.Thickness = 220
+  polygon.Thickness = 180
   polygon.color = Color.New(0.95, 0.45, 0.35, 0.85)
   status.radar = polygon
   for k, id in ipairs(ATTRIBUTES) do
     local a = (k - 1) / #ATTRIBUTES * 2 * math.pi
-    UI.Label("Attr" .. k, chart.rectTransform, 118 * math.sin(a), 118 * math.cos(a), 100, 20, string.Get(id), 14, 0.5, 0.5)
+    UI.Label("Attr" .. k, chart.rectTransform, 125 * math.sin(a), 125 * math.cos(a), 100, 20, string.Get(id), 14, 0.5, 0.5)
       .alignment = Alignment.Center
   end
   Panels.SetAttributes(role.attributes or { 0.8, 0.6, 0.9, 0.4, 0.7 })
