@@ -17,11 +17,11 @@
 #   --bad-peer         the game server sends a malformed frame after the login
 #   --out DIR          folder for the screenshots and the log (default build/dev/demo-run)
 #   --data DIR         data folder (default build/dev/demo-data)
-#   --no-build         use the build as it is
+#   --no-build         use the build as it is (ORV_BUILD_DIR: another build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=build/dev
+build=${ORV_BUILD_DIR:-build/dev}
 fresh=0 headless=0 frames=900 badpeer=0 nobuild=0
 out=$build/demo-run data=$build/demo-data
 client_args=()
@@ -34,7 +34,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift ;;
     --data) data=$2; shift ;;
     --no-build) nobuild=1 ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) client_args+=("$1") ;;
   esac
   shift

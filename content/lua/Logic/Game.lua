@@ -191,6 +191,11 @@ end
 -- The headless tour: each stop runs for a number of frames.
 local function tour()
   local player = MainScreen.current.player
+  Routine.WaitCondition(function()
+    local n = 0
+    for _, role in pairs(MainScreen.current.roles) do if role.ready then n = n + 1 end end
+    return n >= 3 or frames > Game.tourStart + 150
+  end)
   capture("main")
   for direction = 0, 7 do
     for _ = 1, 10 do
