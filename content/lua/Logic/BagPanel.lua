@@ -46,7 +46,11 @@ local function BuildBag(panel, parent)
   scroll.horizontal = false
   local content = Box("BagContent", view.rectTransform, 0, 0, 240, 300, 0, 1)
   local item = Box("ScrollItem", content.rectTransform, 0, 0, 220, 40, 0.5, 0.5)
-  item:AddComponent("Text")
+  -- the name on a child: a graphic on the row itself would be drawn over it
+  local label = Box("Label", item.rectTransform, 12, 0, 200, 36, 0, 0.5)
+  local name = label:AddComponent("Text")
+  name.fontSize = 18
+  name.color = Color.New(0.05, 0.05, 0.08, 1)
   local list = content:AddComponent("UIScrollContent")
   list.spacing = Vector2.New(240, 40)
   panel.texts = {}
@@ -55,7 +59,7 @@ local function BuildBag(panel, parent)
   list.onInitialize = function(items)
     for k, rt in ipairs(items) do
       panel.rows[k] = Tint(rt.gameObject, 1, 1, 1)
-      panel.texts[k] = rt.gameObject:GetComponent("Text") or rt.gameObject:AddComponent("Text")
+      panel.texts[k] = rt.gameObject:GetComponentInChildren("Text", true)
     end
   end
   list.onItemChange = function(dataIndex, itemIndex)

@@ -89,8 +89,11 @@ local function slider(parent, name, y, value, onChange)
   local widget = track:AddComponent("UISlider")
   widget.minValue = 0
   widget.maxValue = 1
+  widget:AddValueChangedListener(function(v)
+    fill.rectTransform.sizeDelta = Vector2.New(240 * v, 14)
+  end)
   widget:AddListener(function(s)
-    fill.rectTransform.sizeDelta = Vector2.New(240 * s.value, 14)
+    UI.Say(string.format("status: %s slider at %.2f", name, s.value))
     if onChange then onChange(s.value) end
   end)
   widget.value = value
@@ -102,7 +105,9 @@ function Panels.OpenStatus(parent, role)
   local status = { root = root, controller = controller(root, "status") }
   UI.Label("StatusTitle", root.rectTransform, 14, -6, 380, 30, string.Get(1005) .. ": " .. role.name, 22, 0, 1)
   -- the radar chart: five attributes over the chart's own rings
-  local chart = UI.Box("Radar", root.rectTransform, 0, -90, 180, 180, 0.5, 1)
+  -- the chart is drawn around its pivot: the middle of its rectangle
+  local chart = UI.Box("Radar", root.rectTransform, 0, -170, 180, 180, 0.5, 1)
+  chart.rectTransform.pivot = Vector2.New(0.5, 0.5)
   local polygon = chart:AddComponent("UIPolygon")
   polygon.Sides = #ATTRIBUTES
   polygon.Thickness = 180
@@ -117,7 +122,7 @@ function Panels.OpenStatus(parent, role)
   -- sliders and the animated image
   status.volume = slider(root.rectTransform, string.Get(1016), 90, 0.7)
   status.brightness = slider(root.rectTransform, string.Get(1017), 40, 0.4, function(v)
-    polygon.color = Color.New(0.95, 0.45 + 0.3 * v, 0.35, 0.85)
+    Panels.SetAttributes({ 0.9, 0.5 + 0.4 * v, 0.75, 0.35, 0.8 })
   end)
   local pulse = UI.Box("Pulse", root.rectTransform, -40, 50, 64, 64, 1, 0)
   local image = pulse:AddComponent("UIRawImage")
