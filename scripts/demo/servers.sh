@@ -12,7 +12,7 @@
 # when a game server runs) and <workdir>/settings.json, the client's runtime
 # settings naming that server and trusting that CA (certificate checks stay
 # on). The served folder must hold "live/". A start that fails stops what it
-# had started.
+# had started. ORV_UPDATE_PORT picks the update server's port.
 set -euo pipefail
 
 free_port() {
@@ -79,7 +79,8 @@ start() {
   trap 'stop "$work"' ERR
   make_ca "$work/tls"
 
-  local port; port=$(free_port)
+  local port=${ORV_UPDATE_PORT:-}
+  [ -n "$port" ] || port=$(free_port)
   start_nginx "$tree" "$work" "$port"
   {
     echo "UPDATE_URL=https://127.0.0.1:$port/live/"
