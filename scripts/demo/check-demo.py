@@ -63,7 +63,8 @@ PLACES = {
     "main.png": [(1100, 150, (41, 77, 46), "meadow"), (100, 375, (140, 115, 77), "path"),
                  (1090, 600, (51, 102, 179), "pond"), (300, 600, (18, 24, 33), "chat panel")],
     "bag.png": [(1100, 150, (41, 77, 46), "meadow"), (845, 530, (20, 20, 31), "bag frame")],
-    "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)")],
+    "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)"),
+                   (503, 618, (240, 200, 60), "coin icon in the chat's first line")],
     "login.png": [(100, 100, (31, 26, 56), "login background")],
 }
 # the player's character stands at (640, 420) on the main screen
@@ -72,7 +73,7 @@ CHARACTER_BOX = (610, 370, 670, 480)
 EXPECTED = [
     "Game.QuilloLoginSuccess", "main screen: opened for", "game server: logged in as",
     "game server: role info Aria", "game server: role info Bram", "main screen: Bram drawn (atlas ready)",
-    "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
+    "demo: icons found", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
     "panel status opened", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]

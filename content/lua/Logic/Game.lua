@@ -210,7 +210,7 @@ local function tour()
   say("tour: walked in eight directions; " .. MainScreen.Describe())
   Routine.WaitFrames(5)
   capture("walk")
-  Game.SendChat("hello from the tour, see <url=help>the help</url>")
+  Game.SendChat("hello from the tour <quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>")
   Routine.WaitCondition(function() return #Panels.chat.lines >= 3 or frames > Game.tourStart + 200 end)
   Routine.WaitFrames(5)
   capture("chat")
@@ -259,6 +259,10 @@ local function boot()
   if descriptor then Network.LoadMessages(descriptor) end
   local archive = UI.Fetch("Jma/JMA_00001.jmxa")
   if archive then RolePicManager.Init() end
+  -- icons of the chat and the status panel: the atlas list of the built-in resources
+  OrvAtlasManager.Initialize()
+  Routine.WaitCondition(function() return OrvAtlasManager.initialized end)
+  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing"))
 
   -- the login screen: the guest login runs through the account stand-in
   hideLoading()

@@ -44,7 +44,7 @@ function Panels.OpenChat(parent)
   text.alignment = Alignment.BottomLeft
   chat.text = text
   Panels.chat = chat
-  Panels.AddChat("server", string.Get(1008))
+  Panels.AddChat("server", string.Get(1008) .. " <quad a=icons s=coin size=20 h=20 c=1 o=4 /><quad a=icons s=gem size=20 h=20 c=1 o=4 />")
   chat.controller:Open()
   return chat
 end
@@ -129,6 +129,13 @@ function Panels.OpenStatus(parent, role)
   image.texture = pulseStrip()
   image:ShiftUV(1, 4, 0.15, -1)
   status.pulse = image
+  -- and one from the atlas's frames pulse, pulse1, pulse2, pulse3
+  local star = UI.Box("Star", root.rectTransform, -120, 50, 48, 48, 1, 0)
+  local gif = star:AddComponent("UIGifImage")
+  gif.updateInterval = 0.15
+  gif.roundInterval = 0.3
+  gif:SetSprite("icons", "pulse", 4)
+  status.star = gif
   Panels.status = status
   status.controller:Open()
   return status
@@ -160,7 +167,7 @@ function Panels.OpenShop(parent, onBuy)
   local button = UI.Panel("BuyButton", root.rectTransform, 0, 20, 200, 50, 0.5, 0, 0.85, 0.55, 0.15)
   UI.Label("BuyText", button.rectTransform, 0, 0, 200, 50, "100 points", 20, 0.5, 0.5).alignment = Alignment.Center
   local event = button:AddComponent("UIEvent")
-  event.clickAudioPath = "Sound/click"
+  event.clickAudioPath = "Sound/click"  -- a built-in resource
   event:SetListener(UIEventKind.PointerClick, function() onBuy() end)
   shop.buy = event
   shop.status = UI.Label("ShopStatus", root.rectTransform, 14, 80, 390, 26, "", 18, 0, 0)
