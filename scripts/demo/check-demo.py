@@ -2,7 +2,7 @@
 """Checks a headless demo run: the client's log holds the expected lines and
 no errors, and the screenshots show the screens at a few fixed places.
 
-    check-demo.py <out folder of run-demo.sh> [--bad-peer]
+    check-demo.py <out folder of run-demo.sh> [--bad-peer | --no-server]
 
 The places are the demo's own colours (background, path, panels), so a
 change to the demo's layout means changing the table below; no stored
@@ -83,9 +83,32 @@ def close(a, b):
     return all(q is None or abs(p - q) <= TOLERANCE for p, q in zip(a, b))
 
 
+def check_no_server(out):
+    """The client started without a reachable update server: it stops behind
+    the message box (its panel in the middle of the last frame)."""
+    faults = []
+    log = (out / "client.log").read_text(errors="replace")
+    for line in ("Version file ResourcePath_ANDROID.dat failed", "boot state ResourceInitializing"):
+        if line not in log:
+            faults.append(f"log: missing '{line}'")
+    if "[lua] Game.Start" in log:
+        faults.append("log: the scripts started without an update server")
+    image = read_png(out / "last.png")
+    for x, y in ((300, 230), (980, 500)):
+        if not close(pixel(image, x, y), (242, 235, 214)):
+            faults.append(f"last.png: no message box at ({x}, {y}): {pixel(image, x, y)}")
+    return faults
+
+
 def main():
     out = Path(sys.argv[1])
     bad_peer = "--bad-peer" in sys.argv[2:]
+    if "--no-server" in sys.argv[2:]:
+        faults = check_no_server(out)
+        for fault in faults:
+            print("check-demo: " + fault)
+        print("check-demo: " + ("FAILED" if faults else "passed"))
+        return 1 if faults else 0
     faults = []
     log = (out / "client.log").read_text(errors="replace")
     for line in EXPECTED_BAD_PEER if bad_peer else EXPECTED:
