@@ -95,13 +95,16 @@ function DemoUI.Fetch(relative)
   bytes = request.bytes
   mkdirs(localPath:match("^(.*)/[^/]*$"))
   local tmp = localPath .. ".part"
-  local f = io.open(tmp, "wb")
-  if not f then
-    Util.LogWarning("demo: cannot write " .. tmp)
-    return bytes
+  local f, err = io.open(tmp, "wb")
+  local written = f and f:write(bytes)
+  local closed = f and f:close()
+  if not (written and closed) then
+    -- a full or read-only disk: the resource manager's message box says so
+    os.remove(tmp)
+    Util.LogError("demo: saving " .. relative .. " failed: " .. tostring(err or "write failed"))
+    OrvResourceManager.state = OrvResourceManager.EState.SaveDataError
+    return nil
   end
-  f:write(bytes)
-  f:close()
   os.rename(tmp, localPath)  -- a crash never leaves half a file under the real name
   DemoUI.Say("demo: fetched " .. relative .. " (" .. #bytes .. " bytes)")
   return bytes

@@ -258,6 +258,10 @@ local function boot()
   local descriptor = UI.Fetch("Data/game.pb")
   if descriptor then Network.LoadMessages(descriptor) end
   local archive = UI.Fetch("Jma/JMA_00001.jmxa")
+  if OrvResourceManager.state == OrvResourceManager.EState.SaveDataError then
+    say("demo: stopped: the data folder is full (the message box quits)")
+    return
+  end
   if archive then RolePicManager.Init() end
   -- icons of the chat and the status panel: the atlas list of the built-in resources
   OrvAtlasManager.Initialize()
