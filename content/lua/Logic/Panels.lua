@@ -22,11 +22,21 @@ end
 
 -- Click sounds: the event components call this by name.
 AudioManager = AudioManager or {}
+local clips = {}
 function AudioManager.PlayOnce(path, delay)
   Panels.clicks = (Panels.clicks or 0) + 1
-  local sound = LuaHelper.GetSoundManager()
-  local clip = sound and sound:LoadAudioClip(path)
-  if clip then sound:Play(clip, Vector3.New(0, 0, 0)) end
+  local clip = clips[path]
+  if clip == nil then
+    clip = Resources.LoadAudioClip(path) or false  -- a built-in resource
+    clips[path] = clip
+    UI.Say("sound: " .. path .. (clip and string.format(" loaded (%.3f s)", clip.length) or " missing"))
+  end
+  if not clip then return end
+  if not AudioManager.source then
+    local go = GameObject.New("DemoSounds")
+    AudioManager.source = go:AddComponent("AudioSource")
+  end
+  AudioManager.source:PlayOneShot(clip, 1)
 end
 
 ------------------------------------------------------------------ chat
