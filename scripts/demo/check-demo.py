@@ -73,7 +73,7 @@ CHARACTER_BOX = (610, 370, 670, 480)
 EXPECTED = [
     "Game.QuilloLoginSuccess", "main screen: opened for", "game server: logged in as",
     "game server: role info Aria", "game server: role info Bram", "main screen: Bram drawn (atlas ready)",
-    "demo: icons found", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
+    "demo: icons found", "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
     "panel status opened", "sound: Sound/click loaded", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]

@@ -3,8 +3,8 @@
 # point of the install (named by the log line it waits for), started again
 # on the same data folder until it completes, and the installed data is
 # then compared with the update server's tree: every script and every file
-# the demo fetched must be byte for byte the served one, and no staged file
-# may stand under a real name.
+# the demo fetched (listed in its DemoFiles.dat) must be byte for byte the
+# served one.
 #
 #   crash-safety.sh          the CI subset (4 kill points)
 #   crash-safety.sh --full   every kill point (10)
@@ -73,9 +73,9 @@ verify() {
     local rel=${file#"$served/LuaScripts/"}
     if ! cmp -s "$file" "$data/$rel"; then echo "  differs or missing: $rel"; faults=$((faults + 1)); fi
   done < <(find "$served/LuaScripts/Lua" -type f -print0)
-  for rel in Data/texts.json Data/game.pb Jma/JMA_00001.jmxa; do
-    if ! cmp -s "$served/ResourcesPacked/$rel" "$data/$rel"; then echo "  differs or missing: $rel"; faults=$((faults + 1)); fi
-  done
+  while IFS='|' read -r server _ local; do
+    if ! cmp -s "$served/$server" "$data/$local"; then echo "  differs or missing: $local"; faults=$((faults + 1)); fi
+  done <"$served/ResourcesPacked/DemoFiles.dat"
   return "$faults"
 }
 

@@ -79,20 +79,71 @@ local function readFile(path)
   return bytes
 end
 
--- Inside a routine: the bytes of a file below the version's packed-resources
--- folder, kept at the same relative path in the data folder. A file already
--- installed is not fetched again. Returns the bytes or nil.
-function DemoUI.Fetch(relative)
-  local localPath = OrvResourceManager.GetResourcePackedLocalPath(relative)
-  local bytes = readFile(localPath)
-  if bytes and #bytes > 0 then return bytes end
-  local request = WebRequest.Get(OrvResourceManager.GetResourcePackedPath(relative)):Send()
+-- The demo's own files (texts, messages, characters, panels) are listed in
+-- "ResourcesPacked/DemoFiles.dat" of the version: "<server path>|<md5>|<local
+-- path>" lines, server paths below the version's folder, local ones below the
+-- data folder. The list is read fresh at each start; without it (no server)
+-- the installed files are used as they are.
+local files = {}   -- local path -> { server =, md5 = }
+DemoUI.listLoaded = false
+
+local function serverUrl(path)
+  local packed = path:match("^ResourcesPacked/(.+)$")
+  if packed then return OrvResourceManager.GetResourcePackedPath(packed) end
+  local resource = path:match("^Android/Resources/(.+)$")
+  if resource then return OrvResourceManager.GetResourcePath(resource) end
+  return nil
+end
+
+-- Inside a routine.
+function DemoUI.LoadFileList()
+  local request = WebRequest.Get(OrvResourceManager.GetResourcePackedPath("DemoFiles.dat")):Send()
   Routine.WaitCondition(function() return request.isDone end)
   if request.result ~= WebRequestResult.Success then
-    Util.LogWarning("demo: fetching " .. relative .. " failed: " .. request.error)
+    Util.LogWarning("demo: no file list (" .. request.error .. "); using the installed files")
+    return false
+  end
+  for line in request.text:gmatch("[^\n]+") do
+    local server, md5, localName = line:match("^([^|]+)|(%x+)|([^|]+)$")
+    -- names stay below the data folder
+    if server and not localName:find("%.%.") and not localName:find("^/") and serverUrl(server) then
+      files[localName] = { server = server, md5 = md5:lower() }
+    else
+      Util.LogWarning("demo: file list line refused: " .. line)
+    end
+  end
+  DemoUI.listLoaded = true
+  return true
+end
+
+local function currentMd5(path)
+  local ok, digest = pcall(Util.md5file, path)
+  return ok and digest or nil
+end
+
+-- Inside a routine: the bytes of a listed file, fetched when the installed
+-- one is missing or differs from the list; saved through a staged name.
+-- Returns the bytes or nil.
+function DemoUI.Fetch(localName)
+  local localPath = OrvResourceManager.GetResourceLocalPath(localName)
+  local entry = files[localName]
+  local installed = readFile(localPath)
+  if installed and #installed > 0 and (not entry or currentMd5(localPath) == entry.md5) then return installed end
+  if not entry then
+    Util.LogWarning("demo: " .. localName .. " is neither installed nor listed")
     return nil
   end
-  bytes = request.bytes
+  local request = WebRequest.Get(serverUrl(entry.server)):Send()
+  Routine.WaitCondition(function() return request.isDone end)
+  if request.result ~= WebRequestResult.Success then
+    Util.LogWarning("demo: fetching " .. entry.server .. " failed: " .. request.error)
+    return installed
+  end
+  local bytes = request.bytes
+  if Util.md5(bytes) ~= entry.md5 then
+    Util.LogError("demo: " .. entry.server .. " does not match its digest; not installed")
+    return installed
+  end
   mkdirs(localPath:match("^(.*)/[^/]*$"))
   local tmp = localPath .. ".part"
   local f, err = io.open(tmp, "wb")
@@ -101,13 +152,20 @@ function DemoUI.Fetch(relative)
   if not (written and closed) then
     -- a full or read-only disk: the resource manager's message box says so
     os.remove(tmp)
-    Util.LogError("demo: saving " .. relative .. " failed: " .. tostring(err or "write failed"))
+    Util.LogError("demo: saving " .. localName .. " failed: " .. tostring(err or "write failed"))
     OrvResourceManager.state = OrvResourceManager.EState.SaveDataError
     return nil
   end
   os.rename(tmp, localPath)  -- a crash never leaves half a file under the real name
-  DemoUI.Say("demo: fetched " .. relative .. " (" .. #bytes .. " bytes)")
+  DemoUI.Say("demo: fetched " .. localName .. " (" .. #bytes .. " bytes)")
   return bytes
+end
+
+-- Inside a routine: a listed bundle (<name>.bnd3d in the data folder), loaded; or nil.
+function DemoUI.FetchBundle(name)
+  local file = name .. ".bnd3d"
+  if not DemoUI.Fetch(file) then return nil end
+  return AssetBundle.LoadFromFile(OrvResourceManager.GetResourceLocalPath(file))
 end
 
 return DemoUI

@@ -94,6 +94,7 @@ local function initStore()
   LuaHelper.InitIAP(function(orderId, productId)
     say("bought " .. productId .. " (order " .. orderId .. ")")
     Game.bought = productId
+    Game.SetPoints((Game.points or 0) + (productId == "demo.points.500" and 500 or 100))
     if Panels.shop then Panels.shop.status.text = string.Get(1010) .. ": " .. productId end
     LuaHelper.FinishBuy(orderId)
   end, function(...) Util.LogWarning("purchase failed: " .. table.concat({ ... }, " ")) end,
@@ -138,6 +139,53 @@ local function toggleShop()
   Panels.CloseShop()
   return false
 end
+
+------------------------------------------------------------------- hud
+-- The top bar comes from the panels' bundle: a prefab with a UIController
+-- whose events are the four buttons; its texts carry text ids (@1003@).
+HudPanel = HudPanel or {}
+local HUD_ACTIONS = {}
+
+function HudPanel.Initialize(root)
+  local controller = root:GetComponent("UIController")
+  for k, event in ipairs(controller.events) do
+    event:SetListener(UIEventKind.PointerClick, function()
+      say("hud: " .. event.gameObject.name .. " clicked")
+      HUD_ACTIONS[k]()
+    end)
+  end
+end
+
+function Game.OpenHud()
+  local bundle = UI.FetchBundle("ui")
+  local prefab = bundle and bundle:LoadAsset("panels/HudPanel", AssetKind.Prefab)
+  if not prefab then
+    Util.LogWarning("demo: the panels' bundle has no HudPanel; no top bar")
+    return
+  end
+  local hud = Instantiate(prefab, Game.overlay)
+  hud.name = "HudPanel"  -- Initialize calls <root name>.Initialize
+  local controller = hud:GetComponent("UIController")
+  controller:Initialize("HudPanel")
+  controller:Open()
+  Game.hud = controller
+  say("hud: opened from the bundle, " .. #controller.events .. " buttons, " .. controller.texts[1].text)
+end
+
+function Game.SetPoints(points)
+  Game.points = points
+  if Game.hud then Game.hud.texts[1].text = string.Get(1020) .. " " .. points end
+end
+
+-- Clicks a button of the top bar as a pointer would.
+local function clickHud(k)
+  if Game.hud and Game.hud.events[k] then Game.hud.events[k]:OnPointerClick(nil) else HUD_ACTIONS[k]() end
+end
+
+HUD_ACTIONS[1] = function() Game.SendChat("hello from " .. Game.playerName) end
+HUD_ACTIONS[2] = function() toggleBag() end
+HUD_ACTIONS[3] = function() toggleStatus() end
+HUD_ACTIONS[4] = function() toggleShop() end
 
 ------------------------------------------------------------------ input
 local KEYS = { -- key combination -> direction
@@ -219,20 +267,20 @@ local function tour()
   click.position = Vector2.New(330, 35)
   click.pressPosition = click.position
   Panels.chat.text:OnPointerClick(click)
-  toggleBag()
+  clickHud(2)
   Routine.WaitFrames(40)
   BagPanel.current.bag:Reset(BagPanel.ENTRIES, 5000)
   Routine.WaitFrames(10)
   say("tour: bag scrolled, " .. BagPanel.Describe())
   capture("bag")
-  toggleBag()
-  toggleStatus()
+  clickHud(2)
+  clickHud(3)
   Panels.status.volume.value = 0.3
   Routine.WaitFrames(20)
   say("tour: status panel shown")
   capture("status")
-  Panels.CloseStatus()
-  toggleShop()
+  clickHud(3)
+  clickHud(4)
   Routine.WaitFrames(3)
   Panels.shop.buy:OnPointerClick(nil)
   Routine.WaitCondition(function() return Game.bought or frames > Game.tourStart + 600 end)
@@ -252,6 +300,7 @@ end
 
 local function boot()
   capture("loading")
+  DemoUI.LoadFileList()
   local texts = UI.Fetch("Data/texts.json")
   local cjson = require "cjson.safe"
   UI.SetTexts(texts and cjson.decode(texts) or {})
@@ -288,6 +337,7 @@ local function boot()
   local overlay = UI.Canvas("PanelCanvas", 20)
   Game.overlay = overlay.rectTransform
   Panels.OpenChat(Game.overlay)
+  Game.OpenHud()
   initStore()
   connect()
   Game.ready = true

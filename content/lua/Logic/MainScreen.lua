@@ -78,8 +78,8 @@ function MainScreen.Open(playerName)
   UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
   UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
   screen.map = UI.Stretch("Map", root.rectTransform).rectTransform
-  UI.Label("Title", root.rectTransform, 16, -8, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 0, 1)
-  UI.Label("Help", root.rectTransform, 16, -44, 900, 28, string.Get(1009), 18, 0, 1)
+  UI.Label("Title", root.rectTransform, 16, -66, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 0, 1)
+  UI.Label("Help", root.rectTransform, 16, -100, 900, 28, string.Get(1009), 18, 0, 1)
   screen.player = MainScreen.AddRole(0, playerName, MainScreen.PLAYER_LOOK, MainScreen.PLAYER_TINTS, 640, 420, 0)
   UI.Say("main screen: opened for " .. playerName)
   return screen
