@@ -8,8 +8,8 @@ MainScreen = MainScreen or {}
 local UI = require "Logic.DemoUI"
 
 MainScreen.SPEED = 120          -- map pixels per second
-MainScreen.PLAYER_LOOK = { 1001, 120, 301, 401, 501, 3001, 0, 601, 3332 }
-MainScreen.PLAYER_TINTS = { 444444444, 744474444, 444444444, 444444444, 444444444 }
+MainScreen.PLAYER_LOOK = { 1001, 121, 0, 401, 501, 3001, 3101, 601, 2324 }
+MainScreen.PLAYER_TINTS = { 444444444, 447744444, 444444444, 444444444, 444444444 }
 local POSES = { 0, 8 }          -- walking and standing
 
 local DIRECTIONS = {            -- direction -> unit step (y down)
@@ -78,8 +78,9 @@ function MainScreen.Open(playerName)
   UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
   UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
   screen.map = UI.Stretch("Map", root.rectTransform).rectTransform
-  UI.Label("Title", root.rectTransform, 16, -66, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 0, 1)
-  UI.Label("Help", root.rectTransform, 16, -100, 900, 28, string.Get(1009), 18, 0, 1)
+  UI.Label("Title", root.rectTransform, -16, 250, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 1, 0)
+    .alignment = Alignment.CenterRight
+  UI.Label("Help", root.rectTransform, -16, 218, 700, 28, string.Get(1009), 18, 1, 0).alignment = Alignment.CenterRight
   screen.player = MainScreen.AddRole(0, playerName, MainScreen.PLAYER_LOOK, MainScreen.PLAYER_TINTS, 640, 420, 0)
   UI.Say("main screen: opened for " .. playerName)
   return screen
