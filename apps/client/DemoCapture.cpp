@@ -6,12 +6,9 @@
 
 #include "ClientRunner.h"
 #include "engine/Engine.h"
-#include "luabind/State.h"
 #include "scripthost/LuaManager.h"
 
 namespace {
-
-struct DemoCapture {};
 
 struct CaptureState {
     ClientRunner* runner = nullptr;
@@ -31,22 +28,16 @@ bool IsPlainName(const std::string& name) {
     return true;
 }
 
-void RegisterDemoCapture(luabind::State& lua) {
-    lua.Class<DemoCapture>("DemoCapture")
-        /// @lua DemoCapture.Screenshot(name) -> boolean
-        /// Saves this frame as <capture folder>/<name>.png once drawn (client option --capture); false without
-        /// a capture folder or for a name other than letters, digits, "-" and "_".
-        .Static("Screenshot", [](const std::string& name) {
-            CaptureState& s = State();
-            if (!s.runner || s.folder.empty() || !IsPlainName(name)) return false;
-            s.pending.push_back(name);
-            return true;
-        })
-        /// @lua DemoCapture.enabled -- boolean: the client saves requested screenshots
-        .StaticReadOnly("enabled", [] { return State().runner && !State().folder.empty(); });
-}
-
 }  // namespace
+
+bool DemoCaptureEnabled() { return State().runner && !State().folder.empty(); }
+
+bool RequestDemoScreenshot(const std::string& name) {
+    CaptureState& s = State();
+    if (!DemoCaptureEnabled() || !IsPlainName(name)) return false;
+    s.pending.push_back(name);
+    return true;
+}
 
 void InstallDemoCapture(ClientRunner& runner, engine::Engine& engine, const std::string& folder) {
     CaptureState& s = State();
