@@ -37,3 +37,10 @@ if ! python3 scripts/demo/check-demo.py "$tmp/out" "${check[@]}"; then
   if [ -n "${ORV_DEMO_KEEP:-}" ]; then mkdir -p "$ORV_DEMO_KEEP"; cp "$tmp"/out/* "$ORV_DEMO_KEEP"/; fi
   exit 1
 fi
+if [ "$mode" = tour ]; then
+  # a second run on the same data folder fetches nothing
+  bash scripts/run-demo.sh --no-build --headless --out "$tmp/again" --data "$tmp/data" --frames 150 >"$tmp/again.log" 2>&1 ||
+    { cat "$tmp/again.log"; echo "ci-demo: the second run failed"; exit 1; }
+  grep -q "demo: nothing was fetched" "$tmp/again.log" ||
+    { cat "$tmp/again.log"; echo "ci-demo: the second run fetched files"; exit 1; }
+fi

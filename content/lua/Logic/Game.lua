@@ -6,7 +6,8 @@
 -- clicking; C, B, S and P open the chat, bag, status and shop panels.
 --
 -- Headless (no window) the demo plays a tour by itself: walking in all eight
--- directions, a chat line, the bag scrolled, the status panel, a purchase,
+-- directions, a chat line with a link click, the bag scrolled, the status
+-- panel, a purchase,
 -- with screenshots at each stop when the client was given a capture folder.
 Game = Game or {}
 
@@ -246,10 +247,11 @@ local function tour()
   end)
   capture("main")
   for direction = 0, 7 do
-    for _ = 1, 10 do
+    local steps = 6 + 2 * direction  -- unequal legs: the walk ends away from its start
+    for step = 1, steps do
       local fx, fy = player.x, player.y
       MainScreen.Step(player, direction, luabind.time.deltaTime)
-      if _ == 10 then sendMove(player, fx, fy) end
+      if step == steps then sendMove(player, fx, fy) end
       Routine.WaitFrames(1)
     end
     say("tour: walked direction " .. direction)
