@@ -89,7 +89,7 @@ fi
 log=$out/client.log
 set +e
 ORV_GAME_SERVER="127.0.0.1:$GAME_PORT" "$client" --settings "$work/settings.json" --data "$data" \
-  "${mode[@]}" "${client_args[@]}" 2>&1 | tee "$log"
+  "${mode[@]}" "${client_args[@]}" 2>&1 | (trap '' INT; tee "$log")
 status=${PIPESTATUS[0]}
 set -e
 
