@@ -62,7 +62,9 @@ TOLERANCE = 12
 PLACES = {
     "main.png": [(1100, 150, (41, 77, 46), "meadow"), (100, 375, (140, 115, 77), "path"),
                  (1090, 600, (51, 102, 179), "pond"), (300, 600, (18, 24, 33), "chat panel")],
-    "bag.png": [(1100, 150, (41, 77, 46), "meadow"), (845, 530, (20, 20, 31), "bag frame")],
+    "bag.png": [(1100, 150, (41, 77, 46), "meadow"), (845, 530, (20, 20, 31), "bag frame"),
+                (550, 200, (41, 77, 46), "meadow above the bag (rows outside the view hidden)"),
+                (1000, 300, (41, 77, 46), "meadow right of the bag (carousel cells outside the view hidden)")],
     "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)"),
                    (503, 618, (240, 200, 60), "coin icon in the chat's first line")],
     "login.png": [(100, 100, (31, 26, 56), "login background")],

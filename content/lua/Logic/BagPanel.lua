@@ -84,9 +84,11 @@ local function BuildShop(panel, parent)
   view:AddComponent("CanvasGroup")
   local cells = Box("Banners", view.rectTransform, 0, 0, 150, 150, 0, 1)
   cells:AddComponent("GridLayoutGroup").cellSize = Vector2.New(150, 150)
+  panel.banners = {}
   for k = 1, BagPanel.BANNERS do
-    Tint(Box("Banner" .. k, cells.rectTransform, 0, 0, 150, 150, 0, 1), 0.2 * k, 0.9 - 0.15 * k, 0.5)
+    panel.banners[k] = Tint(Box("Banner" .. k, cells.rectTransform, 0, 0, 150, 150, 0, 1), 0.2 * k, 0.9 - 0.15 * k, 0.5)
   end
+  panel.shopView = view
   scroll.content = cells.rectTransform
   local snap = view:AddComponent("UIScrollSnap")
   snap.wrapAround = true
@@ -144,6 +146,28 @@ function BagPanel.Play(frame)
   if frame == 5 then panel.bagScroll.velocity = Vector2.New(0, 3000) end
   if frame == 10 then panel.shop:SnapToNext() end
   if frame == 15 then panel.groups[2]:Show() end
+end
+
+-- Rows of the recycling pool that stand outside the bag's view are not drawn
+-- (the widgets have no clipping of their own); call once a frame.
+function BagPanel.HideOutside()
+  local panel = BagPanel.current
+  if not panel or not panel.bagScroll then return end
+  local view = panel.bagScroll.gameObject.rectTransform:GetWorldCorners()
+  local bottom, top = view[1].y, view[2].y
+  for k, row in ipairs(panel.rows) do
+    local corners = row.rectTransform:GetWorldCorners()
+    local inside = corners[1].y >= bottom - 0.5 and corners[2].y <= top + 0.5
+    row.enabled = inside
+    panel.texts[k].enabled = inside
+  end
+  if panel.shopView then  -- the carousel's cells, sideways
+    local shop = panel.shopView.rectTransform:GetWorldCorners()
+    for _, banner in ipairs(panel.banners) do
+      local c = banner.rectTransform:GetWorldCorners()
+      banner.enabled = c[1].x >= shop[1].x - 0.5 and c[3].x <= shop[3].x + 0.5
+    end
+  end
 end
 
 function BagPanel.Describe()

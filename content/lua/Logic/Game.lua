@@ -365,6 +365,7 @@ function Game.Update()
   local dt = luabind.time.deltaTime
   if not Game.autoTour then handleInput(dt) end
   MainScreen.Update(dt)
+  if Game.bagRoot and Game.bagRoot.activeSelf then BagPanel.HideOutside() end
   if frames % 90 == 0 then say(string.format("Game.Update #%d: %s", frames, MainScreen.Describe())) end
 end
 
