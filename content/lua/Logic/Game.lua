@@ -221,7 +221,8 @@ local function handleInput(dt)
   if Input.GetMouseButtonDown(0) then
     local p = Input.mousePosition
     local x, y = p.x, Screen.height - p.y
-    if y > 110 and not (Game.bagRoot and Game.bagRoot.activeSelf) then
+    local events = EventSystem.current
+    if not (events and events:IsPointerOverGameObject()) then
       local fx, fy = player.x, player.y
       MainScreen.WalkTo(player, x, y)
       player.x, player.y = fx, fy

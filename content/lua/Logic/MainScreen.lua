@@ -64,6 +64,7 @@ function MainScreen.AddRole(id, name, look, tints, x, y, direction)
   end)
   if not ok then Util.LogWarning("main screen: " .. name .. " cannot be drawn: " .. tostring(err)) end
   screen.roles[id] = role
+  MainScreen.PassClicks(go)
   place(role)
   return role
 end
@@ -77,13 +78,25 @@ function MainScreen.Open(playerName)
   -- a path across the meadow and a pond: something to walk past
   UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
   UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
+  screen.ground = bg
   screen.map = UI.Stretch("Map", root.rectTransform).rectTransform
   UI.Label("Title", root.rectTransform, -16, 250, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 1, 0)
     .alignment = Alignment.CenterRight
   UI.Label("Help", root.rectTransform, -16, 218, 700, 28, string.Get(1009), 18, 1, 0).alignment = Alignment.CenterRight
   screen.player = MainScreen.AddRole(0, playerName, MainScreen.PLAYER_LOOK, MainScreen.PLAYER_TINTS, 640, 420, 0)
+  MainScreen.PassClicks(root)
   UI.Say("main screen: opened for " .. playerName)
   return screen
+end
+
+-- The map takes no pointer events of its own: a click that hits nothing of
+-- the panels above it is a walking target.
+function MainScreen.PassClicks(go)
+  for _, kind in ipairs({ "Image", "Text", "RawImage" }) do
+    for _, graphic in ipairs(go:GetComponents(kind)) do graphic.raycastTarget = false end
+  end
+  local t = go.transform
+  for i = 0, t.childCount - 1 do MainScreen.PassClicks(t:GetChild(i).gameObject) end
 end
 
 function MainScreen.Role(id)
