@@ -106,7 +106,8 @@ function DemoUI.LoadFileList()
   for line in request.text:gmatch("[^\n]+") do
     local server, md5, localName = line:match("^([^|]+)|(%x+)|([^|]+)$")
     -- names stay below the data folder
-    if server and not localName:find("%.%.") and not localName:find("^/") and serverUrl(server) then
+    if server and not localName:find("%.%.") and not localName:find("^/") and not localName:find("\\", 1, true)
+      and serverUrl(server) then
       files[localName] = { server = server, md5 = md5:lower() }
     else
       Util.LogWarning("demo: file list line refused: " .. line)
@@ -115,6 +116,9 @@ function DemoUI.LoadFileList()
   DemoUI.listLoaded = true
   return true
 end
+
+-- The list's entry for a local name: { server =, md5 = } or nil.
+function DemoUI.Listed(localName) return files[localName] end
 
 local function currentMd5(path)
   local ok, digest = pcall(Util.md5file, path)
