@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: builds the dev preset (the build writes the demo's update server
 # tree with the content tool: encrypted scripts, version files, the sample
-# characters' archive, the texts), starts the local servers
+# characters' archive, the texts, the game messages, the panels' bundle and
+# the list of these files with their digests), starts the local servers
 # (scripts/demo/servers.sh: nginx over HTTPS with a throw-away CA, and the demo
 # game server), runs the client against them and stops both servers when the
 # client ends, also on Ctrl-C or an error.
@@ -34,7 +35,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift ;;
     --data) data=$2; shift ;;
     --no-build) nobuild=1 ;;
-    -h|--help) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) client_args+=("$1") ;;
   esac
   shift
