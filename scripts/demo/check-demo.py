@@ -121,7 +121,13 @@ def main():
             continue  # the malformed frame is what this run is about
         if "] [error]" in line or "Lua error" in line:
             faults.append(f"log: error line: {line}")
-    if not bad_peer:
+    if bad_peer:
+        path = out / "disconnected.png"
+        if not path.exists():
+            faults.append("disconnected.png: missing")
+        elif not close(pixel(read_png(path), 640, 330), (153, 31, 26)):
+            faults.append(f"disconnected.png: no notice in the middle: {pixel(read_png(path), 640, 330)}")
+    else:
         for name, places in PLACES.items():
             path = out / name
             if not path.exists():

@@ -86,6 +86,7 @@ local function connect()
   end
   Network.onDisconnect = function(code, wasConnected)
     Panels.ShowNotice(Game.overlay, string.Get(1007))
+    Routine.Start(function() Routine.WaitFrames(1); capture("disconnected") end)
   end
   if Network.messagesLoaded then Network.Connect() end
 end
