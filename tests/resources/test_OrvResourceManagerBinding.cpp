@@ -33,18 +33,18 @@ const char* kBound[] = {
     "instance.uiResource", "instance.text_Content", "instance.event_Check", "instance.uiLoading", "instance.logoBG",
     "instance.logo", "instance.loadingSlider", "instance.loadingText_Loading", "imageDownloadSize",
     "imageTotalDownloadSize", "imageDecompressedCount", "imageTotalDecompressCount", "imageDownloadDone",
+    "UpdateLuaScripts", "UpdateDataPacked", "UpdateImagePack", "CheckPackageSzie", "CheckResourceSzie",
+    "downloadedSize", "totalDownloadSize", "decompressedCount", "totalDecompressCount", "downloadDone",
 };
 
 // Names of the update routines, the asset service and the queues' progress,
 // which come with those parts of the resource manager.
 const char* kNotYetBound[] = {
-    "UpdateLuaScripts", "UpdateDataPacked", "UpdateImagePack", "CheckPackageSzie", "CheckResourceSzie",
     "ClearMemory", "ResourcesLoad", "ResourcesLoadSprite", "ResourcesLoadTexture2D", "ResourceLoadAudioClip",
     "LoadResourcePackedData", "LoadLocalData", "LoadLocalAsset", "LoadLocalResource", "LoadData", "LoadAudio",
     "Load", "Unload", "LoadAllAssets", "DownloadTexture", "LoadTexture", "LoadTextureByCoroutine", "DownloadText",
     "DownloadFile", "SendSite", "SendRecipt", "ReadText", "WriteText", "ReadByte", "WriteByte",
-    "WriteByteAtPackedLocal", "RemoveFile", "downloadedSize", "totalDownloadSize", "decompressedCount",
-    "totalDecompressCount", "downloadDone",
+    "WriteByteAtPackedLocal", "RemoveFile",
 };
 
 class ResourceBindingTest : public HostTest {

@@ -1,0 +1,119 @@
+#include "resources/UpdateSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <stdexcept>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/Time.h"
+#include "engine/web/WebRequests.h"
+#include "packs/EntryPath.h"
+#include "resources/LineList.h"
+#include "resources/LocalFiles.h"
+#include "resources/OrvResourceManager.h"
+#include "scheduler/Coroutines.h"
+
+namespace orv {
+
+std::shared_ptr<engine::WebRequest> SendGet(const std::string& address) {
+    auto request = engine::WebRequest::Get(address);
+    engine::WebRequests::Default().Send(request);
+    return request;
+}
+
+std::shared_ptr<engine::WebRequest> SendGetToFile(const std::string& address, const std::string& file) {
+    auto request = engine::WebRequest::Get(address);
+    request->SetDownloadFile(file);
+    engine::WebRequests::Default().Send(request);
+    return request;
+}
+
+bool IsStorageFailure(const engine::WebRequest& request) {
+    return request.Result() == engine::WebRequestResult::DataProcessingError &&
+           request.Error() != "Maximum file size exceeded";
+}
+
+std::string RequestFailure(const std::string& address, const engine::WebRequest& request) {
+    return address + " : " + request.Error();
+}
+
+bool SameDigest(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+std::int32_t ParseListSize(std::string_view field, std::string_view line) {
+    const std::string_view text = Trim(field);
+    std::int32_t value = 0;
+    const char* first = text.data();
+    if (!text.empty() && text.front() == '+') ++first;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument("list size \"" + std::string(text) + "\" is not an integer in line \"" +
+                                    std::string(line) + "\"");
+    return value;
+}
+
+double RealTimeSinceStart() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->time().realTimeSinceStart() : 0;
+}
+
+std::string SecondsText(double seconds) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(seconds));
+    return std::string(buffer, result.ptr);
+}
+
+bool AcceptListName(std::string_view name, std::string_view what) {
+    if (packs::IsSafeEntryName(name)) return true;
+    engine::Debug::LogError(std::string(what) + " \"" + std::string(name) +
+                            "\" refused: it would leave the data folder");
+    return false;
+}
+
+std::string ReadLocalText(const std::string& name) {
+    const auto bytes = ReadLocalFile(OrvResourceManager::GetResourceLocalPath(name));
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+std::string WriteLocalText(const std::string& name, const std::string& text) {
+    if (text.empty()) return {};
+    return WriteLocalFileWhole(OrvResourceManager::GetResourceLocalPath(name),
+                               std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+std::optional<BundleContainer> ReadLocalBundleList(const std::string& name) {
+    std::string error;
+    auto list = ParseBundleContainer(ReadLocalText(name), &error);
+    if (!list && !error.empty())
+        engine::Debug::LogError("Local list \"" + name + "\" cannot be read, taken as absent: " + error);
+    return list;
+}
+
+std::string WriteLocalBundleList(const std::string& name, const BundleContainer& list) {
+    return WriteLocalText(name, WriteBundleContainer(list));
+}
+
+std::shared_ptr<UnpackJob> StartUnpackJob(engine::Routine routine) {
+    auto job = std::make_shared<UnpackJob>();
+    std::weak_ptr<UnpackJob> weak = job;
+    job->info = Coroutines::Start(std::move(routine), [weak](CoroutineInfo& info, ENotifyCause cause) {
+        if (auto owner = weak.lock()) {
+            owner->ended = true;
+            owner->ok = cause == ENotifyCause::Ok;
+            owner->error = cause == ENotifyCause::Error ? info.errorMessage() : std::string("stopped");
+        }
+    });
+    return job;
+}
+
+std::string UnpackFailureText(const std::string& what, const std::string& error) {
+    const bool full = error.find("No space left") != std::string::npos || error.find("Disk full") != std::string::npos;
+    return std::string(full ? "Disk full: " : "") + "Unpack of " + what + " failed: " + error;
+}
+
+}  // namespace orv
