@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -16,6 +17,11 @@ namespace orv {
 std::optional<std::vector<std::uint8_t>> ReadLocalFile(const std::filesystem::path& path);
 // ExtensionUtil.MD5 of the file's bytes; nullopt when it cannot be read.
 std::optional<std::string> LocalFileMD5(const std::filesystem::path& path);
+
+// The compare step of the updates: whether the file is there and, if so,
+// whether its digest equals the listed one exactly.
+enum class LocalFileCheck { Missing, Current, Stale };
+LocalFileCheck CheckLocalFile(const std::filesystem::path& path, std::string_view listedDigest);
 
 // Where a download or a new version of `path` is written before it is
 // renamed into place: a new name beside it on every call, so two runs that

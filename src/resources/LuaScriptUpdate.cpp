@@ -122,12 +122,10 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         const fs::path local = GetResourceLocalPath(name);
         std::error_code error;
         fs::create_directories(local.parent_path(), error);
-        if (fs::exists(local, error)) {
-            if (LocalFileMD5(local) == digest) {  // exact: a lower-case digest never matches
-                CountScript();
-                continue;
-            }
-            fs::remove(local, error);
+        switch (CheckLocalFile(local, digest)) {  // exact: a lower-case digest never matches
+            case LocalFileCheck::Current: CountScript(); continue;
+            case LocalFileCheck::Stale: fs::remove(local, error); break;
+            case LocalFileCheck::Missing: break;
         }
 
         const std::string address = GetLuaPath(name);
