@@ -57,14 +57,12 @@ engine::Routine OrvResourceManager::DataPackedRoutine(bool checkSize, std::vecto
             std::error_code error;
             fs::create_directories(local.parent_path(), error);
             const std::string digest(fields.size() > 1 ? Trim(fields[1]) : std::string_view());
-            if (fs::exists(local, error)) {
-                if (fields.size() < 2)
-                    throw std::invalid_argument("data list line without a digest: \"" + std::string(line) + "\"");
-                if (LocalFileMD5(local) == digest) {  // exact: a lower-case digest never matches
-                    dataPackedCount += 1;
-                    continue;
-                }
-                fs::remove(local, error);
+            if (fs::exists(local, error) && fields.size() < 2)
+                throw std::invalid_argument("data list line without a digest: \"" + std::string(line) + "\"");
+            switch (CheckLocalFile(local, digest)) {  // exact: a lower-case digest never matches
+                case LocalFileCheck::Current: dataPackedCount += 1; continue;
+                case LocalFileCheck::Stale: fs::remove(local, error); break;
+                case LocalFileCheck::Missing: break;
             }
             if (checkSize) {
                 const std::int32_t size = ParseListSize(fields.size() > 2 ? fields[2] : std::string_view(), line);

@@ -12,6 +12,7 @@
 
 #include "engine/Debug.h"
 #include "engine/web/WebRequest.h"
+#include "resources/ImageRecord.h"
 #include "resources/LineList.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
@@ -49,31 +50,17 @@ void RemoveNumberedArchives() {
     for (const auto& path : doomed) fs::remove(path, error);
 }
 
-// The local image record: name to installed digest, in the order of first
-// appearance. A name recorded twice keeps its later digest, and the record
-// is then written anew with one line per name.
+// The local image record of the list; a name recorded twice keeps its
+// later digest, and the record is then written anew with one line a name.
 std::map<std::string, std::string> ReadImageRecord(const std::string& listName) {
-    const std::string text = ReadLocalText(listName);
-    std::map<std::string, std::string> record;
-    std::vector<std::string> order;
-    bool repeated = false;
-    for (std::string_view line : SplitLines(text)) {
-        const auto fields = SplitFields(line);
-        if (fields.size() < 2 || fields[0].empty()) continue;
-        const std::string name(fields[0]);
-        const auto [at, added] = record.insert_or_assign(name, std::string(Trim(fields[1])));
-        if (added) order.push_back(name);
-        else repeated = true;
-    }
-    if (repeated) {
-        std::string rewritten;
-        for (const std::string& name : order) rewritten += name + "|" + record[name] + "\n";
+    ImageRecord record = ParseImageRecord(ReadLocalText(listName));
+    if (record.repeated) {
         std::error_code error;
         fs::remove(OrvResourceManager::GetResourceLocalPath(listName), error);
-        if (const std::string failed = WriteLocalText(listName, rewritten); !failed.empty())
+        if (const std::string failed = WriteLocalText(listName, record.Text()); !failed.empty())
             engine::Debug::LogError(failed);
     }
-    return record;
+    return std::move(record.digests);
 }
 
 std::uintmax_t FileLength(const fs::path& path) {
