@@ -94,6 +94,37 @@ protected:
         auto info = orv::Coroutines::Start(std::move(routine));
         return RunUntil([&] { return info->ended(); });
     }
+    // A new start of the client on the same data folder.
+    void Reboot() {
+        orv::Coroutines::ResetForTests();
+        orv::RMSPackedLoad::ResetForTests();
+        orv::RMSWebLoad::ResetForTests();
+        engine.reset();
+        RM::ResetStatics();
+        MakeEngine(Settings());
+        Build();
+        orv::CompressManager::ResetForTests();
+        orv::CompressManager::SetRoutineStarter(orv::Coroutines::Starter());
+        orv::CompressManager::SetPersistentDataPath(engine->application().persistentDataFolder());
+    }
+    // Everything a boot and the game's first steps run, in order.
+    void UpdateEverything() {
+        RM::Initialize();
+        ASSERT_TRUE(RM::initialized);
+        RM::UpdateLuaScripts();
+        ASSERT_TRUE(RunUntil([] { return RM::luaInitialized; }));
+        RM::UpdateDataPacked(false, {"Tables.dat"});
+        ASSERT_TRUE(RunUntil([] { return RM::dataDownloadDone; }));
+        RM::UpdateImagePack(false, {"Jma.dat"});
+        ASSERT_TRUE(RunUntil([] { return RM::checkImageDone && orv::RMSPackedLoad::downloadList.empty() &&
+                                         orv::RMSPackedLoad::totalDecompressCount == 0; }));
+        ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
+        ASSERT_TRUE(RunRoutine(RM::DownloadAllAsset()));
+        EXPECT_EQ(RM::state(), State::Normal);
+    }
+    int Fetches() const {
+        return Logged("Update Lua : ") + Logged("Update Data : ") + Logged("Start Download : ");
+    }
     int Logged(const std::string& prefix) const {
         int n = 0;
         for (const auto& line : log.Texts(LogType::Log)) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
@@ -101,6 +132,29 @@ protected:
     }
     fs::path data, content;
 };
+
+TEST_F(UpdateRoutinesTest, AFullUpdateInstallsEverythingAndTheNextBootFetchesNothing) {
+    const std::string ui = Bundle("ui"), late = Bundle("late"), picture = Noise(200000, 5);
+    WriteFile(content / "data/Tables/Tables/items.txt", "items");
+    WriteFile(content / "images/Jma/Jma/hero_0.jmxa", picture);
+    WriteFile(content / "bundles/ui.bnd3d", ui);
+    WriteFile(content / "bundles/late.bnd3d", late);
+    WriteFile(content / "base/Base0/ui.bnd3d", ui);
+    BuildTree();
+    RM::resourceVersion.clear();
+    UpdateEverything();
+    EXPECT_EQ(ReadAll(data / "Tables/items.txt"), "items");
+    EXPECT_EQ(ReadAll(data / "Jma/hero_0.jmxa"), picture);
+    EXPECT_EQ(ReadAll(data / "ui.bnd3d"), ui);
+    EXPECT_EQ(ReadAll(data / "late.bnd3d"), late);
+    EXPECT_TRUE(fs::exists(data / "Lua/Logic/Game.lua"));
+    EXPECT_EQ(Fetches(), 5);  // a script, a data file, an image pack, the package, one bundle
+
+    Reboot();
+    log.Clear();
+    UpdateEverything();
+    EXPECT_EQ(Fetches(), 0);
+}
 
 TEST_F(UpdateRoutinesTest, DataPacksInstallOnceAndSkipWhatIsCurrent) {
     WriteFile(content / "data/Tables/Tables/items.txt", "items");
