@@ -87,10 +87,27 @@ fs::path StagingPathFor(const fs::path& path) {
     return staged;
 }
 
+namespace {
+std::function<void(const char*)>& StepHook() {
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetUpdateStepHook(std::function<void(const char* step)> hook) { StepHook() = std::move(hook); }
+
+void UpdateStep(const char* step) {
+    if (StepHook()) StepHook()(step);
+}
+
 std::string InstallStagedFile(const fs::path& staged, const fs::path& path) {
+    UpdateStep("staged");
     std::error_code error;
     fs::rename(staged, path, error);
-    if (!error) return {};
+    if (!error) {
+        UpdateStep("installed");
+        return {};
+    }
     fs::remove(staged, error);
     return "cannot move " + staged.string() + " into place: " + error.message();
 }

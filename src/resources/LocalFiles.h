@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +35,11 @@ std::filesystem::path StagingPathFor(const std::filesystem::path& path);
 std::string WriteLocalFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // Renames a complete staging file onto path; the error text, or empty.
 std::string InstallStagedFile(const std::filesystem::path& staged, const std::filesystem::path& path);
+
+// A seam for the crash tests: called at each step of an update where a
+// kill matters (a staging file complete, a file renamed into place, an
+// unpack done, a record written). No hook: nothing happens.
+void SetUpdateStepHook(std::function<void(const char* step)> hook);
+void UpdateStep(const char* step);
 
 }  // namespace orv

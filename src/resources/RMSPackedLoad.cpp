@@ -163,6 +163,7 @@ engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
         Fail("Disk full");
         co_return;
     }
+    UpdateStep("unpacked");
     co_yield engine::NextFrame{};
     engine::Debug::Log("Decompress Done : " + info.depressSavePath);
     fs::remove(info.loadSavePath, error);
@@ -173,6 +174,7 @@ engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
         Fail("Disk full");
         co_return;
     }
+    UpdateStep("recorded");
     decompressedCount += 1;
     Util::ClearMemory();
     decompressCoroutine.reset();

@@ -160,10 +160,12 @@ engine::Routine RMSWebLoad::UnpackRoutine(std::shared_ptr<RequestState> state) {
         Fail(UnpackFailureText(info.name, job->error));
         co_return;
     }
+    UpdateStep("unpacked");
     engine::Debug::Log("Decompress Done : " + info.name);
     decompressCoroutine.reset();
     decompressedCount += 1;
     if (state->callback) state->callback(info);
+    UpdateStep("recorded");
 }
 
 }  // namespace orv

@@ -1,137 +1,13 @@
 // The data and image pack updates, the size checks and the package and
 // bundle downloads against a real HTTPS server that serves a tree the
 // content tool builds in the test.
-#include "resources/ResourceFixture.h"
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <thread>
-
-#include "boot/ExtensionUtil.h"
-#include "packs/CompressManager.h"
-#include "resources/BundleList.h"
-#include "resources/UpdateTree.h"
+#include "resources/UpdateTreeFixture.h"
 
 namespace resource_tests {
 namespace {
 
 namespace fs = std::filesystem;
 using engine::LogType;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("(missing)");
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Noise(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
-    return bytes;
-}
-
-std::string Md5(const std::string& bytes) {
-    return orv::ExtensionUtil::MD5(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-}
-
-class UpdateRoutinesTest : public ResourceTest {
-protected:
-    void SetUp() override {
-        ResourceTest::SetUp();
-        if (IsSkipped()) return;
-        orv::CompressManager::ResetForTests();
-        orv::CompressManager::SetRoutineStarter(orv::Coroutines::Starter());
-        orv::CompressManager::SetPersistentDataPath(engine->application().persistentDataFolder());
-        RM::resourceVersion = "v1";
-        data = engine->application().persistentDataFolder();
-        fs::create_directories(data);
-        content = dir / "content";
-        WriteFile(dir / "scripts/Logic/Game.lua", "print('game')");
-    }
-    void TearDown() override {
-        ResourceTest::TearDown();
-        orv::CompressManager::ResetForTests();
-    }
-    // The tree of resource version "v1" below this test's "live/" folder.
-    void BuildTree() {
-        orvtool::UpdateTreeOptions options;
-        options.scripts = dir / "scripts";
-        options.output = server_->Root() / fs::path(live).parent_path().parent_path();
-        options.dataVersion = "v1";
-        options.content = content;
-        orvtool::WriteUpdateTree(options);
-    }
-    fs::path Served(const std::string& name) const { return server_->Root() / live / "v1" / name; }
-    // A bundle file of our engine's format, built by the content tool's writer.
-    std::string Bundle(const std::string& text) {
-        const fs::path source = dir / "bundle-src" / text;
-        WriteFile(source / "a.txt", text);
-        const fs::path out = dir / (text + ".bnd3d");
-        const std::string command = std::string(ORVTOOL) + " bundle " + source.string() + " -o " + out.string() + " >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-        return ReadAll(out);
-    }
-    // Frames until the condition holds (false on time-out).
-    bool RunUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            Frames(1, 0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        Frames(2, 0.02);
-        return true;
-    }
-    bool RunRoutine(engine::Routine routine) {
-        auto info = orv::Coroutines::Start(std::move(routine));
-        return RunUntil([&] { return info->ended(); });
-    }
-    // A new start of the client on the same data folder.
-    void Reboot() {
-        orv::Coroutines::ResetForTests();
-        orv::RMSPackedLoad::ResetForTests();
-        orv::RMSWebLoad::ResetForTests();
-        engine.reset();
-        RM::ResetStatics();
-        MakeEngine(Settings());
-        Build();
-        orv::CompressManager::ResetForTests();
-        orv::CompressManager::SetRoutineStarter(orv::Coroutines::Starter());
-        orv::CompressManager::SetPersistentDataPath(engine->application().persistentDataFolder());
-    }
-    // Everything a boot and the game's first steps run, in order.
-    void UpdateEverything() {
-        RM::Initialize();
-        ASSERT_TRUE(RM::initialized);
-        RM::UpdateLuaScripts();
-        ASSERT_TRUE(RunUntil([] { return RM::luaInitialized; }));
-        RM::UpdateDataPacked(false, {"Tables.dat"});
-        ASSERT_TRUE(RunUntil([] { return RM::dataDownloadDone; }));
-        RM::UpdateImagePack(false, {"Jma.dat"});
-        ASSERT_TRUE(RunUntil([] { return RM::checkImageDone && orv::RMSPackedLoad::downloadList.empty() &&
-                                         orv::RMSPackedLoad::totalDecompressCount == 0; }));
-        ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
-        ASSERT_TRUE(RunRoutine(RM::DownloadAllAsset()));
-        EXPECT_EQ(RM::state(), State::Normal);
-    }
-    int Fetches() const {
-        return Logged("Update Lua : ") + Logged("Update Data : ") + Logged("Start Download : ");
-    }
-    int Logged(const std::string& prefix) const {
-        int n = 0;
-        for (const auto& line : log.Texts(LogType::Log)) n += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return n;
-    }
-    fs::path data, content;
-};
 
 TEST_F(UpdateRoutinesTest, AFullUpdateInstallsEverythingAndTheNextBootFetchesNothing) {
     const std::string ui = Bundle("ui"), late = Bundle("late"), picture = Noise(200000, 5);
