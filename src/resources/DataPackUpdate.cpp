@@ -59,12 +59,18 @@ engine::Routine OrvResourceManager::DataPackedRoutine(bool checkSize, std::vecto
             const std::string digest(fields.size() > 1 ? Trim(fields[1]) : std::string_view());
             if (fs::exists(local, error) && fields.size() < 2)
                 throw std::invalid_argument("data list line without a digest: \"" + std::string(line) + "\"");
-            switch (CheckLocalFile(local, digest)) {  // exact: a lower-case digest never matches
-                case LocalFileCheck::Current: dataPackedCount += 1; continue;
-                case LocalFileCheck::Stale: fs::remove(local, error); break;
-                case LocalFileCheck::Missing: break;
+            const LocalFileCheck check = CheckLocalFile(local, digest);  // exact: a lower-case digest never matches
+            if (check == LocalFileCheck::Current) {
+                dataPackedCount += 1;
+                continue;
             }
+            // A stale file stays until its replacement is renamed over it, so
+            // a kill never leaves the name empty; a failed fetch removes it.
+            auto dropStale = [&] {
+                if (check == LocalFileCheck::Stale) fs::remove(local, error);
+            };
             if (checkSize) {
+                dropStale();
                 const std::int32_t size = ParseListSize(fields.size() > 2 ? fields[2] : std::string_view(), line);
                 currentDownloadSize += size;
                 currentDepressSize += size;
@@ -72,6 +78,7 @@ engine::Routine OrvResourceManager::DataPackedRoutine(bool checkSize, std::vecto
             }
             if (digest.empty()) {
                 // Nothing to check a download against: skipped, not counted.
+                dropStale();
                 engine::Debug::LogError("Data list line without a digest skipped: " + std::string(line));
                 continue;
             }
@@ -83,16 +90,18 @@ engine::Routine OrvResourceManager::DataPackedRoutine(bool checkSize, std::vecto
             if (request->Result() != engine::WebRequestResult::Success) {
                 engine::Debug::LogError(RequestFailure(address, *request));
                 fs::remove(staged, error);
-                if (IsStorageFailure(*request)) {
+                if (IsStorageFailure(*request)) {  // the old file stays as it was
                     SetState(EState::SaveDataError);
                     co_return;
                 }
+                dropStale();
                 continue;
             }
             if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
                 engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
                                         " does not match the listed " + digest + "; not installed");
                 fs::remove(staged, error);
+                dropStale();
                 continue;
             }
             if (const std::string failed = InstallStagedFile(staged, local); !failed.empty()) {

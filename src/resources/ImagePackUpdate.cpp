@@ -108,7 +108,9 @@ engine::Routine OrvResourceManager::ImagePackRoutine(bool checkSize, std::vector
             if (recorded != record.end() && fs::exists(local, error)) {
                 if (recorded->second == Trim(fields[1]) && FileLength(local) == static_cast<std::uintmax_t>(size))
                     continue;
-                fs::remove(local, error);
+                // Only a size check removes it here; an install renames the new
+                // file over it, so a kill never leaves the name empty.
+                if (checkSize) fs::remove(local, error);
             }
             const fs::path packed = fs::path(local) += ".lz4";
             const PackedResourceInfo info{listName, name, local.string(), packed.string(), packedSize};

@@ -122,11 +122,16 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         const fs::path local = GetResourceLocalPath(name);
         std::error_code error;
         fs::create_directories(local.parent_path(), error);
-        switch (CheckLocalFile(local, digest)) {  // exact: a lower-case digest never matches
-            case LocalFileCheck::Current: CountScript(); continue;
-            case LocalFileCheck::Stale: fs::remove(local, error); break;
-            case LocalFileCheck::Missing: break;
+        // A stale file stays until its replacement is renamed over it, so a
+        // kill never leaves the name empty; a failed fetch removes it.
+        const LocalFileCheck check = CheckLocalFile(local, digest);  // exact: a lower-case digest never matches
+        if (check == LocalFileCheck::Current) {
+            CountScript();
+            continue;
         }
+        auto dropStale = [&] {
+            if (check == LocalFileCheck::Stale) fs::remove(local, error);
+        };
 
         const std::string address = GetLuaPath(name);
         engine::Debug::Log("Update Lua : " + address);
@@ -137,16 +142,19 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         co_yield std::shared_ptr<engine::AsyncOperation>(request);
         if (request->Result() != engine::WebRequestResult::Success) {
             engine::Debug::LogError(address + " : " + request->Error());
-            if (IsStorageFailure(*request)) {
+            fs::remove(staged, error);
+            if (IsStorageFailure(*request)) {  // the old file stays as it was
                 SetState(EState::SaveDataError);
                 co_return;
             }
+            dropStale();
             continue;
         }
         if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
             engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
                                     " does not match the listed " + digest + "; not installed");
             fs::remove(staged, error);
+            dropStale();
             continue;
         }
         if (const std::string failed = InstallStagedFile(staged, local); !failed.empty()) {

@@ -92,18 +92,25 @@ protected:
         auto info = orv::Coroutines::Start(std::move(routine));
         return RunUntil([&] { return info->ended(); });
     }
-    // A new start of the client on the same data folder.
-    void Reboot() {
+    // The client stopped: no engine, no routines, the statics cleared.
+    void Shutdown() {
         orv::Coroutines::ResetForTests();
         orv::RMSPackedLoad::ResetForTests();
         orv::RMSWebLoad::ResetForTests();
         engine.reset();
         RM::ResetStatics();
+        orv::CompressManager::ResetForTests();
+    }
+    // A start of the client on the same data folder.
+    void Start() {
         MakeEngine(Settings());
         Build();
-        orv::CompressManager::ResetForTests();
         orv::CompressManager::SetRoutineStarter(orv::Coroutines::Starter());
         orv::CompressManager::SetPersistentDataPath(engine->application().persistentDataFolder());
+    }
+    void Reboot() {
+        Shutdown();
+        Start();
     }
     // Everything a boot and the game's first steps run, in order.
     void UpdateEverything() {
