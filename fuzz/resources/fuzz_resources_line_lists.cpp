@@ -9,7 +9,6 @@
 
 #include "resources/ImageRecord.h"
 #include "resources/LineList.h"
-#include "resources/UpdateSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -45,18 +45,6 @@ bool SameDigest(std::string_view a, std::string_view b) {
            });
 }
 
-std::int32_t ParseListSize(std::string_view field, std::string_view line) {
-    const std::string_view text = Trim(field);
-    std::int32_t value = 0;
-    const char* first = text.data();
-    if (!text.empty() && text.front() == '+') ++first;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("list size \"" + std::string(text) + "\" is not an integer in line \"" +
-                                    std::string(line) + "\"");
-    return value;
-}
-
 double RealTimeSinceStart() {
     engine::Engine* engine = engine::Engine::Current();
     return engine ? engine->time().realTimeSinceStart() : 0;

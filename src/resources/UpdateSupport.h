@@ -11,6 +11,7 @@
 
 #include "engine/Routine.h"
 #include "resources/BundleList.h"
+#include "resources/LineList.h"
 
 namespace engine {
 class WebRequest;
@@ -32,9 +33,6 @@ std::string RequestFailure(const std::string& address, const engine::WebRequest&
 // Digests compared in either letter case: used only to accept a download,
 // never to decide whether a local file is current (that test is exact).
 bool SameDigest(std::string_view a, std::string_view b);
-// A size field of a list: a decimal 32-bit integer after trimming; throws
-// std::invalid_argument otherwise (the routine ends, the scheduler logs it).
-std::int32_t ParseListSize(std::string_view field, std::string_view line);
 // Seconds since start-up of the running engine (0 without one), and the
 // float as the log lines write it.
 double RealTimeSinceStart();
