@@ -84,30 +84,12 @@ engine::Routine OrvResourceManager::DataPackedRoutine(bool checkSize, std::vecto
             }
             const std::string address = GetResourcePackedPath(name);
             engine::Debug::Log("Update Data : " + address);
-            const fs::path staged = StagingPathFor(local);
-            auto request = SendGetToFile(address, staged.string());
-            co_yield std::shared_ptr<engine::AsyncOperation>(request);
-            if (request->Result() != engine::WebRequestResult::Success) {
-                engine::Debug::LogError(RequestFailure(address, *request));
-                fs::remove(staged, error);
-                if (IsStorageFailure(*request)) {  // the old file stays as it was
-                    SetState(EState::SaveDataError);
-                    co_return;
-                }
-                dropStale();
-                continue;
-            }
-            if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
-                engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
-                                        " does not match the listed " + digest + "; not installed");
-                fs::remove(staged, error);
-                dropStale();
-                continue;
-            }
-            if (const std::string failed = InstallStagedFile(staged, local); !failed.empty()) {
-                engine::Debug::LogError(failed);
-                SetState(EState::SaveDataError);
-                co_return;
+            const ListedFetch fetch = StartListedFetch(address, local, digest, check == LocalFileCheck::Stale);
+            co_yield std::shared_ptr<engine::AsyncOperation>(fetch.request);
+            switch (FinishListedFetch(fetch)) {
+                case FetchOutcome::Installed: break;
+                case FetchOutcome::Skipped: continue;  // not counted, no retry
+                case FetchOutcome::StorageFailure: SetState(EState::SaveDataError); co_return;
             }
             dataPackedCount += 1;
         }

@@ -79,42 +79,20 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         std::error_code error;
         fs::create_directories(local.parent_path(), error);
         // A stale file stays until its replacement is renamed over it, so a
-        // kill never leaves the name empty; a failed fetch removes it.
+        // kill never leaves the name empty.
         const LocalFileCheck check = CheckLocalFile(local, digest);  // exact: a lower-case digest never matches
         if (check == LocalFileCheck::Current) {
             CountScript();
             continue;
         }
-        auto dropStale = [&] {
-            if (check == LocalFileCheck::Stale) fs::remove(local, error);
-        };
-
         const std::string address = GetLuaPath(name);
         engine::Debug::Log("Update Lua : " + address);
-        const fs::path staged = StagingPathFor(local);
-        auto request = SendGetToFile(address, staged.string());
-        co_yield std::shared_ptr<engine::AsyncOperation>(request);
-        if (request->Result() != engine::WebRequestResult::Success) {
-            engine::Debug::LogError(RequestFailure(address, *request));
-            fs::remove(staged, error);
-            if (IsStorageFailure(*request)) {  // the old file stays as it was
-                SetState(EState::SaveDataError);
-                co_return;
-            }
-            dropStale();
-            continue;
-        }
-        if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
-            engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
-                                    " does not match the listed " + digest + "; not installed");
-            fs::remove(staged, error);
-            dropStale();
-            continue;
-        }
-        if (const std::string failed = InstallStagedFile(staged, local); !failed.empty()) {
-            engine::Debug::LogError(failed);
-            SetState(EState::SaveDataError);
-            co_return;
+        const ListedFetch fetch = StartListedFetch(address, local, digest, check == LocalFileCheck::Stale);
+        co_yield std::shared_ptr<engine::AsyncOperation>(fetch.request);
+        switch (FinishListedFetch(fetch)) {
+            case FetchOutcome::Installed: break;
+            case FetchOutcome::Skipped: continue;  // not counted, no retry
+            case FetchOutcome::StorageFailure: SetState(EState::SaveDataError); co_return;
         }
         CountScript();
     }

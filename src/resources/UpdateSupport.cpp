@@ -45,6 +45,34 @@ bool SameDigest(std::string_view a, std::string_view b) {
            });
 }
 
+ListedFetch StartListedFetch(std::string address, std::filesystem::path local, std::string digest, bool replacesStale) {
+    ListedFetch fetch{std::move(address), std::move(local), {}, std::move(digest), replacesStale, nullptr};
+    fetch.staged = StagingPathFor(fetch.local);
+    fetch.request = SendGetToFile(fetch.address, fetch.staged.string());
+    return fetch;
+}
+
+FetchOutcome FinishListedFetch(const ListedFetch& fetch) {
+    std::error_code error;
+    const engine::WebRequest& request = *fetch.request;
+    if (request.Result() != engine::WebRequestResult::Success) {
+        engine::Debug::LogError(RequestFailure(fetch.address, request));
+        std::filesystem::remove(fetch.staged, error);
+        if (IsStorageFailure(request)) return FetchOutcome::StorageFailure;
+    } else if (const auto got = LocalFileMD5(fetch.staged); !got || !SameDigest(*got, fetch.digest)) {
+        engine::Debug::LogError(fetch.address + " : digest " + got.value_or("(unreadable)") +
+                                " does not match the listed " + fetch.digest + "; not installed");
+        std::filesystem::remove(fetch.staged, error);
+    } else if (const std::string failed = InstallStagedFile(fetch.staged, fetch.local); !failed.empty()) {
+        engine::Debug::LogError(failed);
+        return FetchOutcome::StorageFailure;
+    } else {
+        return FetchOutcome::Installed;
+    }
+    if (fetch.replacesStale) std::filesystem::remove(fetch.local, error);
+    return FetchOutcome::Skipped;
+}
+
 double RealTimeSinceStart() {
     engine::Engine* engine = engine::Engine::Current();
     return engine ? engine->time().realTimeSinceStart() : 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,24 @@ std::shared_ptr<engine::WebRequest> SendGetToFile(const std::string& address, co
 bool IsStorageFailure(const engine::WebRequest& request);
 // The failure text of a finished request: address + " : " + the error.
 std::string RequestFailure(const std::string& address, const engine::WebRequest& request);
+
+// One listed file fetched by an update: streamed into a staging file beside
+// `local`, installed (renamed over it) only when its bytes match the listed
+// digest. A stale file stays until then.
+struct ListedFetch {
+    std::string address;
+    std::filesystem::path local;
+    std::filesystem::path staged;
+    std::string digest;
+    bool replacesStale = false;
+    std::shared_ptr<engine::WebRequest> request;  // yield it to wait
+};
+ListedFetch StartListedFetch(std::string address, std::filesystem::path local, std::string digest, bool replacesStale);
+enum class FetchOutcome { Installed, Skipped, StorageFailure };
+// Once the request has finished. A failure is logged; a failed request or
+// a digest mismatch also removes the stale file (Skipped); a failure of the
+// device's storage leaves it as it was (StorageFailure).
+FetchOutcome FinishListedFetch(const ListedFetch& fetch);
 
 // Digests compared in either letter case: used only to accept a download,
 // never to decide whether a local file is current (that test is exact).
