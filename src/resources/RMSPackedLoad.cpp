@@ -123,9 +123,7 @@ engine::Routine RMSPackedLoad::DownloadRoutine(std::shared_ptr<PackedRequestStat
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     const fs::path staged = StagingPathFor(target);
-    auto request = engine::WebRequest::Get(state->loadPath);
-    request->SetDownloadFile(staged);
-    engine::WebRequests::Default().Send(request);
+    auto request = SendGetToFile(state->loadPath, staged.string());
     co_yield std::shared_ptr<engine::AsyncOperation>(request);
     if (state->dropped) {
         fs::remove(staged, error);
