@@ -40,14 +40,8 @@ const char* kBound[] = {
     "DownloadFile", "SendSite", "SendRecipt", "ReadText", "WriteText", "ReadByte", "WriteByte",
     "WriteByteAtPackedLocal", "RemoveFile", "ELoadState.New", "ELoadState.Loading", "ELoadState.Loaded",
     "ELoadState.NotFound",
-};
-
-// Names of the update routines, the asset service and the queues' progress,
-// which come with those parts of the resource manager.
-const char* kNotYetBound[] = {
     "UpdateLuaScripts", "UpdateDataPacked", "UpdateImagePack", "CheckPackageSzie", "CheckResourceSzie",
-    "downloadedSize", "totalDownloadSize", "decompressedCount",
-    "totalDecompressCount", "downloadDone",
+    "downloadedSize", "totalDownloadSize", "decompressedCount", "totalDecompressCount", "downloadDone",
 };
 
 class ResourceBindingTest : public HostTest {
