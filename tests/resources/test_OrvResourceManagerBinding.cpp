@@ -76,10 +76,6 @@ protected:
 
 TEST_F(ResourceBindingTest, EveryNameTheScriptsUseIsReachable) {
     for (const std::string name : kBound) EXPECT_TRUE(Truthy("OrvResourceManager." + name + " ~= nil")) << name;
-    std::string missing;
-    for (const std::string name : kNotYetBound)
-        if (!Truthy("OrvResourceManager." + name + " ~= nil")) missing += " " + name;
-    if (!missing.empty()) std::printf("OrvResourceManager names not yet bound:%s\n", missing.c_str());
 }
 
 TEST_F(ResourceBindingTest, ReadOnlyMembersRefuseWritesAndUIMembersCanBeReplaced) {

@@ -20,6 +20,7 @@
 #include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
+#include "resources/OrvResourceManager.h"
 #include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
 #include "services/Services_lua.h"
@@ -61,6 +62,8 @@ void InstallGameManagers() {
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
     AssetLoads::RouteQueuedLoads();
+    // LoadAllAssets first brings the packages and bundles up to date.
+    AssetLoads::SetFullDownloadSteps(&OrvResourceManager::DownloadAllPackage, &OrvResourceManager::DownloadAllAsset);
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
