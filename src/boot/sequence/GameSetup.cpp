@@ -21,6 +21,8 @@
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
 #include "rolepic/RolepicBindings.h"
+#include "rolepic/images/TextureManager.h"
+#include "rolepic/images/TextureManager_lua.h"
 #include "services/Services_lua.h"
 
 namespace luabind {
@@ -62,6 +64,8 @@ void InstallGameManagers() {
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterTextureManagerBindings);
+    GameManager::SetImageArchiveClear(&TextureManager::Clear);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIEventPrefabClasses();
