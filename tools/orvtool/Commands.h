@@ -15,5 +15,6 @@ void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample
 void RegisterRolepicArchiveCommands(CLI::App& app);  // role picture archives, first pack, image pack list
 void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
+void RegisterImageArchiveCommands(CLI::App& app);  // picture archives (.jmg, .pmg) and their pack list
 
 }  // namespace orvtool
