@@ -17,6 +17,11 @@ uint32_t ReadLE(std::span<const uint8_t> bytes, size_t at, int count) {
 
 }  // namespace
 
+const std::string& ImageInfo::filePath() const {
+    static const std::string none;
+    return file ? *file : none;
+}
+
 std::string ImageEntryKey(std::span<const uint8_t> nameField) {
     const auto field = nameField.first(std::min(nameField.size(), IMAGE_NAME_FIELD_SIZE));
     const auto dot = std::find(field.begin(), field.end(), static_cast<uint8_t>('.'));
@@ -32,12 +37,13 @@ std::vector<ImageInfo> ReadImageIndex(std::span<const uint8_t> head, uint64_t ar
     if (head.size() < ImageIndexSize(count))
         throw std::runtime_error("archive index of " + std::to_string(count) + " entries runs past the end (" +
                                  std::to_string(head.size()) + " bytes)");
+    const auto file = std::make_shared<const std::string>(filePath);
     std::vector<ImageInfo> entries;
     entries.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         const size_t at = 2 + IMAGE_INDEX_SLOT_SIZE * k;
         ImageInfo info;
-        info.filePath = filePath;
+        info.file = file;
         try {
             info.name = ImageEntryKey(head.subspan(at + 1, IMAGE_NAME_FIELD_SIZE));
         } catch (const std::runtime_error& e) {
@@ -93,10 +99,10 @@ ImageEntry DecodeImageEntry(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> ReadImageEntryBytes(ArchiveStream& archive, const ImageInfo& info) {
     if (info.position < 0 || info.size < 0 ||
         static_cast<uint64_t>(info.position) + static_cast<uint64_t>(info.size) > archive.size())
-        throw std::runtime_error("picture " + info.name + " lies past the end of " + info.filePath);
+        throw std::runtime_error("picture " + info.name + " lies past the end of " + info.filePath());
     std::vector<uint8_t> bytes(static_cast<size_t>(info.size));
     if (archive.ReadAt(static_cast<uint64_t>(info.position), bytes) != bytes.size())
-        throw std::runtime_error("picture " + info.name + " could not be read from " + info.filePath);
+        throw std::runtime_error("picture " + info.name + " could not be read from " + info.filePath());
     return bytes;
 }
 

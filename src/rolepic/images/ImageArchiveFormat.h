@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ inline constexpr size_t IMAGE_ENTRY_HEADER_SIZE = 10;
 
 // One archive index entry.
 struct ImageInfo {
-    std::string filePath;  // the archive that holds it
-    std::string name;      // the key: the file name up to its first "."
+    std::shared_ptr<const std::string> file;  // the archive that holds it, shared by its entries
+    std::string name;                         // the key: the file name up to its first "."
     int32_t position = 0;
     int32_t size = 0;
+
+    // Full path of the archive file.
+    const std::string& filePath() const;
 };
 
 constexpr size_t ImageIndexSize(size_t entryCount) { return 2 + IMAGE_INDEX_SLOT_SIZE * entryCount; }

@@ -48,10 +48,15 @@ std::string NotFound(const char* what, const std::string& name) {
 int32_t TextureManager::maxAssetSize = TextureManager::maxAssetSize_S;
 int32_t TextureManager::totalUICost = 0;
 
-bool TextureManager::IgnoreCaseLess::operator()(const std::string& a, const std::string& b) const {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
-    });
+size_t TextureManager::IgnoreCaseHash::operator()(const std::string& s) const {
+    size_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (char c : s) h = (h ^ static_cast<unsigned char>(FoldCase(c))) * 1099511628211ull;
+    return h;
+}
+
+bool TextureManager::IgnoreCaseEqual::operator()(const std::string& a, const std::string& b) const {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 const TextureManager::InfoMap& TextureManager::jpgInfos() { return S().jpgInfos; }
@@ -84,9 +89,11 @@ void TextureManager::IndexFolder(const char* packedName, const char* extension, 
         try {
             FileArchive archive(file);
             // The whole index is checked before any entry joins.
-            for (ImageInfo& info : ReadImageIndex(archive, file.string())) {
-                const std::string key = info.name;
-                infos.insert_or_assign(key, std::move(info));
+            auto entries = ReadImageIndex(archive, file.string());
+            infos.reserve(infos.size() + entries.size());
+            for (ImageInfo& info : entries) {
+                std::string key = info.name;
+                infos.insert_or_assign(std::move(key), std::move(info));
             }
         } catch (const std::exception& e) {
             RolepicLog::Error("Skipped image archive " + file.string() + ": " + e.what());
@@ -128,9 +135,9 @@ void TextureManager::Reset() {
 engine::Texture2D* TextureManager::MakeTexture(Kind kind, const ImageInfo& info, engine::FilterMode filter) {
     std::unique_ptr<FileArchive>& stream = kind == Kind::Jpg ? S().jpgStream : S().pngStream;
     try {
-        if (!stream || stream->path() != fs::path(info.filePath)) {
+        if (!stream || stream->path().native() != info.filePath()) {
             stream.reset();
-            stream = std::make_unique<FileArchive>(info.filePath);
+            stream = std::make_unique<FileArchive>(info.filePath());
         }
         const std::vector<uint8_t> bytes = ReadImageEntryBytes(*stream, info);
         const ImageEntry entry = DecodeImageEntry(bytes);
@@ -144,7 +151,7 @@ engine::Texture2D* TextureManager::MakeTexture(Kind kind, const ImageInfo& info,
         texture->Apply();
         return texture;
     } catch (const std::exception& e) {
-        const std::string text = "Picture " + info.name + " of " + info.filePath + " cannot be read: " + e.what();
+        const std::string text = "Picture " + info.name + " of " + info.filePath() + " cannot be read: " + e.what();
         RolepicLog::Error(text);
         throw std::runtime_error(text);
     }
@@ -290,7 +297,9 @@ void TextureManager::CheckTextureCost() {
     if (totalUICost < maxAssetSize) return;
     std::vector<std::shared_ptr<TextureAsset>> order;
     for (const auto& [name, asset] : S().textureAssetDic) order.push_back(asset);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a->verTime < b->verTime; });
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return a->verTime != b->verTime ? a->verTime < b->verTime : a->name < b->name;
+    });
     for (const auto& asset : order) {
         if (totalUICost < maxAssetSize) break;
         if (asset->IsVisible() || !asset->uiUseOnly()) continue;

@@ -21,6 +21,7 @@
 #include <span>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/Object.h"
 #include "engine/Texture2D.h"
@@ -40,11 +41,15 @@ public:
     using TextureAsset = orv::TextureAsset;
     using SimpleTextureData = orv::SimpleTextureData;
 
-    struct IgnoreCaseLess {
+    // Archive keys: ASCII letters compare ignoring case, other bytes exactly.
+    struct IgnoreCaseHash {
+        size_t operator()(const std::string& s) const;
+    };
+    struct IgnoreCaseEqual {
         bool operator()(const std::string& a, const std::string& b) const;
     };
-    using InfoMap = std::map<std::string, ImageInfo, IgnoreCaseLess>;
-    using AssetMap = std::map<std::string, std::shared_ptr<TextureAsset>>;
+    using InfoMap = std::unordered_map<std::string, ImageInfo, IgnoreCaseHash, IgnoreCaseEqual>;
+    using AssetMap = std::unordered_map<std::string, std::shared_ptr<TextureAsset>>;
 
     // The folder of a packed-resource kind ("ETCJmg" -> its full path).
     using FolderResolver = std::function<std::string(const std::string& packedName)>;

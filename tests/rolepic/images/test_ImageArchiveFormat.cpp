@@ -29,7 +29,7 @@ TEST(ImageArchiveFormat, WrittenArchiveReadsBackWithKeysBeforeTheFirstDot) {
     EXPECT_EQ(infos[0].name, "bg_001");
     EXPECT_EQ(infos[1].name, "icon");
     EXPECT_EQ(infos[2].name, "a23456789012345678901");  // a name filling all 23 bytes
-    EXPECT_EQ(infos[0].filePath, "/x/a.jmg");
+    EXPECT_EQ(infos[0].filePath(), "/x/a.jmg");
     EXPECT_EQ(infos[0].position, static_cast<int32_t>(orv::ImageIndexSize(3)));
     EXPECT_EQ(infos[0].size, 10 + 3 * 2 * 3);
     const std::span<const uint8_t> entryBytes(bytes.data() + infos[1].position, static_cast<size_t>(infos[1].size));
