@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     engine::Settings settings;
     if (!settingsFile.empty() && !settings.LoadFile(settingsFile)) return 1;
     if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
+    if (!settings.Has("paths.packagedResources")) settings.Set("paths.packagedResources", ORV_PACKAGED_RESOURCES_DIR);
     run.width = static_cast<int>(settings.GetInt("screen.width", run.width));
     run.height = static_cast<int>(settings.GetInt("screen.height", run.height));
 
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
     engine.scenes().Register(orv::FirstSceneController::kMainScene, [&font](engine::Engine&) {
-        orv::BuildResourceScreens(font.get());
+        orv::CreateResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
         CreateDemoLoginScene();
     });

@@ -27,7 +27,7 @@ Vector2 ToNdc(const Rect& r, Vector3 p) {
 }
 }  // namespace
 
-Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
+Ray Camera::RayThroughScreen(Vector3 screenPoint) const {
     Rect r = pixelRect();
     Vector2 ndc = ToNdc(r, screenPoint);
     Quaternion rot = transform()->rotation();
@@ -42,7 +42,7 @@ Ray Camera::ScreenPointToRay(Vector3 screenPoint) const {
     return {pos + d * (nearClipPlane / d.magnitude()), d};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+Vector3 Camera::UnprojectFromScreen(Vector3 screen) const {
     Rect r = pixelRect();
     Vector2 ndc = ToNdc(r, screen);
     Quaternion rot = transform()->rotation();
@@ -52,7 +52,7 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return pos + rot * Vector3(ndc.x * t * aspect() * screen.z, ndc.y * t * screen.z, screen.z);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Vector3 Camera::ProjectToScreen(Vector3 world) const {
     Rect r = pixelRect();
     Vector3 local = Quaternion::Inverse(transform()->rotation()) * (world - transform()->position());
     Vector2 ndc;

@@ -27,11 +27,11 @@ public:
     void SetPixelRect(Rect rect) { pixelRect_ = rect; hasPixelRect_ = true; }
     float aspect() const;
 
-    Ray ScreenPointToRay(Vector3 screenPoint) const;
+    Ray RayThroughScreen(Vector3 screenPoint) const;
     // z of the result is the distance in front of the camera.
-    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ProjectToScreen(Vector3 world) const;
     // z of the input is the distance in front of the camera.
-    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 UnprojectFromScreen(Vector3 screen) const;
 
 private:
     Rect pixelRect_;

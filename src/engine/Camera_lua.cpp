@@ -16,9 +16,9 @@ void RegisterCamera(luabind::State& lua) {
         /// @lua Camera.pixelRect -- Rect in screen pixels, read and write; Camera.aspect read-only
         .Property("pixelRect", &Camera::pixelRect, &Camera::SetPixelRect)
         .ReadOnly("aspect", &Camera::aspect)
-        /// @lua Camera:WorldToScreenPoint(v) -> Vector3; Camera:ScreenToWorldPoint(v) -> Vector3 -- z is the depth
-        .Method("WorldToScreenPoint", &Camera::WorldToScreenPoint)
-        .Method("ScreenToWorldPoint", &Camera::ScreenToWorldPoint);
+        /// @lua Camera:ProjectToScreen(v) -> Vector3; Camera:UnprojectFromScreen(v) -> Vector3 -- z is the depth
+        .Method("ProjectToScreen", &Camera::ProjectToScreen)
+        .Method("UnprojectFromScreen", &Camera::UnprojectFromScreen);
     luatypes::Add<Camera>("Camera");
 }
 

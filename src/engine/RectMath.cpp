@@ -7,9 +7,9 @@
 
 namespace engine {
 
-bool RectMath::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::ScreenToPlanePoint(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector3& worldPoint) {
-    Ray ray = camera ? camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0))
+    Ray ray = camera ? camera->RayThroughScreen(Vector3(screenPoint.x, screenPoint.y, 0))
                      : Ray{Vector3(screenPoint.x, screenPoint.y, -100), Vector3::forward()};
     Vector3 normal = rect.rotation() * Vector3(0, 0, -1);
     float denom = Vector3::Dot(normal, ray.direction);
@@ -22,13 +22,13 @@ bool RectMath::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vec
 bool RectMath::ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                               const Camera* camera, Vector2& localPoint) {
     Vector3 world;
-    if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, camera, world)) return false;
+    if (!ScreenToPlanePoint(rect, screenPoint, camera, world)) return false;
     Vector3 local = rect.InverseTransformPoint(world);
     localPoint = {local.x, local.y};
     return true;
 }
 
-bool RectMath::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
+bool RectMath::ContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint,
                                                         const Camera* camera) {
     // A rectangle flattened by a zero scale covers no screen area (the inverse
     // transform would map every point onto its middle line).
@@ -40,9 +40,9 @@ bool RectMath::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 s
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
-Vector2 RectMath::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+Vector2 RectMath::ProjectToScreen(const Camera* camera, Vector3 world) {
     if (!camera) return {world.x, world.y};
-    Vector3 s = camera->WorldToScreenPoint(world);
+    Vector3 s = camera->ProjectToScreen(world);
     return {s.x, s.y};
 }
 

@@ -17,11 +17,11 @@ public:
     // runs parallel to the plane.
     static bool ScreenToLocalPoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector2& localPoint);
-    static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
+    static bool ScreenToPlanePoint(const RectTransform& rect, Vector2 screenPoint,
                                                    const Camera* camera, Vector3& worldPoint);
     // Whether the screen point falls inside the rectangle.
-    static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
-    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
+    static bool ContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+    static Vector2 ProjectToScreen(const Camera* camera, Vector3 world);
 };
 
 }  // namespace engine

@@ -84,7 +84,7 @@ inline void* AllocateRoutineFrame(std::size_t size) {
 inline void FreeRoutineFrame(void* frame, std::size_t size) noexcept {
     const std::size_t c = RoutineFramePool::ClassOf(size);
     if (!kPooledRoutineFrames || c >= RoutineFramePool::kClasses) {
-        ::operator delete(frame, size);
+        ::operator delete(frame);  // unsized: clang builds without sized deallocation
         return;
     }
     RoutineFramePool& pool = RoutineFramePool::ThisThread();

@@ -129,8 +129,8 @@ TEST_F(RectTransformTest, ScreenPointToLocalPoint) {
     Vector2 local;
     ASSERT_TRUE(engine::RectMath::ScreenToLocalPoint(*child, {660, 390}, nullptr, local));
     EXPECT_EQ(local, Vector2(10, 10));
-    EXPECT_TRUE(engine::RectMath::RectangleContainsScreenPoint(*child, {660, 390}, nullptr));
-    EXPECT_FALSE(engine::RectMath::RectangleContainsScreenPoint(*child, {720, 390}, nullptr));
+    EXPECT_TRUE(engine::RectMath::ContainsScreenPoint(*child, {660, 390}, nullptr));
+    EXPECT_FALSE(engine::RectMath::ContainsScreenPoint(*child, {720, 390}, nullptr));
 
     // Through an orthographic camera 5 units high looking at the world origin:
     // the screen centre maps to the origin, one world unit = 72 pixels.

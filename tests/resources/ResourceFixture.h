@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,14 +54,20 @@ protected:
     virtual engine::Settings Settings() {
         engine::Settings s = testing_support::TestSettings(dir);
         s.Set("network.reachability", 2);
+        if (fromPrefab) {
+            const char* source = std::getenv("ORV_SOURCE_DIR");
+            s.Set("paths.packagedResources", std::string(source ? source : ".") + "/content/packaged/files");
+        }
         s.Set("screen.width", 1280);
         s.Set("screen.height", 720);
         return s;
     }
+    // The screens from the built-in resources' prefab instead of code.
+    bool fromPrefab = false;
     // The scene's UI and the manager, whose creation walk finds it.
     void Build() {
         engine->application().SetOpenURLHook([this](const std::string& url) { opened.push_back(url); });
-        ui = orv::BuildResourceScreens(&SharedFont());
+        ui = fromPrefab ? orv::CreateResourceScreens(&SharedFont()) : orv::BuildResourceScreens(&SharedFont());
         rm = RM::instance();
     }
 

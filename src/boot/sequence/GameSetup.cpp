@@ -11,7 +11,7 @@
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/ScrollWidgets_lua.h"
-#include "ui/UIEventPrefabClasses.h"
+#include "ui/UIWidgetPrefabClasses.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/ResourceServices_lua.h"
 #include "ui/AtlasSprites.h"
@@ -68,7 +68,7 @@ void InstallGameManagers() {
     GameManager::SetImageArchiveClear(&TextureManager::Clear);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
-    RegisterUIEventPrefabClasses();
+    RegisterUIWidgetPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();

@@ -54,8 +54,8 @@ void Canvas::FitToScreen(int screenWidth, int screenHeight) {
     if (renderMode_ == CanvasMode::CameraSpace && camera) {
         // Centre the canvas on the view at planeDistance; one canvas unit
         // covers scaleFactor screen pixels there.
-        const Vector3 centre = camera->ScreenToWorldPoint({screenWidth / 2.0f, screenHeight / 2.0f, planeDistance});
-        const Vector3 right = camera->ScreenToWorldPoint({screenWidth / 2.0f + 1, screenHeight / 2.0f, planeDistance});
+        const Vector3 centre = camera->UnprojectFromScreen({screenWidth / 2.0f, screenHeight / 2.0f, planeDistance});
+        const Vector3 right = camera->UnprojectFromScreen({screenWidth / 2.0f + 1, screenHeight / 2.0f, planeDistance});
         const float unit = (right - centre).magnitude() * scaleFactor_;
         rt->SetPosition(centre);
         rt->SetRotation(camera->transform()->rotation());

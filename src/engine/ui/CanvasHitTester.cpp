@@ -32,7 +32,7 @@ void CanvasHitTester::Raycast(const PointerEventInfo& eventData, std::vector<Ray
         Graphic* g = e.graphic;
         if (g->canvas() != own || !g->raycastTarget() || g->depth() < 0) continue;
         const RectTransform* rt = g->rectTransform();
-        if (!rt || !RectMath::RectangleContainsScreenPoint(*rt, eventData.position, camera)) continue;
+        if (!rt || !RectMath::ContainsScreenPoint(*rt, eventData.position, camera)) continue;
         if (!g->Raycast(eventData.position, camera)) continue;
         RaycastResult r;
         r.gameObject = g->gameObject();
@@ -41,7 +41,7 @@ void CanvasHitTester::Raycast(const PointerEventInfo& eventData, std::vector<Ray
         r.sortingOrder = own->renderOrder();
         r.screenPosition = eventData.position;
         Vector3 world;
-        if (RectMath::ScreenPointToWorldPointInRectangle(*rt, eventData.position, camera, world))
+        if (RectMath::ScreenToPlanePoint(*rt, eventData.position, camera, world))
             r.worldPosition = world;
         r.worldNormal = -g->transform()->TransformDirection({0, 0, 1});
         if (camera) r.distance = (world - camera->transform()->position()).magnitude();

@@ -39,7 +39,7 @@ float GroupAlpha(const Transform* t) {
 
 Vector2 ToScreen(const Camera* camera, Vector3 world) {
     if (!camera) return {world.x, world.y};
-    const Vector3 s = camera->WorldToScreenPoint(world);
+    const Vector3 s = camera->ProjectToScreen(world);
     return {s.x, s.y};
 }
 

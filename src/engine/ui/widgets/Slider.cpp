@@ -144,7 +144,7 @@ void Slider::OnPointerDown(PointerEventInfo& eventData) {
     // A press on the handle keeps the grab point; elsewhere the value jumps there.
     RectTransform* handle = handleRect();
     const Camera* cam = PressCamera(eventData);
-    if (handle && RectMath::RectangleContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
+    if (handle && RectMath::ContainsScreenPoint(*handle, eventData.pressPosition, cam)) {
         Vector2 local;
         if (RectMath::ScreenToLocalPoint(*handle, eventData.pressPosition, cam, local))
             offset_ = local - handle->rect().center();
