@@ -65,8 +65,8 @@ struct ImageEntry {
 // format and size.
 ImageEntry DecodeImageEntry(std::span<const uint8_t> bytes);
 
-// Reads entry `info` from `archive` (bounds-checked again: the file may have
-// changed since it was indexed) and decodes it.
+// The bytes of entry `info` (bounds-checked again: the file may have changed
+// since it was indexed); throws std::runtime_error when they cannot be read.
 std::vector<uint8_t> ReadImageEntryBytes(ArchiveStream& archive, const ImageInfo& info);
 
 }  // namespace orv

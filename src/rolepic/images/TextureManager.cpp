@@ -272,11 +272,17 @@ void TextureManager::GetPngSingleTexture(const std::string& name,
     };
     if (const auto info = S().pngInfos.find(name); info != S().pngInfos.end())
         return call(MakeTexture(Kind::Png, info->second, engine::FilterMode::Trilinear));
+    bool delivered = false;
     LoadFromBundles(name, [&](engine::Object* loaded) {
+        delivered = true;
         if (auto* texture = dynamic_cast<engine::Texture2D*>(loaded)) return call(texture);
         RolepicLog::Error(NotFound("Png", name));
         call(nullptr);
     });
+    if (!delivered) {  // the caller hears back either way
+        RolepicLog::Error(NotFound("Png", name));
+        call(nullptr);
+    }
 }
 
 void TextureManager::ClearUseType(ETextureUseType useType) {

@@ -92,16 +92,18 @@ public:
     static engine::Texture2D* GetJpg(ETextureUseType useType, const std::string& name);
     // A registered or bundle picture; a name starting with "l" is upper-cased.
     static engine::Texture2D* GetBmp(ETextureUseType useType, const std::string& name);
+    // Not called at all when no bundle holds the name.
     static void GetBmpByCallBack(ETextureUseType useType, const std::string& name,
                                  const std::function<void(engine::Texture2D*)>& callback);
     // The ".pmg" picture (or bundle asset) shown on rawImage; a name starting
     // with "l" is upper-cased.
     static void SetPng(ETextureUseType useType, const std::string& name, engine::RawImage* rawImage);
-    // A registered or bundle picture on rawImage; callback(success).
+    // A registered or bundle picture on rawImage; callback(success), false
+    // also when no bundle holds the name.
     static void SetPngByCallBack(ETextureUseType useType, const std::string& name, engine::RawImage* rawImage,
                                  const std::function<void(bool)>& callback);
     // A new texture of the ".pmg" picture (or the bundle asset itself) for the
-    // caller alone: never registered nor counted.
+    // caller alone: never registered nor counted. Null when neither has it.
     static void GetPngSingleTexture(const std::string& name, const std::function<void(engine::Texture2D*)>& callback);
 
     static void ClearUseType(ETextureUseType useType);

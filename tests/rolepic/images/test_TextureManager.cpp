@@ -177,10 +177,18 @@ TEST_F(TextureManagerTest, NamesNoArchiveHoldsComeFromTheBundles) {
     });
     EXPECT_EQ(calls, 1);
 
-    // A bundle texture for a single texture is passed on as it is.
+    // A bundle texture for a single texture is passed on as it is; a name
+    // nothing holds still gets an answer.
     engine::Texture2D* single = nullptr;
     TextureManager::GetPngSingleTexture("banner", [&](engine::Texture2D* t) { single = t; });
     EXPECT_EQ(single, bundled);
+    int singleCalls = 0;
+    TextureManager::GetPngSingleTexture("missing", [&](engine::Texture2D* t) {
+        ++singleCalls;
+        EXPECT_EQ(t, nullptr);
+    });
+    EXPECT_EQ(singleCalls, 1);
+    EXPECT_EQ(Count(rolepicLog.Texts(), "Get Png Fail !! missing Not Found"), 1);
 }
 
 TEST_F(TextureManagerTest, BrokenArchivesAreSkippedAndTheOthersIndexed) {
