@@ -107,6 +107,8 @@ const char* kBound[] = {
     "UIEvent:OnCancel", "UIEvent:OnEndEdit", "UIEventDrag:OnBeginDrag", "UIEventDrag:OnDrag", "UIEventDrag:OnEndDrag",
     // the asset loading service
     "OrvResourceManager.Load", "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt",
+    // image archives
+    "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "TextureManager",
 };
 
 // Bound by subsystems still to be built (resources, archives, drawer,
@@ -117,8 +119,8 @@ const char* kNotYetBound[] = {
     "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie",
     "OrvResourceManager.GetResourcePackedLocalPath",
     "OrvAtlasManager", "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
-    "TapjoySDK", "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "RolePicManager",
-    "JmpDrawer", "TextureManager", "TexturePool", "TextChecker", "TweenPack", "SizeFitter", "UIAnimationEvent",
+    "TapjoySDK", "RolePicManager",
+    "JmpDrawer", "TexturePool", "TextChecker", "TweenPack", "SizeFitter", "UIAnimationEvent",
     "UIController", "UIDropdown", "UIFocusEffect", "UIInputField", "UIPolygon", "UIRawImage", "UIRawImageEx",
     "UIRawImageRaycastMask", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap", "UISlider", "UIText",
     "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",

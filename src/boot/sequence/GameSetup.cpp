@@ -23,6 +23,8 @@
 #include "resources/OrvResourceManager.h"
 #include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
+#include "rolepic/images/TextureManager.h"
+#include "rolepic/images/TextureManager_lua.h"
 #include "services/Services_lua.h"
 
 namespace luabind {
@@ -67,6 +69,8 @@ void InstallGameManagers() {
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterTextureManagerBindings);
+    GameManager::SetImageArchiveClear(&TextureManager::Clear);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIWidgetPrefabClasses();
