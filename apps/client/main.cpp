@@ -4,6 +4,8 @@
 // it and hands over to them. Headless by
 // default for a bounded number of frames; --window opens an SDL window and
 // runs in real time until it is closed; --screenshot saves the last frame.
+// --dev <folder> runs a folder of plain scripts instead (dev/DevMain.h).
+// Exits 0 when the boot completed (and, headless, no script error happened).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,8 +15,11 @@
 
 
 #include "ClientRunner.h"
+#include "DemoCapture.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
+#include "dev/DevMain.h"
+#include "dev/ScriptErrors.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/ResourceManagerBoot.h"
@@ -42,8 +47,15 @@ int main(int argc, char** argv) {
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
     app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
+    app.add_option("--capture", run.captureFolder, "folder for the screenshots the scripts ask for (DemoCapture)");
     std::string standIns;
     app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
+    dev::DevCommand dev;
+    app.add_option("--dev", dev.folder, "run this folder of plain .lua scripts, reloading them when they change");
+    app.add_option("--input", dev.inputFile, "with --dev: input file played frame by frame (docs/writing-scripts.md)");
+    app.add_option("--shot", dev.shots, "with --dev, headless: <frame>:<file.png> saves that frame (repeatable)");
+    app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
+    app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
     CLI11_PARSE(app, argc, argv);
     run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
@@ -51,8 +63,13 @@ int main(int argc, char** argv) {
     engine::Settings settings;
     if (!settingsFile.empty() && !settings.LoadFile(settingsFile)) return 1;
     if (!settings.Has("paths.persistentData")) settings.Set("paths.persistentData", fs::absolute(dataFolder).string());
+    if (!settings.Has("paths.packagedResources")) settings.Set("paths.packagedResources", ORV_PACKAGED_RESOURCES_DIR);
     run.width = static_cast<int>(settings.GetInt("screen.width", run.width));
     run.height = static_cast<int>(settings.GetInt("screen.height", run.height));
+    if (!dev.folder.empty()) {
+        dev.standIns = standIns;
+        return dev::RunDevClient(std::move(settings), run, dev);
+    }
 
     // Declared before the engine: the loading screen's text uses it until the engine is gone.
     std::unique_ptr<engine::Font> font = engine::Font::Load(engine::FontOptions::Defaults());
@@ -61,14 +78,16 @@ int main(int argc, char** argv) {
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
+    InstallDemoCapture(runner, engine, run.captureFolder);
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
+    const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
     engine.scenes().Register("First", [&font](engine::Engine&) {
         CreateLoadingScreen(font.get());
         engine::GameObject::Create("FirstSceneController")->AddComponent<orv::FirstSceneController>();
     });
     engine.scenes().Register(orv::FirstSceneController::kMainScene, [&font](engine::Engine&) {
-        orv::BuildResourceScreens(font.get());
+        orv::CreateResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
         CreateDemoLoginScene();
     });
@@ -88,5 +107,7 @@ int main(int argc, char** argv) {
         engine.SendApplicationPause(false);
         engine.SendApplicationQuit();
     }
-    return orv::Main::state == orv::Main::EState::Complete && saved ? 0 : 1;
+    const bool scriptsFailed = !runner.windowed() && scriptErrors.total() > 0;
+    if (scriptsFailed) std::printf("client: %lld script errors\n", static_cast<long long>(scriptErrors.total()));
+    return orv::Main::state == orv::Main::EState::Complete && saved && !scriptsFailed ? 0 : 1;
 }

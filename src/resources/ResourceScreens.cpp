@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/Texture2D.h"
@@ -11,9 +12,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputDispatcher.h"
 #include "engine/ui/RawImage.h"
+#include "engine/assets/Resources.h"
+#include "engine/prefab/Prefab.h"
 #include "engine/ui/Text.h"
 #include "ui/UIEvent.h"
 #include "ui/UIInputWidgets.h"
+#include "ui/UIWidgetPrefabClasses.h"
 
 namespace orv {
 
@@ -119,7 +123,28 @@ void BuildMessageBox(GameObject* ui, Font* font) {
     box->gameObject()->SetActive(false);  // authored hidden
 }
 
+void EnsureEventSystem() {
+    if (EventSystem::current()) return;
+    GameObject* events = GameObject::Create("EventSystem");
+    events->AddComponent<EventSystem>();
+    events->AddComponent<InputDispatcher>();
+}
+
 }  // namespace
+
+GameObject* CreateResourceScreens(Font* fallbackFont) {
+    RegisterUIWidgetPrefabClasses();
+    auto* prefab = dynamic_cast<Prefab*>(Resources::Load(kResourceScreensPrefab, AssetKind::Prefab));
+    if (!prefab) {
+        Debug::LogWarning(std::string("Resource screens: no prefab \"") + kResourceScreensPrefab +
+                          "\" among the built-in resources; building them in code");
+        return BuildResourceScreens(fallbackFont);
+    }
+    GameObject* ui = Instantiate(*prefab);
+    ui->SetName("UI");  // the resource manager's creation walk looks for it by name
+    EnsureEventSystem();
+    return ui;
+}
 
 GameObject* BuildResourceScreens(Font* font) {
     GameObject* ui = GameObject::Create("UI", true);
@@ -128,11 +153,7 @@ GameObject* BuildResourceScreens(Font* font) {
     ui->AddComponent<CanvasHitTester>();
     BuildLoadingScreen(ui, font);
     BuildMessageBox(ui, font);
-    if (!EventSystem::current()) {
-        GameObject* events = GameObject::Create("EventSystem");
-        events->AddComponent<EventSystem>();
-        events->AddComponent<InputDispatcher>();
-    }
+    EnsureEventSystem();
     return ui;
 }
 

@@ -1,4 +1,4 @@
-// The "Main" scene's UI as the resource manager expects it, built in code:
+// The "Main" scene's UI as the resource manager expects it:
 // an overlay canvas "UI" with the loading screen "UILoading" (a logo
 // background "Image_LogoBG" with the logo "RawImage_Logo", the progress bar
 // "Slider_Loading", the progress text "Text_Loading") and the message box
@@ -34,5 +34,15 @@ inline const engine::Color kButtonTextColour{1, 1, 1, 1};
 
 // Texts use the font (it must outlive them); without one they are left out.
 engine::GameObject* BuildResourceScreens(engine::Font* font);
+
+// The name of the screens' prefab among the built-in resources
+// (content/packaged/files/ui/ResourceScreens.prefab.json in the sources).
+inline constexpr const char* kResourceScreensPrefab = "ui/ResourceScreens";
+
+// The screens from their prefab in the built-in resources (texts on the
+// default font chain), named "UI", with an event system when the scene has
+// none. Without the prefab a warning is logged and they are built in code
+// with `fallbackFont`.
+engine::GameObject* CreateResourceScreens(engine::Font* fallbackFont);
 
 }  // namespace orv

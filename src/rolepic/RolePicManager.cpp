@@ -1,60 +1,15 @@
 #include "rolepic/RolePicManager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
+#include "rolepic/ArchiveStream.h"
 #include "rolepic/JmaIndex.h"
 #include "rolepic/RolepicLog.h"
 
 namespace orv {
 
 namespace {
-
-// The open archive: a file, or the packaged first pack's bytes.
-class ArchiveStream {
-public:
-    virtual ~ArchiveStream() = default;
-    virtual uint64_t size() const = 0;
-    // Reads up to out.size() bytes at offset; returns how many were read.
-    virtual size_t ReadAt(uint64_t offset, std::span<uint8_t> out) = 0;
-};
-
-class FileArchive final : public ArchiveStream {
-public:
-    explicit FileArchive(const std::filesystem::path& path) : file_(path, std::ios::binary) {
-        if (!file_) throw std::runtime_error("cannot open archive " + path.string());
-        file_.seekg(0, std::ios::end);
-        size_ = static_cast<uint64_t>(file_.tellg());
-    }
-    uint64_t size() const override { return size_; }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
-        if (offset >= size_) return 0;
-        file_.clear();
-        file_.seekg(static_cast<std::streamoff>(offset));
-        file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return static_cast<size_t>(file_.gcount());
-    }
-
-private:
-    std::ifstream file_;
-    uint64_t size_ = 0;
-};
-
-class MemoryArchive final : public ArchiveStream {
-public:
-    explicit MemoryArchive(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    uint64_t size() const override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
-        if (offset >= bytes_.size()) return 0;
-        const size_t n = std::min<uint64_t>(out.size(), bytes_.size() - offset);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-        return n;
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
 
 struct State {
     std::map<ERolePart, std::map<uint16_t, RolePicManager::JmpInfo>> jmpInfos;

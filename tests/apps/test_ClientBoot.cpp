@@ -99,6 +99,23 @@ TEST_F(ClientBootTest, BootsThroughTheVersionCheckAndTheScriptUpdateAndSavesTheL
     EXPECT_NE(again.output.find("boot state Complete"), std::string::npos);
 }
 
+TEST_F(ClientBootTest, AScriptErrorFailsAHeadlessRun) {
+    const fs::path scripts = dir / "broken";
+    fs::create_directories(scripts / "Logic");
+    fs::create_directories(scripts / "luabind");
+    fs::copy_file(fs::path(ORV_DEMO_SCRIPTS) / "luabind/startup.lua", scripts / "luabind/startup.lua");
+    std::ofstream(scripts / "Logic/Game.lua") << "Game = {}\nfunction Game.Start() error('broken start') end\n";
+    std::ofstream(scripts / "Logic/Network.lua") << "Network = {}\n";
+    tree.scripts = scripts.string();
+    tree.dataVersion = "r1";
+    ASSERT_GT(orvtool::WriteUpdateTree(tree), 1u);
+    const ClientRun run = Client();
+    EXPECT_NE(run.output.find("boot state Complete"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("broken start"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("client: 1 script errors"), std::string::npos) << run.output;
+    EXPECT_EQ(run.status, 1);
+}
+
 TEST_F(ClientBootTest, AnApplicationTooOldStopsBehindTheMessageBox) {
     server_->AddFile(live + "ResourcePath_ANDROID.dat", R"([{"ExeVer":"2.11","DataVer":"r2"}])");
     server_->AddFile(live + "APP_DownloadPath.dat", R"([{"Platform":"TW_Android","Url":"https://store.example/app"}])");

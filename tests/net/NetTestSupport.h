@@ -101,8 +101,12 @@ protected:
     }
 
     void ConnectToPeer() {
+        // On a reconnect the peer may not have accepted the new connection
+        // yet while it still holds the old one: wait for the new one.
+        const std::size_t connectionsBefore = peer.ConnectionCount();
         manager->Connect("127.0.0.1", peer.port());
         ASSERT_TRUE(PumpUntil([this] { return !Of(orv::Protocal::Connect).empty(); }));
+        ASSERT_TRUE(PumpUntil([&] { return peer.ConnectionCount() > connectionsBefore; }));
         ASSERT_TRUE(peer.WaitForClient());
         ASSERT_TRUE(manager->client().connected());
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
+#include "resources/RMSWebLoad.h"
 #include "resources/ResourceScreens.h"
 #include "scheduler/Coroutines.h"
 #include "ui/UIEvent.h"
@@ -39,6 +41,7 @@ protected:
     void SetUp() override {
         RM::ResetStatics();
         orv::RMSPackedLoad::ResetForTests();
+        orv::RMSWebLoad::ResetForTests();
         orv::Coroutines::ResetForTests();
         MakeEngine(Settings());
         Build();
@@ -46,6 +49,7 @@ protected:
     void TearDown() override {
         orv::Coroutines::ResetForTests();
         orv::RMSPackedLoad::ResetForTests();
+        orv::RMSWebLoad::ResetForTests();
         engine.reset();
         RM::ResetStatics();
     }
@@ -53,14 +57,20 @@ protected:
     virtual engine::Settings Settings() {
         engine::Settings s = testing_support::TestSettings(dir);
         s.Set("network.reachability", 2);
+        if (fromPrefab) {
+            const char* source = std::getenv("ORV_SOURCE_DIR");
+            s.Set("paths.packagedResources", std::string(source ? source : ".") + "/content/packaged/files");
+        }
         s.Set("screen.width", 1280);
         s.Set("screen.height", 720);
         return s;
     }
+    // The screens from the built-in resources' prefab instead of code.
+    bool fromPrefab = false;
     // The scene's UI and the manager, whose creation walk finds it.
     void Build() {
         engine->application().SetOpenURLHook([this](const std::string& url) { opened.push_back(url); });
-        ui = orv::BuildResourceScreens(&SharedFont());
+        ui = fromPrefab ? orv::CreateResourceScreens(&SharedFont()) : orv::BuildResourceScreens(&SharedFont());
         rm = RM::instance();
     }
 

@@ -31,9 +31,12 @@ std::string Describe(engine::Color32 c) {
 
 engine::Color Scaled(engine::Color c, float f) { return {c.r * f, c.g * f, c.b * f, 1}; }
 
-class ScreenshotTest : public ScreensTest {
+// The same screens built in code and instantiated from the built-in
+// resources' prefab must look the same.
+class ScreenshotTest : public ScreensTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
+        fromPrefab = GetParam();
         RM::ResetStatics();
         orv::Coroutines::ResetForTests();
         MakeEngine(Settings());
@@ -66,7 +69,7 @@ protected:
     std::unique_ptr<engine::AppWindow> window;
 };
 
-TEST_F(ScreenshotTest, LoadingScreenWithLogoThenProgress) {
+TEST_P(ScreenshotTest, LoadingScreenWithLogoThenProgress) {
     Png png = Shot("logo");
     EXPECT_TRUE(Near(png.At(20, 700), orv::kLogoBackground)) << Describe(png.At(20, 700));
     EXPECT_TRUE(Near(png.At(640, 360), orv::kLogoCore, 6)) << Describe(png.At(640, 360));
@@ -88,7 +91,7 @@ TEST_F(ScreenshotTest, LoadingScreenWithLogoThenProgress) {
     EXPECT_EQ(Count(png, 0, 130, 1280, 700, orv::kLoadingTextColour, 10), 0);
 }
 
-TEST_F(ScreenshotTest, MessageBoxShowsTheThaiTextOverTheShadedScreen) {
+TEST_P(ScreenshotTest, MessageBoxShowsTheThaiTextOverTheShadedScreen) {
     // Every character of every text has a glyph in the font chain: the Thai
     // ones come from the fallback face, not from the primary one.
     engine::FontOptions latinOnly = engine::FontOptions::Defaults();
@@ -126,6 +129,21 @@ TEST_F(ScreenshotTest, MessageBoxShowsTheThaiTextOverTheShadedScreen) {
     for (int y = 310; y < 490; ++y)
         for (int x = 284; x < 996; ++x) differing += Near(png.At(x, y), other.At(x, y).ToColor(), 30) ? 0 : 1;
     EXPECT_GT(differing, 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(InCodeAndFromPrefab, ScreenshotTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "FromPrefab" : "InCode"; });
+
+// Without the prefab among the built-in resources the screens are built in
+// code, with a warning naming it.
+TEST_F(ScreensTest, MissingPrefabFallsBackToTheScreensBuiltInCode) {
+    engine::GameObject::Destroy(ui);
+    Frames(1);
+    engine::GameObject* made = orv::CreateResourceScreens(&SharedFont());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "UI");
+    EXPECT_NE(engine::GameObject::Find("Image_LogoBG"), nullptr);
+    EXPECT_TRUE(log.ContainsFragment(engine::LogType::Warning, "no prefab \"ui/ResourceScreens\""));
 }
 
 }  // namespace

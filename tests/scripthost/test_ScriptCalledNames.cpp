@@ -6,6 +6,7 @@
 #include "scripthost/HostFixture.h"
 
 #include <iostream>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "framework/TimerManager.h"
@@ -105,28 +106,30 @@ const char* kBound[] = {
     "UIEvent:OnPointerExit", "UIEvent:OnDrop", "UIEvent:OnScroll", "UIEvent:OnUpdateSelected", "UIEvent:OnSelect",
     "UIEvent:OnDeselect", "UIEvent:OnMove", "UIEvent:OnInitializePotentialDrag", "UIEvent:OnSubmit",
     "UIEvent:OnCancel", "UIEvent:OnEndEdit", "UIEventDrag:OnBeginDrag", "UIEventDrag:OnDrag", "UIEventDrag:OnEndDrag",
-    // atlas and particle managers, panels, rich text and widgets
-    "OrvAtlasManager", "OrvParticleManager", "UIController", "UIText", "TextChecker", "TweenPack", "UIDropdown",
-    "UIInputField", "UISlider", "UIPolygon", "UIRawImage", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap",
+    // the asset loading service
+    "OrvResourceManager.Load", "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt",
+    // image archives
+    "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "TextureManager",
+    // the resource manager, atlas and particle managers, services, role pictures and game widgets
+    "OrvResourceManager", "OrvResourceManager.instance", "OrvResourceManager.Initialize",
+    "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked",
+    "OrvResourceManager.UpdateImagePack", "OrvResourceManager.CheckPackageSzie",
+    "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.GetResourcePackedLocalPath", "OrvAtlasManager",
+    "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager", "TapjoySDK",
+    "RolePicManager", "JmpDrawer", "TexturePool", "TextChecker", "TweenPack", "UIController", "UIDropdown",
+    "UIInputField", "UIPolygon", "UIRawImage", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap", "UISlider",
+    "UIText", "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
+    "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
+    "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",
+    "LuaHelper.FinishBuy", "LuaHelper.QueryReceipt", "LuaHelper.InitAliPay", "LuaHelper.BuyAliPay",
+    // smaller widgets
     "UIRawImageEx", "UIRawImageRaycastMask", "UIFocusEffect", "UIAnimationEvent", "SizeFitter", "DynamicFontChecker",
     "FPSDisplay",
 };
 
-// Bound by subsystems still to be built (resources, archives, drawer,
-// texture pool, widgets, account and store services).
-const char* kNotYetBound[] = {
-    "OrvResourceManager", "OrvResourceManager.instance", "OrvResourceManager.Initialize",
-    "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked", "OrvResourceManager.UpdateImagePack",
-    "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.Load",
-    "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt", "OrvResourceManager.GetResourcePackedLocalPath",
-    "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
-    "TapjoySDK", "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "RolePicManager",
-    "JmpDrawer", "TextureManager", "TexturePool",
-    "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
-    "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
-    "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",
-    "LuaHelper.FinishBuy", "LuaHelper.QueryReceipt", "LuaHelper.InitAliPay", "LuaHelper.BuyAliPay",
-};
+// Bound by subsystems still to be built (none at present; the test keeps
+// reporting whatever is listed here).
+const std::vector<const char*> kNotYetBound = {};
 
 // The objects "Class:name" entries are looked up on.
 std::string ObjectOf(const std::string& cls) {

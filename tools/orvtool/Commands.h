@@ -15,5 +15,7 @@ void RegisterRolepicCommands(CLI::App& app);  // role picture writing and sample
 void RegisterRolepicArchiveCommands(CLI::App& app);  // role picture archives, first pack, image pack list
 void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
+void RegisterPackagedCommands(CLI::App& app); // the built-in resources folder
+void RegisterImageArchiveCommands(CLI::App& app);  // picture archives (.jmg, .pmg) and their pack list
 
 }  // namespace orvtool

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "orvtool/Commands.h"
+#include "orvtool/RolepicExport.h"
 #include "rolepic/FuzzSeeds.h"
 #include "rolepic/SampleCharacters.h"
 
 namespace orvtool {
 
 void RegisterRolepicCommands(CLI::App& app) {
+    RegisterRolepicExportCommand(app);
     auto* sample = app.add_subcommand("rolepic-sample",
                                       "write the synthetic sample character set (loose pictures and one archive)");
     auto folder = std::make_shared<std::string>();

@@ -11,8 +11,7 @@
 #include "boot/sequence/Main.h"
 #include "scripthost/LuaHelper_lua.h"
 #include "ui/ScrollWidgets_lua.h"
-#include "ui/UIEventPrefabClasses.h"
-#include "ui/WidgetPrefabClasses.h"
+#include "ui/UIWidgetPrefabClasses.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/ResourceServices_lua.h"
 #include "ui/AtlasSprites.h"
@@ -21,7 +20,11 @@
 #include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
+#include "resources/OrvResourceManager.h"
+#include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
+#include "rolepic/images/TextureManager.h"
+#include "rolepic/images/TextureManager_lua.h"
 #include "services/Services_lua.h"
 
 namespace luabind {
@@ -60,13 +63,17 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUIWidgets);
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
+    AssetLoads::RouteQueuedLoads();
+    // LoadAllAssets first brings the packages and bundles up to date.
+    AssetLoads::SetFullDownloadSteps(&OrvResourceManager::DownloadAllPackage, &OrvResourceManager::DownloadAllAsset);
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterTextureManagerBindings);
+    GameManager::SetImageArchiveClear(&TextureManager::Clear);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
-    RegisterUIEventPrefabClasses();
-    RegisterWidgetPrefabClasses();
+    RegisterUIWidgetPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();

@@ -1,7 +1,9 @@
-#include "ui/WidgetPrefabClasses.h"
+#include "ui/UIWidgetPrefabClasses.h"
 
-#include "engine/layout/FitToContent.h"
 #include "engine/prefab/ClassRegistry.h"
+#include "ui/UIEventPrefabClasses.h"
+#include "ui/UIInputWidgets.h"
+#include "engine/layout/FitToContent.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RawImage.h"
@@ -17,7 +19,6 @@
 #include "ui/UIFocusEffect.h"
 #include "ui/UIFocusOverlay.h"
 #include "ui/UIGifImage.h"
-#include "ui/UIInputWidgets.h"
 #include "ui/UIPolygon.h"
 #include "ui/UIRawImage.h"
 #include "ui/UIRawImageEx.h"
@@ -26,10 +27,15 @@
 
 namespace orv {
 
-void RegisterWidgetPrefabClasses() {
+void RegisterUIWidgetPrefabClasses() {
     static const bool done = [] {
         using engine::ClassRegistry;
-        engine::RegisterEngineClasses();
+        RegisterUIEventPrefabClasses();
+        ClassRegistry::Register<UIDropdown, engine::Dropdown>("UIDropdown");
+        ClassRegistry::Register<UIInputField, engine::InputField>("UIInputField")
+            .Field("onChangeEvent", &UIInputField::onChangeEvent)
+            .Field("onEndEvent", &UIInputField::onEndEvent);
+        ClassRegistry::Register<UISlider, engine::Slider>("UISlider");
         // Rich text and its companions.
         ClassRegistry::Register<UIText, engine::Text>("UIText").Field("raycastFilter", &UIText::raycastFilter);
         ClassRegistry::Register<UIGifImage>("UIGifImage")
@@ -40,12 +46,6 @@ void RegisterWidgetPrefabClasses() {
             .Field("charecterLimit", &UITextBestFit::charecterLimit)
             .Field("fitWidth", &UITextBestFit::fitWidth);
         ClassRegistry::Register<NonBreakingSpace>("NonBreakingSpace");
-        // Input widgets that report to scripts.
-        ClassRegistry::Register<UIDropdown, engine::Dropdown>("UIDropdown");
-        ClassRegistry::Register<UIInputField, engine::InputField>("UIInputField")
-            .Field("onChangeEvent", &UIInputField::onChangeEvent)
-            .Field("onEndEvent", &UIInputField::onEndEvent);
-        ClassRegistry::Register<UISlider, engine::Slider>("UISlider");
         // Pictures, masks and effects.
         ClassRegistry::Register<UIRawImage, engine::RawImage>("UIRawImage")
             .Field("shiftUV", &UIRawImage::shiftUV)
