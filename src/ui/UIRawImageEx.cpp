@@ -36,15 +36,19 @@ void UIRawImageEx::ContinuedPlay(const std::string& root, int start, int maxOrde
 
 void UIRawImageEx::ChangeTexture() {
     const std::string name = PictureName(rootName, nowOrder);
-    bool found = false;
-    if (Setter()) {
-        found = Setter()(name, *this);
-    } else if (warned_.insert(std::string()).second) {
-        engine::Debug::LogWarning("UIRawImageEx: no picture source installed; " + name + " is not shown");
+    if (!Setter()) {
+        if (!warnedNoSource_)
+            engine::Debug::LogWarning("UIRawImageEx: no picture source installed; " + name + " is not shown");
+        warnedNoSource_ = true;
         return;
     }
-    if (!found && Setter() && warned_.insert(name).second)
+    // A picture found missing once is not asked for again (the source
+    // would log it on every round).
+    if (missing_.count(name)) return;
+    if (!Setter()(name, *this)) {
+        missing_.insert(name);
         engine::Debug::LogWarning("UIRawImageEx: picture " + name + " missing; skipped");
+    }
 }
 
 void UIRawImageEx::ChangeOrder(int order) {

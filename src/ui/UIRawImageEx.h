@@ -2,12 +2,14 @@
 // archives: "<rootName>_<k>" for k = nowOrder, one every changeInterval
 // seconds, with the loop counting, switching off and end callback of
 // UIRawImage's strip. A picture the archives do not have is skipped: the
-// one before it stays up for its interval, with one warning per name.
+// one before it stays up for its interval, with one warning per name, and
+// it is not asked for again.
 //
-// The pictures come through a setter the image archives install
+// The pictures come through a setter the client installs at start-up
 // (SetPictureSetter: TextureManager.SetPng(ETextureUseType.None, name,
-// image), reporting whether the picture was found). Until one is
-// installed, nothing is shown and one warning is logged.
+// image), reporting whether the picture reached the image); the widget does
+// not depend on the archives. Without one, nothing is shown and one warning
+// is logged.
 #pragma once
 
 #include <functional>
@@ -47,7 +49,8 @@ protected:
     void Update() override;
 
 private:
-    std::set<std::string> warned_;
+    std::set<std::string> missing_;
+    bool warnedNoSource_ = false;
 };
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "boot/sequence/GameSetup.h"
 
+#include "engine/Debug.h"
 #include "engine/GameObject.h"
 #include "framework/Facade.h"
 #include "framework/NotiConst.h"
@@ -18,6 +19,7 @@
 #include "ui/UIController.h"
 #include "ui/UIController_lua.h"
 #include "ui/UIWidgets_lua.h"
+#include "ui/UIRawImageEx.h"
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
 #include "resources/OrvResourceManager.h"
@@ -71,6 +73,18 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterRolepicBindings);
     LuaManager::AddBinder(RegisterTextureManagerBindings);
     GameManager::SetImageArchiveClear(&TextureManager::Clear);
+    // Picture series play pictures of the image archives; a picture is
+    // found when it reached the widget.
+    UIRawImageEx::SetPictureSetter([](const std::string& name, engine::RawImage& image) {
+        engine::Texture2D* before = image.texture();
+        try {
+            TextureManager::SetPng(ETextureUseType::None, name, &image);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("UIRawImageEx " + name + ": " + e.what());
+            return false;
+        }
+        return image.texture() != nullptr && image.texture() != before;
+    });
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIWidgetPrefabClasses();
