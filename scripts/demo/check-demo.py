@@ -81,6 +81,7 @@ EXPECTED = [
     "demo: icons found", "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
     "panel status opened", "sound: Sound/click loaded (", "from the art bundle",
     "update: data, image packs, packages and bundles are current", "art: texture Crest 24x24",
+    "art: Crest through the picture archives' bundle fallback: found",
     "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
     "main screen: 4 icons from the image archive", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
 ]

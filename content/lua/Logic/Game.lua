@@ -371,6 +371,10 @@ local function loadArt()
     pending = pending - 1
   end)
   Routine.WaitCondition(function() return pending == 0 or frames > Game.bootFrame + 300 end)
+  -- a name no picture archive holds: the texture manager falls back to the bundles
+  TextureManager.GetPngSingleTexture("Crest", function(texture)
+    say("art: Crest through the picture archives' bundle fallback: " .. (texture and "found" or "missing"))
+  end)
 end
 
 local function boot()

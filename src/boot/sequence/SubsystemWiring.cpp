@@ -50,8 +50,10 @@ void WireSubsystems(engine::Engine& engine) {
     Main::SetRolePicClear(&RolePicManager::Clear);  // quitting clears the role picture index
 
     TextureManager::SetFolderResolver(&OrvResourceManager::GetResourcePackedLocalPath);
+    // a picture no archive holds comes from the installed bundles, at once
     TextureManager::SetBundleLoader([](const std::string& name, const std::function<void(engine::Object*)>& onLoaded) {
-        AssetLoads::LoadLocalAsset(name, "", [onLoaded](const std::string&, engine::Object* asset, const AssetArgs&) { onLoaded(asset); });
+        AssetLoads::LoadLocalAsset(name, "",
+                                   [onLoaded](const std::string&, engine::Object* asset, const AssetArgs&) { onLoaded(asset); });
     });
     TextureManager::SetGraphicsLevelSource([] { return static_cast<int>(DeviceInfo::GetGraphicsMemoryLv()); });
 }
