@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo: builds the dev preset (the build writes the demo's update server
-# tree with the content tool: encrypted scripts, version files, the sample
-# characters' archive, the texts, the game messages, the panels' bundle and
-# the list of these files with their digests), starts the local servers
+# tree with `orvtool update-tree --content`: encrypted scripts, version files,
+# the data pack with the texts and game messages, the image packs with the
+# sample characters and the picture archives, the panels' and art bundles and
+# a base package), checks it with `orvtool verify`, starts the local servers
 # (scripts/demo/servers.sh: nginx over HTTPS with a throw-away CA, and the demo
 # game server), runs the client against them and stops both servers when the
 # client ends, also on Ctrl-C or an error.
@@ -35,7 +36,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift ;;
     --data) data=$2; shift ;;
     --no-build) nobuild=1 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) client_args+=("$1") ;;
   esac
   shift
@@ -45,9 +46,16 @@ if [ "$nobuild" -eq 0 ]; then bash scripts/build.sh dev; fi
 tree=$build/content/update-server
 client=$build/apps/client/orv_client
 gameserver=$build/tools/gameserver/orv_gameserver
-for f in "$client" "$gameserver" "$tree/live/ResourcePath_ANDROID.dat"; do
+orvtool=$build/tools/orvtool/orvtool
+for f in "$client" "$gameserver" "$orvtool" "$tree/live/ResourcePath_ANDROID.dat"; do
   [ -e "$f" ] || { echo "demo: $f is missing (build first)" >&2; exit 1; }
 done
+if ! verify_out=$("$orvtool" verify "$tree" 2>&1); then
+  echo "$verify_out" >&2
+  echo "demo: the update server tree $tree does not verify" >&2
+  exit 1
+fi
+echo "demo: update server tree verified (${verify_out##*$'\n'})"
 
 mkdir -p "$out"
 out=$(realpath "$out")
@@ -94,7 +102,8 @@ ORV_GAME_SERVER="127.0.0.1:$GAME_PORT" "$client" --settings "$work/settings.json
 status=${PIPESTATUS[0]}
 set -e
 
-fetched=$(grep -c -e "Update Lua : " -e "demo: fetched " "$log" || true)
+# one line per fetched script, data file, image pack, bundle or package
+fetched=$(grep -c -e "Update Lua : " -e "Update Data : " -e "Start Download : " "$log" || true)
 if [ "$fetched" -eq 0 ]; then
   echo "demo: nothing was fetched: the installed data was current"
 else

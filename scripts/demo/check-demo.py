@@ -61,13 +61,16 @@ TOLERANCE = 12
 # screenshot -> (x, y from the top, expected RGB, what it is)
 PLACES = {
     "main.png": [(1100, 150, (41, 77, 46), "meadow"), (100, 375, (140, 115, 77), "path"),
-                 (1090, 600, (51, 102, 179), "pond"), (300, 600, (18, 24, 33), "chat panel")],
+                 (1090, 600, (51, 102, 179), "pond"), (300, 600, (18, 24, 33), "chat panel"),
+                 (34, 94, (240, 200, 60), "coin icon from the picture archive"),
+                 (78, 94, (80, 220, 180), "gem icon from the picture archive")],
     "bag.png": [(1100, 150, (41, 77, 46), "meadow"), (845, 530, (20, 20, 31), "bag frame"),
                 (550, 200, (41, 77, 46), "meadow above the bag (rows outside the view hidden)"),
                 (1000, 300, (41, 77, 46), "meadow right of the bag (carousel cells outside the view hidden)")],
     "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)"),
                    (503, 618, (240, 200, 60), "coin icon in the chat's first line")],
-    "login.png": [(100, 100, (31, 26, 56), "login background")],
+    "login.png": [(100, 100, (31, 26, 56), "login background"),
+                  (640, 270, (80, 220, 180), "crest texture from the art bundle")],
 }
 # the player's character stands at (640, 420) on the main screen
 CHARACTER_BOX = (610, 370, 670, 480)
@@ -76,7 +79,11 @@ EXPECTED = [
     "Game.QuilloLoginSuccess", "main screen: opened for", "game server: logged in as",
     "game server: role info Aria", "game server: role info Bram", "main screen: Bram drawn (atlas ready)",
     "demo: icons found", "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
-    "panel status opened", "sound: Sound/click loaded", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
+    "panel status opened", "sound: Sound/click loaded (", "from the art bundle",
+    "update: data, image packs, packages and bundles are current", "art: texture Crest 24x24",
+    "art: Crest through the picture archives' bundle fallback: found",
+    "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
+    "main screen: 4 icons from the image archive", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]
 

@@ -2,12 +2,12 @@
 # Crash safety of a fresh install: the client is killed with SIGKILL at a
 # point of the install (named by the log line it waits for), started again
 # on the same data folder until it completes, and the installed data is
-# then compared with the update server's tree: every script and every file
-# the demo fetched (listed in its DemoFiles.dat) must be byte for byte the
-# served one.
+# then checked against the update server's tree through its lists
+# (scripts/demo/check-installed.py: scripts and data files byte for byte,
+# image pack files by size and digest, bundles and packages by CRC).
 #
 #   crash-safety.sh          the CI subset (4 kill points)
-#   crash-safety.sh --full   every kill point (10)
+#   crash-safety.sh --full   every kill point (11)
 #
 # ORV_BUILD_DIR names the build folder (default build/dev). Exit 77: nginx or
 # openssl missing (skipped).
@@ -26,14 +26,15 @@ points=(
   "Update Lua : |1|0"                   # first script being fetched
   "Update Lua : |4|0"                   # in the middle of the scripts
   "Update All Lua Done|1|0"             # scripts installed, before the hand-over
-  "Update Lua : |7|0"                   # the last script being fetched
-  "demo: fetched Data/texts.json|1|0"   # the texts written
-  "demo: fetched Data/game.pb|1|0"      # the messages written, the archive requested
-  "demo: fetched Data/game.pb|1|30"     # during the archive download
-  "demo: fetched Jma/JMA_00001.jmxa|1|0" # the archive written, before its index is read
-  "main screen: opened|1|0"             # everything installed
+  "Update Data : |1|0"                  # the first data pack file being fetched
+  "Update Data : |2|0"                  # the first written, the second being fetched
+  "Start Download : |1|20"              # during the character archive's download (image pack)
+  "Start Download : |2|2"               # its download done (one at a time): the character archive being unpacked
+  "Add Download : DemoBase|1|0"         # the base package queued
+  "DemoBase.zfp|1|4"                    # the base package being fetched or unpacked
+  "Decompress Done : DemoBase|1|0"      # the package unpacked, its list entry being written
 )
-subset=(0 2 6 7)
+subset=(1 6 7 9)
 if [ "${1:-}" = --full ]; then subset=($(seq 0 $((${#points[@]} - 1)))); fi
 
 work=$(mktemp -d -t orv-crash-XXXXXX)
@@ -65,18 +66,9 @@ run_and_kill() {
   echo "$outcome"
 }
 
-# The installed data against the tree: every served script and fetched file.
+# The installed data against the tree's lists.
 verify() {
-  local data=$1 faults=0
-  local served=$tree/live/$version
-  while IFS= read -r -d '' file; do
-    local rel=${file#"$served/LuaScripts/"}
-    if ! cmp -s "$file" "$data/$rel"; then echo "  differs or missing: $rel"; faults=$((faults + 1)); fi
-  done < <(find "$served/LuaScripts/Lua" -type f -print0)
-  while IFS='|' read -r server _ local; do
-    if ! cmp -s "$served/$server" "$data/$local"; then echo "  differs or missing: $local"; faults=$((faults + 1)); fi
-  done <"$served/ResourcesPacked/DemoFiles.dat"
-  return "$faults"
+  python3 "$root/scripts/demo/check-installed.py" "$tree" "$1" --version "$version"
 }
 
 failed=0

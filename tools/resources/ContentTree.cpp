@@ -8,6 +8,7 @@
 
 #include "boot/ExtensionUtil.h"
 #include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/AssetKind.h"
 #include "packs/CompressManager.h"
 #include "packs/EntryPath.h"
 #include "packs/ZlibFilesPack.h"
@@ -102,6 +103,13 @@ void WriteImageLists(const fs::path& content, const fs::path& packed) {
     }
 }
 
+// The asset index keys a path by its file name without the last ending, so a
+// bare entry name ("ui/Login") would have the empty key: list the entry name
+// plus its kind ("ui/Login.prefab").
+std::string AssetPath(const std::string& entryName, engine::AssetKind kind) {
+    return entryName + "." + std::string(engine::AssetKindName(kind));
+}
+
 std::vector<std::string> DependenciesOf(const fs::path& depsFile) {
     std::vector<std::string> names;
     std::ifstream in(depsFile);
@@ -130,7 +138,8 @@ orv::BundleContainer WriteBundles(const fs::path& content, const fs::path& resou
             info.size = static_cast<std::int64_t>(fs::file_size(target));
             std::string bundleError;
             if (auto bundle = engine::AssetBundle::LoadFromFile(source, bundleError))
-                for (const auto& entry : bundle->Entries()) info.assets.push_back(entry.name);
+                for (const auto& entry : bundle->Entries())
+                    info.assets.push_back(AssetPath(entry.name, entry.kind));
             info.dependencies = DependenciesOf(fs::path(source).replace_extension(".deps"));
             list.bundles[info.name] = std::move(info);
         }

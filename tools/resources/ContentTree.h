@@ -7,7 +7,8 @@
 //                                      and ResourcesPacked/<path>.lz4 (one LZ4 chunk stream)
 //   content/bundles/<name>.bnd3d    -> Android/Resources/ResourceList.dat and <name>.bnd3d packed as
 //                                      one LZ4 chunk stream; crc is the CRC-32 of the bundle, size
-//                                      the packed size; assets are read from the bundle's index, and
+//                                      the packed size; assets are the bundle index's entry names plus
+//                                      their kind ("ui/Login.prefab", "art/Banner.texture"), and
 //                                      dependencies from <name>.deps (one name a line) when present
 //   content/base/<Package>/<name>.* -> Android/BasePackage/BasePackageList.dat and <Package>.zfp, a
 //                                      pack with one entry per file (its name without extension)

@@ -1,6 +1,8 @@
--- The demo game. After the boot hands over (Game.Start) it hides the loading
--- screen, logs in as a guest through the account stand-in, fetches its texts,
--- the game messages and the sample characters from the update server, opens
+-- The demo game. After the boot hands over (Game.Start) it brings its content
+-- up to date with the resource manager's routines (data pack: texts and game
+-- messages; image packs: the sample characters and the picture archives;
+-- packages and bundles: panels, a texture, a text and a sound), hides the
+-- loading screen, logs in as a guest through the account stand-in, opens
 -- the main screen and connects to the game server (login, chat, moves, the
 -- other characters' role info). The player walks with the arrow keys or by
 -- clicking; C, B, S and P open the chat, bag, status and shop panels.
@@ -158,9 +160,12 @@ function HudPanel.Initialize(root)
   end
 end
 
+-- Inside a routine: the top bar, a prefab of the panels' bundle, through the
+-- queued asset loads (kept under the lock name "UI").
 function Game.OpenHud()
-  local bundle = UI.FetchBundle("ui")
-  local prefab = bundle and bundle:LoadAsset("panels/HudPanel", AssetKind.Prefab)
+  local prefab, answered
+  OrvResourceManager.Load("HudPanel", "UI", function(name, asset) prefab, answered = asset, true end)
+  Routine.WaitCondition(function() return answered or frames > Game.bootFrame + 300 end)
   if not prefab then
     Util.LogWarning("demo: the panels' bundle has no HudPanel; no top bar")
     return
@@ -302,20 +307,91 @@ local function hideLoading()
   if rm and rm.uiLoading then rm.uiLoading:SetActive(false) end
 end
 
+local RM = OrvResourceManager
+local DATA_LISTS = { "Data.dat" }
+local IMAGE_LISTS = { "Jma.dat", "ETCJmg.dat", "ETCPmg.dat" }
+
+local function updateFailed() return RM.state ~= RM.EState.Normal end
+
+-- Inside a routine: waits for done() while the resource state stays Normal.
+local function waitUpdate(done)
+  Routine.WaitCondition(function() return done() or updateFailed() end)
+  return not updateFailed()
+end
+
+-- Inside a routine: the size checks, then the data packs, the image packs
+-- (role pictures into "Jma", picture archives into "ETCJmg" and "ETCPmg") and the
+-- packages and bundles with the asset index. False when the update stopped
+-- behind the resource manager's message box.
+local function updateContent()
+  RM.currentDownloadSize, RM.currentDepressSize = 0, 0
+  RM.UpdateDataPacked(true, DATA_LISTS)
+  if not waitUpdate(function() return RM.dataDownloadDone end) then return false end
+  RM.UpdateImagePack(true, IMAGE_LISTS)
+  if not waitUpdate(function() return RM.checkImageDone end) then return false end
+  RM.CheckPackageSzie()
+  if not waitUpdate(function() return RM.checkPackageDone end) then return false end
+  -- the bundle check compares with the local bundle list, which the base
+  -- package brings: on a fresh data folder the packages come first
+  local localList = io.open(RM.GetResourceLocalPath("ResourceList.dat"), "rb")
+  if localList then
+    localList:close()
+    RM.CheckResourceSzie()
+    if not waitUpdate(function() return RM.checkPackageDone end) then return false end
+  end
+  say(string.format("update: %d bytes to download, %d bytes to unpack", RM.currentDownloadSize, RM.currentDepressSize))
+
+  RM.UpdateDataPacked(false, DATA_LISTS)
+  if not waitUpdate(function() return RM.dataDownloadDone end) then return false end
+  RM.UpdateImagePack(false, IMAGE_LISTS)
+  if not waitUpdate(function() return RM.checkImageDone and RM.imageDownloadDone end) then return false end
+  RM.LoadAllAssets()
+  if not waitUpdate(function() return RM.loaded end) then return false end
+  say("update: data, image packs, packages and bundles are current")
+  return true
+end
+
+-- Inside a routine: the art bundle's text (through the byte-stream reader),
+-- texture and click sound.
+local function loadArt()
+  local pending = 3
+  RM.LoadData("Welcome", "", function(reader)
+    local text = reader:ReadString(reader.length):gsub("%s+$", "")
+    Game.welcome = text
+    say(string.format("art: text Welcome read (%d bytes): %s", reader.length, text))
+    pending = pending - 1
+  end)
+  RM.Load("Crest", "UI", function(name, texture)
+    Game.crest = texture
+    say("art: texture " .. name .. (texture and string.format(" %dx%d", texture.width, texture.height) or " missing"))
+    pending = pending - 1
+  end)
+  RM.LoadAudio("Click", function(clip)
+    AudioManager.SetClip("Sound/click", clip, "the art bundle")
+    pending = pending - 1
+  end)
+  Routine.WaitCondition(function() return pending == 0 or frames > Game.bootFrame + 300 end)
+  -- a name no picture archive holds: the texture manager falls back to the bundles
+  TextureManager.GetPngSingleTexture("Crest", function(texture)
+    say("art: Crest through the picture archives' bundle fallback: " .. (texture and "found" or "missing"))
+  end)
+end
+
 local function boot()
+  Game.bootFrame = frames
   capture("loading")
-  DemoUI.LoadFileList()
-  local texts = UI.Fetch("Data/texts.json")
-  local cjson = require "cjson.safe"
-  UI.SetTexts(texts and cjson.decode(texts) or {})
-  local descriptor = UI.Fetch("Data/game.pb")
-  if descriptor then Network.LoadMessages(descriptor) end
-  local archive = UI.Fetch("Jma/JMA_00001.jmxa")
-  if OrvResourceManager.state == OrvResourceManager.EState.SaveDataError then
-    say("demo: stopped: the data folder is full (the message box quits)")
+  if not updateContent() then
+    say("demo: stopped: the update failed (state " .. tostring(RM.state) .. "; the message box quits)")
     return
   end
-  if archive then RolePicManager.Init() end
+  local cjson = require "cjson.safe"
+  local texts = RM.ReadText("Data/texts.json")
+  UI.SetTexts(texts ~= "" and cjson.decode(texts) or {})
+  local descriptor = RM.ReadByte("Data/game.pb")
+  if descriptor then Network.LoadMessages(descriptor) end
+  RolePicManager.Init()
+  TextureManager.Init()
+  loadArt()
   -- icons of the chat and the status panel: the atlas list of the built-in resources
   OrvAtlasManager.Initialize()
   Routine.WaitCondition(function() return OrvAtlasManager.initialized end)
@@ -326,6 +402,12 @@ local function boot()
   local login = UI.Canvas("LoginCanvas", 5)
   UI.Stretch("LoginBackground", login.rectTransform):AddComponent("Image").color = Color.New(0.12, 0.10, 0.22, 1)
   UI.Label("LoginText", login.rectTransform, 0, 0, 800, 60, string.Get(1002), 30, 0.5, 0.5).alignment = Alignment.Center
+  if Game.welcome then  -- the art bundle's text asset
+    UI.Label("LoginWelcome", login.rectTransform, 0, -60, 900, 40, Game.welcome, 20, 0.5, 0.5).alignment = Alignment.Center
+  end
+  if Game.crest then  -- the art bundle's texture
+    UI.Box("LoginCrest", login.rectTransform, 0, 90, 64, 64, 0.5, 0.5):AddComponent("RawImage").texture = Game.crest
+  end
   if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
     say("Game.Start: logging in as a guest")
     QuilloIDController.instant:touchGuest()

@@ -74,10 +74,31 @@ function MainScreen.Open(playerName)
   local screen = { root = root, roles = {} }
   MainScreen.current = screen
   local bg = UI.Stretch("Background", root.rectTransform)
+  -- the meadow with its path and pond: a picture of the image archives the
+  -- image pack update installed ("ETCJmg/demo_bg.jmg"), drawn stretched
   bg:AddComponent("Image").color = Color.New(0.16, 0.30, 0.18, 1)
-  -- a path across the meadow and a pond: something to walk past
-  UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
-  UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
+  local pictureGo = UI.Stretch("Picture", bg.rectTransform)
+  local picture = pictureGo:AddComponent("RawImage")
+  picture.texture = TextureManager.GetJpg(ETextureUseType.UI, "bg_meadow")
+  if picture.texture then
+    UI.Say(string.format("main screen: background bg_meadow from the image archive (%dx%d)",
+      picture.texture.width, picture.texture.height))
+  else
+    -- no archive installed: the same map in solid panels
+    Util.LogWarning("main screen: no background picture; drawing the map in panels")
+    Object.Destroy(pictureGo)
+    UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
+    UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
+  end
+  -- a row of icons from the icon archive ("ETCPmg/demo_icons.pmg")
+  local shown = 0
+  for k, icon in ipairs({ "icon_coin", "icon_gem", "icon_potion", "icon_sword" }) do
+    local box = UI.Box("Icon_" .. icon, root.rectTransform, 16 + (k - 1) * 44, -76, 36, 36, 0, 1)
+    local image = box:AddComponent("RawImage")
+    TextureManager.SetPng(ETextureUseType.UI, icon, image)
+    if image.texture then shown = shown + 1 end
+  end
+  UI.Say("main screen: " .. shown .. " icons from the image archive")
   screen.ground = bg
   screen.map = UI.Stretch("Map", root.rectTransform).rectTransform
   UI.Label("Title", root.rectTransform, -16, 250, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 1, 0)

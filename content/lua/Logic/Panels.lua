@@ -23,6 +23,11 @@ end
 -- Click sounds: the event components call this by name.
 AudioManager = AudioManager or {}
 local clips = {}
+-- A clip loaded elsewhere (the art bundle's click) for a path.
+function AudioManager.SetClip(path, clip, from)
+  clips[path] = clip or false
+  UI.Say("sound: " .. path .. (clip and string.format(" loaded (%.3f s) from %s", clip.length, from) or " missing"))
+end
 function AudioManager.PlayOnce(path, delay)
   Panels.clicks = (Panels.clicks or 0) + 1
   local clip = clips[path]
@@ -177,7 +182,7 @@ function Panels.OpenShop(parent, onBuy)
   local button = UI.Panel("BuyButton", root.rectTransform, 0, 20, 200, 50, 0.5, 0, 0.85, 0.55, 0.15)
   UI.Label("BuyText", button.rectTransform, 0, 0, 200, 50, "100 points", 20, 0.5, 0.5).alignment = Alignment.Center
   local event = button:AddComponent("UIEvent")
-  event.clickAudioPath = "Sound/click"  -- a built-in resource
+  event.clickAudioPath = "Sound/click"  -- the art bundle's click (else a built-in resource)
   event:SetListener(UIEventKind.PointerClick, function() onBuy() end)
   shop.buy = event
   shop.status = UI.Label("ShopStatus", root.rectTransform, 14, 80, 390, 26, "", 18, 0, 0)

@@ -17,6 +17,7 @@
 #include "rolepic/images/TextureManager.h"
 #include "boot/DeviceInfo.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/loads/AssetLoads.h"
 #include "scheduler/Coroutines.h"
 
 namespace orv {
@@ -49,6 +50,11 @@ void WireSubsystems(engine::Engine& engine) {
     Main::SetRolePicClear(&RolePicManager::Clear);  // quitting clears the role picture index
 
     TextureManager::SetFolderResolver(&OrvResourceManager::GetResourcePackedLocalPath);
+    // a picture no archive holds comes from the installed bundles, at once
+    TextureManager::SetBundleLoader([](const std::string& name, const std::function<void(engine::Object*)>& onLoaded) {
+        AssetLoads::LoadLocalAsset(name, "",
+                                   [onLoaded](const std::string&, engine::Object* asset, const AssetArgs&) { onLoaded(asset); });
+    });
     TextureManager::SetGraphicsLevelSource([] { return static_cast<int>(DeviceInfo::GetGraphicsMemoryLv()); });
 }
 

@@ -1,6 +1,7 @@
-// The start-up wiring of the role picture archives: the "Jma" folder of the
+// The start-up wiring of the role picture archives (the "Jma" folder of the
 // persistent data folder, the first pack from the packaged resources, and
-// the quit notification that clears the index.
+// the quit notification that clears the index) and of the picture archives'
+// fallback to the installed bundles.
 #include "boot/sequence/SubsystemWiring.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@
 #include "rolepic/JmxaWriter.h"
 #include "rolepic/RolePicManager.h"
 #include "rolepic/RolepicLog.h"
+#include "rolepic/images/TextureManager.h"
+#include "engine/Texture2D.h"
+#include "engine/bundle/AssetBundleWriter.h"
+#include "engine/web/TextureData.h"
+#include "resources/loads/AssetLoads.h"
 
 namespace {
 
@@ -35,6 +41,8 @@ protected:
     void TearDown() override {
         orv::Main::Reset();
         RolePicManager::Reset();
+        orv::TextureManager::Reset();
+        orv::AssetLoads::ResetForTests();
         orv::CompressManager::ResetForTests();
         orv::packs::SetLogSink({});
         orv::NetLog::SetSink({});
@@ -65,6 +73,36 @@ TEST_F(SubsystemWiringTest, ArchivesComeFromTheDataFolderAndTheFirstPackAndQuitC
     engine->SendApplicationQuit();
     EXPECT_TRUE(RolePicManager::jmpInfos().empty());
     EXPECT_FALSE(RolePicManager::hasOpenArchive());
+}
+
+// A picture no ".pmg" archive holds is taken from the bundle installed in
+// the data folder, through the asset index; a name no bundle holds gets an
+// empty answer and the loads' error line.
+TEST_F(SubsystemWiringTest, PicturesNoArchiveHoldsComeFromTheInstalledBundles) {
+    engine::TextureData picture{3, 2, std::vector<std::uint8_t>(3 * 2 * 4, 200)};
+    engine::AssetBundleWriter writer;
+    writer.Add("art/Crest", engine::AssetKind::Texture, engine::EncodePng(picture));
+    std::filesystem::create_directories(dir / "persistent");
+    writer.WriteFile(dir / "persistent" / "art.bnd3d");
+    orv::BundleInfo art;
+    art.name = "art";
+    art.assets = {"art/Crest.texture"};
+    orv::AssetLoads::assets()["Crest"] = art;
+
+    orv::WireSubsystems(*engine);
+    orv::TextureManager::Init();
+    engine::Texture2D* crest = nullptr;
+    int calls = 0;
+    orv::TextureManager::GetPngSingleTexture("Crest", [&](engine::Texture2D* t) { crest = t, ++calls; });
+    ASSERT_EQ(calls, 1);
+    ASSERT_NE(crest, nullptr);
+    EXPECT_EQ(crest->width(), 3);
+    EXPECT_EQ(crest->height(), 2);
+
+    engine::Texture2D* missing = crest;
+    orv::TextureManager::GetPngSingleTexture("Nowhere", [&](engine::Texture2D* t) { missing = t; });
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "LoadLocalResource Nowhere not exist !! "));
 }
 
 }  // namespace

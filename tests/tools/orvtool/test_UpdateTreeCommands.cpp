@@ -31,6 +31,7 @@ protected:
         Write(dir / "content/data/Tables/Tables/items.txt", "items");
         Write(dir / "content/images/Jma/Jma/a_0.jmxa", Noise(50000));
         Write(dir / "bundle-src/ui/hello.txt", "hello");
+        Write(dir / "bundle-src/ui/Login.prefab.json", R"({"name": "Login"})");
         fs::create_directories(dir / "content/bundles");
         ASSERT_EQ(RunTool(dir, {"bundle", "bundle-src", "-o", "content/bundles/ui.bnd3d"}).exitCode, 0);
         fs::create_directories(dir / "content/base/Base0");
@@ -57,6 +58,17 @@ TEST_F(UpdateTreeCommandTest, TheWholeTreeIsWrittenAndVerifiesClean) {
     const ToolRun verify = RunTool(dir, {"verify", "out"});
     EXPECT_EQ(verify.exitCode, 0) << verify.out;
     EXPECT_TRUE(Contains(verify.out, " 0 problems")) << verify.out;
+}
+
+// The asset index keys a listed path by its file name without the last
+// ending: a bare entry name ("ui/Login") would file every asset under the
+// empty key, so each is listed with its kind's ending.
+TEST_F(UpdateTreeCommandTest, BundleListNamesEachAssetWithItsKindEnding) {
+    const std::string list = Slurp(V("Android/Resources/ResourceList.dat"));
+    EXPECT_TRUE(Contains(list, "\"ui/Login.prefab\"")) << list;
+    EXPECT_TRUE(Contains(list, "\"ui/hello.text\"")) << list;
+    EXPECT_FALSE(Contains(list, "\"ui/Login\"")) << list;
+    EXPECT_FALSE(Contains(list, "\"ui/hello\"")) << list;
 }
 
 TEST_F(UpdateTreeCommandTest, VerifyNamesEveryKindOfDamage) {
