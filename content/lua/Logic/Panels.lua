@@ -118,6 +118,7 @@ end
 function Panels.OpenStatus(parent, role)
   local root = UI.Panel("StatusPanel", parent, -16, -90, 420, 470, 1, 1, 0.10, 0.09, 0.16, 0.92)
   local status = { root = root, controller = controller(root, "status") }
+  Panels.status = status  -- before the values are set: SetAttributes reads it
   UI.Label("StatusTitle", root.rectTransform, 14, -6, 380, 30, string.Get(1005) .. ": " .. role.name, 22, 0, 1)
   -- the radar chart: five attributes over the chart's own rings
   -- the chart is drawn around its pivot: the middle of its rectangle
@@ -125,8 +126,6 @@ function Panels.OpenStatus(parent, role)
   chart.rectTransform.pivot = Vector2.New(0.5, 0.5)
   local polygon = chart:AddComponent("UIPolygon")
   polygon.Sides = #ATTRIBUTES
-  polygon.Thickness = 180
-  polygon.color = Color.New(0.95, 0.45, 0.35, 0.85)
   status.radar = polygon
   for k, id in ipairs(ATTRIBUTES) do
     local a = (k - 1) / #ATTRIBUTES * 2 * math.pi
@@ -139,6 +138,15 @@ function Panels.OpenStatus(parent, role)
   status.brightness = slider(root.rectTransform, string.Get(1017), 40, 0.4, function(v)
     Panels.SetAttributes({ 0.9, 0.5 + 0.4 * v, 0.75, 0.35, 0.8 })
   end)
+  -- a name field: what the player types is logged, at most 16 characters
+  local field = UI.Panel("NameField", root.rectTransform, 20, 140, 240, 30, 0, 0, 0.18, 0.19, 0.25)
+  local typed = UI.Label("NameText", field.rectTransform, 8, 0, 224, 30, "", 18, 0, 0)
+  local input = field:AddComponent("UIInputField")
+  input.textComponent = typed
+  input.characterLimit = 16
+  input:AddListener(function(text) UI.Say("status: name field '" .. text .. "'") end)
+  input.text = role.name
+  status.name = input
   local pulse = UI.Box("Pulse", root.rectTransform, -40, 50, 64, 64, 1, 0)
   local image = pulse:AddComponent("UIRawImage")
   image.texture = pulseStrip()
@@ -151,7 +159,6 @@ function Panels.OpenStatus(parent, role)
   gif.roundInterval = 0.3
   gif:SetSprite("icons", "pulse", 4)
   status.star = gif
-  Panels.status = status
   status.controller:Open()
   return status
 end

@@ -10,6 +10,7 @@
 #include "engine/RectTransform.h"
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Dropdown.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/widgets/InputField.h"
 #include "engine/ui/widgets/ScrollRect.h"
 #include "engine/ui/widgets/Selectable.h"
@@ -176,6 +177,9 @@ void RegisterWidgets(luabind::State& lua) {
         .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
         /// @lua InputField.isFocused -- boolean, read-only
         .ReadOnly("isFocused", &InputField::isFocused)
+        /// @lua InputField.textComponent -- Text|nil that shows the typed text, read and write
+        .Property("textComponent", [](const InputField& f) { return f.textComponent(); },
+                  [](InputField& f, Text* t) { f.SetTextComponent(t); })
         /// @lua InputField:SetTextWithoutNotify(text); ActivateInputField(); DeactivateInputField()
         .Method("SetTextWithoutNotify", [](InputField& f, std::string v) { f.SetTextWithoutNotify(v); })
         .Method("ActivateInputField", &InputField::ActivateInputField)
