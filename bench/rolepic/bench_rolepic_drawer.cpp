@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +105,14 @@ void DestroyDrawers(std::vector<JmpDrawer*>& drawers) {
 }
 
 int64_t lastFramesUsed = 0;
-double requestSeconds = 0;  // main-thread part of the last iteration: the 20 requests (read, merge, tint, queue)
+double requestSeconds = 0;     // main-thread part of the last iteration: the 20 requests (wall clock)
+double requestCpuSeconds = 0;  // the same in the main thread's own CPU time
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void BM_TwentyCharactersToLastDelivery(benchmark::State& state) {
     Bench& w = World();
@@ -118,8 +126,10 @@ void BM_TwentyCharactersToLastDelivery(benchmark::State& state) {
         for (JmpDrawer* d : drawers) d->luaListener = [&delivered] { ++delivered; };
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadCpuSeconds();
         for (int k = 0; k < 20; ++k) drawers[static_cast<size_t>(k)]->GenerateAndDraw(CharacterIds(k), CharacterTints(k), std::nullopt);
         requestSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        requestCpuSeconds = ThreadCpuSeconds() - cpu0;
         int64_t frames = 0;
         while (delivered < 20) {
             w.engine->RunFrames(1, 1.0 / 30);
@@ -237,7 +247,8 @@ int main(int argc, char** argv) {
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     std::printf("20 characters, all poses: %.1f ms to the last delivery in %lld frames; sequential %.1f ms\n",
                 parallel / 1e6, static_cast<long long>(lastFramesUsed), sequential / 1e6);
-    std::printf("main-thread part of the requests (read, merge, tint, queue): %.1f ms\n", requestSeconds * 1e3);
+    std::printf("main-thread part of the requests (read the archives, check the blobs, queue): %.1f ms, %.1f ms of it on the CPU\n",
+                requestSeconds * 1e3, requestCpuSeconds * 1e3);
     PrintReuse("reuse, first form, 10 drawers", firstForm);
     PrintReuse("reuse, second form (64 MB budget), 10 drawers", secondForm);
     PrintReuse("reuse, second form (64 MB budget), 4 drawers", fewDrawers);

@@ -68,6 +68,19 @@ bool IsLoaded(int a, std::span<const uint8_t> jxtData, const std::optional<std::
     return false;
 }
 
+// The header reads of one frame, and the one check of its pixel position
+// that reading the pixels makes; what CheckBlob runs in place of ReadFrame.
+void CheckFrame(const BlobReader& blob, int64_t headerOffset) {
+    for (int at : {12, 14, 16, 18}) blob.U16(headerOffset + at, "frame header");
+    const int32_t size = blob.I32(headerOffset + 20, "frame header");
+    const int32_t position = blob.I32(headerOffset + 24, "frame header");
+    blob.I32(headerOffset + 28, "frame header");
+    const int32_t dataHeight = blob.I32(headerOffset + 32, "frame header");
+    // ReadFrame reads pixels for a positive size unless dataHeight is negative.
+    if (size > 0 && dataHeight >= 0 && position < 0)
+        throw std::out_of_range("role picture: negative pixel data position");
+}
+
 BmpPtr ReadFrame(const BlobReader& blob, int64_t headerOffset) {
     auto bmp = std::make_shared<Bmp>();
     int32_t width = blob.U16(headerOffset + 12, "frame header");
@@ -108,21 +121,32 @@ BmpPtr ReadFrame(const BlobReader& blob, int64_t headerOffset) {
 Jmp::Jmp(uint16_t picId_, ERolePart rolePart_, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
          const std::optional<std::vector<int>>& actions)
     : picId(picId_), rolePart(rolePart_) {
+    Read(this, jmpData, jxtData, actions);
+}
+
+void Jmp::CheckBlob(std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+                    const std::optional<std::vector<int>>& actions) {
+    Read(nullptr, jmpData, jxtData, actions);
+}
+
+void Jmp::Read(Jmp* out, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+               const std::optional<std::vector<int>>& actions) {
     BlobReader blob(jmpData);
     const int64_t n = blob.I32(10, "file header");
     const int64_t tableOffset = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * n;
     blob.Need(tableOffset, 4LL * KelColor::COLOR_TABLE_SIZE, "colour table");
-    colorTable = MakeDefaultColorTable();
-    for (int i = 0; i < KelColor::COLOR_TABLE_SIZE; ++i) {
-        auto& c = colorTable[static_cast<size_t>(i)];
-        int64_t at = tableOffset + 4LL * i;
-        c.b(blob.At(at));
-        c.g(blob.At(at + 1));
-        c.r(blob.At(at + 2));
+    if (out != nullptr) {
+        out->colorTable = MakeDefaultColorTable();
+        for (int i = 0; i < KelColor::COLOR_TABLE_SIZE; ++i) {
+            auto& c = out->colorTable[static_cast<size_t>(i)];
+            int64_t at = tableOffset + 4LL * i;
+            c.b(blob.At(at));
+            c.g(blob.At(at + 1));
+            c.r(blob.At(at + 2));
+        }
+        out->bmps.emplace(jxtData.size());
     }
 
-    bmps.emplace(jxtData.size());
-    auto& slots = *bmps;
     int64_t h = 0;
     // The table's last byte is never a count.
     for (size_t a = 0; a + 1 < jxtData.size(); ++a) {
@@ -130,14 +154,19 @@ Jmp::Jmp(uint16_t picId_, ERolePart rolePart_, std::span<const uint8_t> jmpData,
         if (c == 0) continue;
         if (h >= n) break;
         const bool loaded = IsLoaded(static_cast<int>(a), jxtData, actions);
-        auto& frames = slots[a].emplace(static_cast<size_t>(c));
+        FrameSlots* frames = out != nullptr ? &(*out->bmps)[a].emplace(static_cast<size_t>(c)) : nullptr;
         int j = 0;
         for (;; ++j) {
             if (loaded) {
-                auto bmp = ReadFrame(blob, JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * (h + j));
-                width = std::max(width, bmp->width);
-                height = std::max(height, bmp->height);
-                frames[static_cast<size_t>(j)] = std::move(bmp);
+                const int64_t header = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * (h + j);
+                if (frames == nullptr) {
+                    CheckFrame(blob, header);
+                } else {
+                    auto bmp = ReadFrame(blob, header);
+                    out->width = std::max(out->width, bmp->width);
+                    out->height = std::max(out->height, bmp->height);
+                    (*frames)[static_cast<size_t>(j)] = std::move(bmp);
+                }
             }
             if (h + j + 1 >= n || j + 1 >= c) break;
         }

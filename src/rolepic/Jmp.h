@@ -45,6 +45,13 @@ public:
     Jmp(uint16_t picId, ERolePart rolePart, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
         const std::optional<std::vector<int>>& actions);
 
+    // Reads only the headers and tables of a picture blob, the way the
+    // constructor does, and throws what the constructor would throw; makes no
+    // frames and copies no pixels. Lets a caller settle a blob's errors where
+    // it reads it and make the picture elsewhere (on a worker, say).
+    static void CheckBlob(std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+                          const std::optional<std::vector<int>>& actions);
+
     // Builds a picture from bmpCount frames stacked vertically in a texture
     // (first frame on top). Throws std::runtime_error for a band without content.
     Jmp(ERolePart rolePart, const RgbaImage& texture, int bmpCount);
@@ -85,6 +92,9 @@ public:
     const std::vector<uint8_t>* GetRawData(const ColorTable& colorTable, int animationId, int frameIndex);
 
 private:
+    // The reader behind the constructor (out) and CheckBlob (out null).
+    static void Read(Jmp* out, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+                     const std::optional<std::vector<int>>& actions);
     // Merges one part into combinedJmp; false when newJmp is null.
     static bool Combine(Jmp& combinedJmp, const Jmp* newJmp, bool isFirstJmp);
     void EnsureRawData();

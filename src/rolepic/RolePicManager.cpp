@@ -159,9 +159,18 @@ void RolePicManager::Reset() {
     S().packagedReader = nullptr;
 }
 
+std::shared_ptr<Jmp> RolePicManager::JmpBlob::Read(const std::optional<std::vector<int>>& actions) const {
+    return std::make_shared<Jmp>(picId, rolePart, jmpData, jxtData, actions);
+}
+
 std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
                                          const std::optional<std::vector<int>>& actions) {
-    if (picId == 0) return nullptr;
+    const std::optional<JmpBlob> blob = GetBlob(rolePart, picId);
+    return blob ? blob->Read(actions) : nullptr;
+}
+
+std::optional<RolePicManager::JmpBlob> RolePicManager::GetBlob(ERolePart rolePart, uint16_t picId) {
+    if (picId == 0) return std::nullopt;
     State& s = S();
     const auto part = s.jmpInfos.find(rolePart);
     if (part == s.jmpInfos.end())
@@ -170,7 +179,7 @@ std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
     const auto found = part->second.find(picId);
     if (found == part->second.end()) {
         RolepicLog::Error("JMP [" + RolePartName(rolePart) + "][" + std::to_string(picId) + "] Not Found !!");
-        return nullptr;
+        return std::nullopt;
     }
     const JmpInfo& info = found->second;
     if (!s.jmaStream || info.packageId != s.jmaPackageId) {
@@ -184,9 +193,9 @@ std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
     if (static_cast<uint64_t>(info.size) > s.jmaStream->size())
         throw std::runtime_error("JMP [" + RolePartName(rolePart) + "][" + std::to_string(picId) + "] size " +
                                  std::to_string(info.size) + " exceeds its archive " + info.fileName());
-    std::vector<uint8_t> buffer(static_cast<size_t>(info.size), 0);  // bytes past the end stay zero
-    s.jmaStream->ReadAt(static_cast<uint64_t>(info.address), buffer);
-    return std::make_shared<Jmp>(picId, rolePart, buffer, info.jxtData, actions);
+    JmpBlob blob{picId, rolePart, std::vector<uint8_t>(static_cast<size_t>(info.size), 0), info.jxtData};
+    s.jmaStream->ReadAt(static_cast<uint64_t>(info.address), blob.jmpData);  // bytes past the end stay zero
+    return blob;
 }
 
 }  // namespace orv

@@ -39,6 +39,18 @@ public:
         std::string fileName() const;
     };
 
+    // A picture's bytes as its archive holds them, and its frame-count table.
+    struct JmpBlob {
+        uint16_t picId = 0;
+        ERolePart rolePart = ERolePart::None;
+        std::vector<uint8_t> jmpData;
+        std::vector<uint8_t> jxtData;
+
+        // The picture (throws for a broken blob, as Get does). Uses nothing
+        // of the manager's state, so any thread may call it.
+        std::shared_ptr<Jmp> Read(const std::optional<std::vector<int>>& actions) const;
+    };
+
     using PackagedFileReader = std::function<std::optional<std::vector<uint8_t>>(const std::string& name)>;
 
     // The index: role part -> picture id -> entry. No key at all before the
@@ -57,6 +69,11 @@ public:
     // Throws when the index has no map for the part (before Init, after
     // Clear), when the archive cannot be opened, or when the blob is broken.
     static std::shared_ptr<Jmp> Get(ERolePart rolePart, uint16_t picId, const std::optional<std::vector<int>>& actions);
+    // Get up to the reading of the blob: the same lookup, logs, archive
+    // switch and errors, then the blob's bytes; none for id 0 and ids the
+    // index lacks. With Jmp::CheckBlob, a caller settles every error of Get
+    // here and may read the picture later on another thread.
+    static std::optional<JmpBlob> GetBlob(ERolePart rolePart, uint16_t picId);
     static std::shared_ptr<Jmp> GetJMP(ERolePart rolePart, uint16_t picId,
                                        const std::optional<std::vector<int>>& actions) {
         return Get(rolePart, picId, actions);
