@@ -10,16 +10,21 @@ namespace orv {
 namespace {
 
 // Bounds-checked little-endian reads over the blob.
+// A reader that checks only (CheckBlob) may hold just the blob's head while
+// its bounds are those of the whole blob (blobSize).
 class BlobReader {
 public:
-    explicit BlobReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit BlobReader(std::span<const uint8_t> bytes) : BlobReader(bytes, bytes.size()) {}
+    BlobReader(std::span<const uint8_t> bytes, size_t blobSize) : bytes_(bytes), blobSize_(blobSize) {}
 
     void Need(int64_t offset, int64_t size, const char* what) const {
-        if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(bytes_.size())) {
+        if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(blobSize_)) {
             throw std::out_of_range(std::string("role picture: ") + what + " lies outside the data (offset " +
                                     std::to_string(offset) + ", " + std::to_string(size) + " bytes of " +
-                                    std::to_string(bytes_.size()) + ")");
+                                    std::to_string(blobSize_) + ")");
         }
+        if (offset + size > static_cast<int64_t>(bytes_.size()))  // within the blob, beyond the head held
+            throw std::out_of_range(std::string("role picture: ") + what + " lies beyond the bytes read");
     }
     uint16_t U16(int64_t offset, const char* what) const {
         Need(offset, 2, what);
@@ -49,6 +54,7 @@ public:
 
 private:
     std::span<const uint8_t> bytes_;
+    size_t blobSize_;
 };
 
 bool IsLoaded(int a, std::span<const uint8_t> jxtData, const std::optional<std::vector<int>>& actions) {
@@ -121,17 +127,31 @@ BmpPtr ReadFrame(const BlobReader& blob, int64_t headerOffset) {
 Jmp::Jmp(uint16_t picId_, ERolePart rolePart_, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
          const std::optional<std::vector<int>>& actions)
     : picId(picId_), rolePart(rolePart_) {
-    Read(this, jmpData, jxtData, actions);
+    Read(this, jmpData, jmpData.size(), jxtData, actions);
 }
 
 void Jmp::CheckBlob(std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
                     const std::optional<std::vector<int>>& actions) {
-    Read(nullptr, jmpData, jxtData, actions);
+    CheckBlob(jmpData, jmpData.size(), jxtData, actions);
 }
 
-void Jmp::Read(Jmp* out, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+void Jmp::CheckBlob(std::span<const uint8_t> blobHead, size_t blobSize, std::span<const uint8_t> jxtData,
+                    const std::optional<std::vector<int>>& actions) {
+    Read(nullptr, blobHead, std::max(blobSize, blobHead.size()), jxtData, actions);
+}
+
+size_t Jmp::BlobHeadSize(std::span<const uint8_t> first14, size_t blobSize) {
+    int64_t want = JMP_HEADER_SIZE;
+    if (first14.size() >= static_cast<size_t>(JMP_HEADER_SIZE)) {
+        const int64_t n = BlobReader(first14).I32(10, "file header");
+        if (n >= 0) want = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * n + 4LL * KelColor::COLOR_TABLE_SIZE;
+    }
+    return static_cast<size_t>(std::min<int64_t>(want, static_cast<int64_t>(blobSize)));
+}
+
+void Jmp::Read(Jmp* out, std::span<const uint8_t> bytes, size_t blobSize, std::span<const uint8_t> jxtData,
                const std::optional<std::vector<int>>& actions) {
-    BlobReader blob(jmpData);
+    const BlobReader blob(bytes, blobSize);
     const int64_t n = blob.I32(10, "file header");
     const int64_t tableOffset = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * n;
     blob.Need(tableOffset, 4LL * KelColor::COLOR_TABLE_SIZE, "colour table");

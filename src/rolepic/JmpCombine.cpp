@@ -1,6 +1,7 @@
 // Merging part pictures into one character picture.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -63,6 +64,23 @@ Placement Unite(Bmp& d, const Bmp& s) {
 
 using ValueFlags = std::array<uint8_t, KelColor::COLOR_TABLE_SIZE>;
 
+// dst[j] = src[j] where 16 <= src[j] <= 239, 16 bytes at a time (the
+// compilers' vector extension: SSE or NEON, or plain code elsewhere).
+void DrawMiddleValues(const uint8_t* src, uint8_t* dst, int64_t n) {
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    int64_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        Lanes v, t;
+        std::memcpy(&v, src + j, sizeof v);
+        std::memcpy(&t, dst + j, sizeof t);
+        const Lanes drawn = reinterpret_cast<Lanes>((v - uint8_t{16}) < uint8_t{224});  // 0xFF where drawn
+        t = (v & drawn) | (t & ~drawn);
+        std::memcpy(dst + j, &t, sizeof t);
+    }
+    for (; j < n; ++j)
+        if (static_cast<uint8_t>(src[j] - 16) < 224) dst[j] = src[j];
+}
+
 // Draws s over d at the united placement: the first part copies every value,
 // a shadow fills only pixels still 0, other parts draw only values 16-239.
 // seen collects every source value of the rows drawn; which of them count as
@@ -91,11 +109,7 @@ void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool 
                 }
             }
         } else {
-            // Branch-free so the compiler can vectorise the row.
-            for (int64_t j = 0; j < w; ++j) {
-                const uint8_t v = src[j];
-                dst[j] = static_cast<uint8_t>(v - 16) < 224 ? v : dst[j];
-            }
+            DrawMiddleValues(src, dst, w);
             for (int64_t j = 0; j < w; ++j) seen[src[j]] = 1;
         }
     }

@@ -34,14 +34,17 @@ constexpr size_t kPartCount = 9;
 using PartBlobs = std::array<std::optional<RolePicManager::JmpBlob>, kPartCount>;
 
 // Runs on the atlas worker: reads the parts from the blobs of this request
-// (owned by it alone), merges them in request order and tints the merged
-// colour table. A merge error here is the request's failure, logged at delivery.
+// (owned by it alone; their archives read from any thread), merges them in
+// request order and tints the merged colour table. The blobs were checked
+// when they were fetched; a merge error here is the request's failure,
+// logged at delivery.
 JmpAtlasMaker::Picture MakeCharacter(const PartBlobs& blobs, const JmpDrawer::TintCodes& tints,
                                      const std::optional<std::vector<int>>& actions) {
     std::array<std::shared_ptr<Jmp>, kPartCount> parts;
     const Jmp* order[kPartCount];
+    std::vector<uint8_t> buffer;  // one for all nine blobs: the pictures copy out what they keep
     for (size_t i = 0; i < kPartCount; ++i) {
-        if (blobs[i]) parts[i] = blobs[i]->Read(actions);
+        if (blobs[i]) parts[i] = blobs[i]->Read(actions, &buffer);
         order[i] = parts[i].get();
     }
     std::shared_ptr<Jmp> combined = Jmp::Combine(std::span<const Jmp* const>(order, kPartCount));
@@ -115,15 +118,16 @@ void JmpDrawer::Request(const PartIds& ids, const TintCodes& tints, const std::o
     }
     atlasKey_ = std::move(key);
     try {
-        // The archives are read here, on the main thread, and each blob's
-        // headers checked, so every error and log line of reading happens
-        // inside this call; the pictures are then made from the blobs,
-        // merged and tinted on the atlas worker.
+        // The index lookups, archive switches and each blob's head (headers
+        // and colour table, checked) happen here on the main thread, so every
+        // error and log line of reading happens inside this call; the blobs'
+        // pixels are read, and the pictures made, merged and tinted, on the
+        // atlas worker.
         bool anyPart = false;
         auto fetch = [&actions, &anyPart](ERolePart part, uint16_t picId) {
             std::optional<RolePicManager::JmpBlob> blob = RolePicManager::GetBlob(part, picId);
             if (blob) {
-                Jmp::CheckBlob(blob->jmpData, blob->jxtData, actions);  // a broken blob stops the reading here
+                blob->Check(actions);  // a broken blob stops the reading here
                 anyPart = true;
             }
             return blob;

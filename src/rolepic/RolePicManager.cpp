@@ -1,7 +1,11 @@
 #include "rolepic/RolePicManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <stdexcept>
 
 #include "rolepic/JmaIndex.h"
@@ -9,43 +13,56 @@
 
 namespace orv {
 
-namespace {
-
-// The open archive: a file, or the packaged first pack's bytes.
-class ArchiveStream {
+// The open archive: a file, or the packaged first pack's bytes. Reads keep no
+// position, so blobs may read it from any thread.
+class RolePicManager::Archive {
 public:
-    virtual ~ArchiveStream() = default;
+    virtual ~Archive() = default;
     virtual uint64_t size() const = 0;
     // Reads up to out.size() bytes at offset; returns how many were read.
-    virtual size_t ReadAt(uint64_t offset, std::span<uint8_t> out) = 0;
+    virtual size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const = 0;
 };
 
-class FileArchive final : public ArchiveStream {
+namespace {
+
+using Archive = RolePicManager::Archive;
+
+class FileArchive final : public Archive {
 public:
-    explicit FileArchive(const std::filesystem::path& path) : file_(path, std::ios::binary) {
-        if (!file_) throw std::runtime_error("cannot open archive " + path.string());
-        file_.seekg(0, std::ios::end);
-        size_ = static_cast<uint64_t>(file_.tellg());
+    explicit FileArchive(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        struct stat info {};
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+            if (fd_ >= 0) ::close(fd_);
+            throw std::runtime_error("cannot open archive " + path.string());
+        }
+        size_ = static_cast<uint64_t>(info.st_size);
     }
+    ~FileArchive() override { ::close(fd_); }
+    FileArchive(const FileArchive&) = delete;
+    FileArchive& operator=(const FileArchive&) = delete;
+
     uint64_t size() const override { return size_; }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
-        if (offset >= size_) return 0;
-        file_.clear();
-        file_.seekg(static_cast<std::streamoff>(offset));
-        file_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        return static_cast<size_t>(file_.gcount());
+    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
+        size_t done = 0;
+        while (done < out.size() && offset + done < size_) {
+            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<size_t>(n);
+        }
+        return done;
     }
 
 private:
-    std::ifstream file_;
+    int fd_;
     uint64_t size_ = 0;
 };
 
-class MemoryArchive final : public ArchiveStream {
+class MemoryArchive final : public Archive {
 public:
     explicit MemoryArchive(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     uint64_t size() const override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
+    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
         if (offset >= bytes_.size()) return 0;
         const size_t n = std::min<uint64_t>(out.size(), bytes_.size() - offset);
         std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
@@ -53,12 +70,12 @@ public:
     }
 
 private:
-    std::vector<uint8_t> bytes_;
+    const std::vector<uint8_t> bytes_;
 };
 
 struct State {
     std::map<ERolePart, std::map<uint16_t, RolePicManager::JmpInfo>> jmpInfos;
-    std::unique_ptr<ArchiveStream> jmaStream;
+    std::shared_ptr<const Archive> jmaStream;
     uint16_t jmaPackageId = 0;
     std::optional<std::filesystem::path> dataFolder;
     RolePicManager::PackagedFileReader packagedReader;
@@ -92,13 +109,13 @@ std::vector<std::filesystem::path> ListArchives(const std::filesystem::path& fol
     return files;
 }
 
-std::unique_ptr<ArchiveStream> OpenArchive(uint16_t packageId, const std::string& fileName) {
-    if (packageId != 0) return std::make_unique<FileArchive>(RolePicManager::JmaFolder() / fileName);
+std::shared_ptr<const Archive> OpenArchive(uint16_t packageId, const std::string& fileName) {
+    if (packageId != 0) return std::make_shared<FileArchive>(RolePicManager::JmaFolder() / fileName);
     std::optional<std::vector<uint8_t>> bytes;
     if (S().packagedReader) bytes = S().packagedReader(RolePicManager::kFirstPackName);
     if (!bytes) throw std::runtime_error(std::string("packaged first pack ") + RolePicManager::kFirstPackName +
                                          " is missing");
-    return std::make_unique<MemoryArchive>(std::move(*bytes));
+    return std::make_shared<MemoryArchive>(std::move(*bytes));
 }
 
 }  // namespace
@@ -159,8 +176,22 @@ void RolePicManager::Reset() {
     S().packagedReader = nullptr;
 }
 
-std::shared_ptr<Jmp> RolePicManager::JmpBlob::Read(const std::optional<std::vector<int>>& actions) const {
-    return std::make_shared<Jmp>(picId, rolePart, jmpData, jxtData, actions);
+void RolePicManager::JmpBlob::Check(const std::optional<std::vector<int>>& actions) const {
+    Jmp::CheckBlob(head, size, jxtData, actions);
+}
+
+void RolePicManager::JmpBlob::ReadBytes(std::vector<uint8_t>& bytes) const {
+    bytes.resize(size);
+    const size_t got = archive ? archive->ReadAt(address, bytes) : 0;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), uint8_t{0});  // past the end: zero
+}
+
+std::shared_ptr<Jmp> RolePicManager::JmpBlob::Read(const std::optional<std::vector<int>>& actions,
+                                                   std::vector<uint8_t>* buffer) const {
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& bytes = buffer != nullptr ? *buffer : own;
+    ReadBytes(bytes);
+    return std::make_shared<Jmp>(picId, rolePart, bytes, jxtData, actions);
 }
 
 std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
@@ -193,8 +224,13 @@ std::optional<RolePicManager::JmpBlob> RolePicManager::GetBlob(ERolePart rolePar
     if (static_cast<uint64_t>(info.size) > s.jmaStream->size())
         throw std::runtime_error("JMP [" + RolePartName(rolePart) + "][" + std::to_string(picId) + "] size " +
                                  std::to_string(info.size) + " exceeds its archive " + info.fileName());
-    JmpBlob blob{picId, rolePart, std::vector<uint8_t>(static_cast<size_t>(info.size), 0), info.jxtData};
-    s.jmaStream->ReadAt(static_cast<uint64_t>(info.address), blob.jmpData);  // bytes past the end stay zero
+    JmpBlob blob{picId, rolePart, info.jxtData, {}, s.jmaStream, static_cast<uint64_t>(info.address),
+                 static_cast<size_t>(info.size)};
+    // Only the head is read now: the headers and colour table that Check needs.
+    std::vector<uint8_t> first(std::min<size_t>(blob.size, Jmp::JMP_HEADER_SIZE), 0);
+    blob.archive->ReadAt(blob.address, first);
+    blob.head.assign(Jmp::BlobHeadSize(first, blob.size), 0);
+    blob.archive->ReadAt(blob.address, blob.head);
     return blob;
 }
 
