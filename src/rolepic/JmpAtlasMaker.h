@@ -114,6 +114,8 @@ public:
     void Update();
 
     size_t pendingCount() const { return atlasRequests_.size(); }
+    // The head of the queue is done: the next Update delivers it.
+    bool nextReady() const { return !atlasRequests_.empty() && atlasRequests_.front()->done(); }
     // Pending requests whose worker has finished (delivered or not yet).
     size_t doneCount() const {
         size_t n = 0;
