@@ -21,6 +21,8 @@ PACKAGES=(
   fonts-dejavu-core fonts-thai-tlwg-ttf fonts-wqy-microhei
   # the local update server used by the web request tests
   nginx-light
+  # the demo scripts and their checks
+  python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi

@@ -1,29 +1,108 @@
 #!/usr/bin/env bash
-# Builds the dev preset and runs the demo client headless against a local
-# development update server (scripts/dev-update-server.sh) serving the tree
-# the build wrote with `orvtool update-tree` (build/dev/content/update-server:
-# version files and the demo's scripts). Arguments go to the client.
+# The demo: builds the dev preset (the build writes the demo's update server
+# tree with the content tool: encrypted scripts, version files, the sample
+# characters' archive, the texts, the game messages, the panels' bundle and
+# the list of these files with their digests), starts the local servers
+# (scripts/demo/servers.sh: nginx over HTTPS with a throw-away CA, and the demo
+# game server), runs the client against them and stops both servers when the
+# client ends, also on Ctrl-C or an error.
+#
+# The client opens a window when a display exists; otherwise it runs headless
+# and writes screenshots of the key moments (loading, login, main screen,
+# chat, bag, status, shop) whose paths it prints.
+#
+# Options (the rest goes to the client):
+#   --fresh            start from an empty data folder
+#   --headless         no window even when a display exists
+#   --frames N         headless frames (default 900: the whole tour)
+#   --bad-peer         the game server sends a malformed frame after the login
+#   --out DIR          folder for the screenshots and the log (default build/dev/demo-run)
+#   --data DIR         data folder (default build/dev/demo-data)
+#   --no-build         use the build as it is (ORV_BUILD_DIR: another build folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh dev
-
-port="${ORV_DEMO_PORT:-8443}"
-work="$(mktemp -d -t orv-demo-XXXXXX)"
-bash scripts/dev-update-server.sh build/dev/content/update-server "${work}/server" "${port}" "${work}/settings.json" &
-server=$!
-stop() {
-  kill "${server}" 2>/dev/null || true
-  wait "${server}" 2>/dev/null || true
-  rm -rf "${work}"
-}
-trap stop EXIT
-
-for _ in $(seq 1 100); do
-  if [ -f "${work}/server/tls/ca.pem" ] &&
-     curl -fs --cacert "${work}/server/tls/ca.pem" "https://127.0.0.1:${port}/live/ResourcePath_ANDROID.dat" >/dev/null; then
-    break
-  fi
-  sleep 0.1
+root=$PWD
+build=${ORV_BUILD_DIR:-build/dev}
+fresh=0 headless=0 frames=900 badpeer=0 nobuild=0
+out=$build/demo-run data=$build/demo-data
+client_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --fresh) fresh=1 ;;
+    --headless) headless=1 ;;
+    --frames) frames=$2; shift ;;
+    --bad-peer) badpeer=1 ;;
+    --out) out=$2; shift ;;
+    --data) data=$2; shift ;;
+    --no-build) nobuild=1 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) client_args+=("$1") ;;
+  esac
+  shift
 done
 
-build/dev/apps/client/orv_client --settings "${work}/settings.json" "$@"
+if [ "$nobuild" -eq 0 ]; then bash scripts/build.sh dev; fi
+tree=$build/content/update-server
+client=$build/apps/client/orv_client
+gameserver=$build/tools/gameserver/orv_gameserver
+for f in "$client" "$gameserver" "$tree/live/ResourcePath_ANDROID.dat"; do
+  [ -e "$f" ] || { echo "demo: $f is missing (build first)" >&2; exit 1; }
+done
+
+mkdir -p "$out"
+out=$(realpath "$out")
+work=$(mktemp -d -t orv-demo-XXXXXX)
+stop() {
+  bash "$root/scripts/demo/servers.sh" stop "$work" || true
+  rm -rf "$work"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+peer_args=(--seconds 600)
+if [ "$badpeer" -eq 1 ]; then peer_args+=(--bad-frame-after-login); fi
+bash scripts/demo/servers.sh start "$tree" "$work" "$gameserver" "${peer_args[@]}"
+# shellcheck disable=SC1091
+. "$work/servers.env"
+
+# The demo's built-in resources (icons, the atlas list, sounds) ship with the client.
+python3 - "$work/settings.json" "$root/content/resources" <<'PY'
+import json, sys
+settings = json.load(open(sys.argv[1]))
+settings.setdefault("paths", {})["resources"] = sys.argv[2]
+json.dump(settings, open(sys.argv[1], "w"), indent=2)
+PY
+
+if [ "$fresh" -eq 1 ]; then rm -rf "$data"; echo "demo: starting from an empty data folder $data"; fi
+mkdir -p "$data"
+if [ -d "$data/Lua" ]; then echo "demo: reusing the installed data in $data"; fi
+
+mode=()
+if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  mode=(--window)
+  echo "demo: opening a window (close it to end the demo)"
+else
+  rm -f "$out"/*.png
+  mode=(--frames "$frames" --capture "$out")
+  echo "demo: no display (or --headless): running headless for $frames frames; screenshots go to $out"
+fi
+
+log=$out/client.log
+set +e
+ORV_GAME_SERVER="127.0.0.1:$GAME_PORT" "$client" --settings "$work/settings.json" --data "$data" \
+  "${mode[@]}" "${client_args[@]}" 2>&1 | (trap '' INT; tee "$log")
+status=${PIPESTATUS[0]}
+set -e
+
+fetched=$(grep -c -e "Update Lua : " -e "demo: fetched " "$log" || true)
+if [ "$fetched" -eq 0 ]; then
+  echo "demo: nothing was fetched: the installed data was current"
+else
+  echo "demo: fetched $fetched files from the update server"
+fi
+shots=$(find "$out" -maxdepth 1 -name '*.png' | sort)
+if [ -n "$shots" ]; then echo "demo: screenshots:"; echo "$shots" | sed 's/^/  /'; fi
+echo "demo: client log $log; game server log:"
+sed 's/^/  /' "$work/gameserver.log" | tail -20
+echo "demo: the client exited with $status"
+exit "$status"

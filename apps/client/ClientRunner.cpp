@@ -1,6 +1,8 @@
 #include "ClientRunner.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -8,7 +10,18 @@
 #include "engine/Engine.h"
 #include "engine/web/WebRequests.h"
 
+namespace {
+
+// Ctrl-C and SIGTERM end the run after the current frame, headless too. Set
+// before any SDL start-up: SDL leaves a handler that is already there alone.
+std::atomic<bool> g_stopRequested{false};
+extern "C" void OnStopSignal(int) { g_stopRequested = true; }
+
+}  // namespace
+
 ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     engine::WindowOptions w;
     w.title = options_.title;
     w.width = options_.width;
@@ -18,7 +31,7 @@ ClientRunner::ClientRunner(RunOptions options) : options_(std::move(options)) {
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no window could be opened; running headless\n");
     }
-    if (!window_ && (!options_.screenshot.empty() || options_.offscreen)) {
+    if (!window_ && (!options_.screenshot.empty() || options_.offscreen || !options_.captureFolder.empty())) {
         w.headless = true;
         window_ = engine::AppWindow::Open(w);
         if (!window_) std::fprintf(stderr, "client: no off-screen target; the screenshot will be missing\n");
@@ -61,7 +74,7 @@ std::int64_t ClientRunner::Run(engine::Engine& engine) {
     engine::Application& app = engine.application();
     if (!windowed()) {
         int ran = 0;
-        while (ran < options_.frames && !app.quitRequested()) {
+        while (ran < options_.frames && !app.quitRequested() && !g_stopRequested) {
             GiveTheNetworkAFrame(options_.step);
             engine.RunFrames(1, options_.step);
             ++ran;
@@ -74,13 +87,15 @@ std::int64_t ClientRunner::Run(engine::Engine& engine) {
     std::int64_t started = 0;
     const auto hook = engine.AddFrameHook(engine::FramePhase::FrameStart, [&] {
         ++started;
-        if (options_.limitFrames && started >= options_.frames) app.Quit();
+        if ((options_.limitFrames && started >= options_.frames) || g_stopRequested) app.Quit();
         if (app.quitRequested() && !options_.screenshot.empty()) window_->uiRenderer().present = false;
     });
     const std::int64_t frames = engine.Run();
     engine.RemoveFrameHook(hook);
     return frames;
 }
+
+bool ClientRunner::SaveScreenshotAs(const std::string& path) { return window_ && window_->SaveScreenshot(path); }
 
 bool ClientRunner::SaveScreenshot() {
     if (options_.screenshot.empty()) return true;

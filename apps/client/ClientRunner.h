@@ -26,6 +26,7 @@ struct RunOptions {
     bool window = false;
     std::string screenshot;     // PNG of the last frame; empty for none
     bool offscreen = false;     // headless frames are drawn even without a screenshot
+    std::string captureFolder;  // screenshots the scripts ask for (DemoCapture); empty for none
     int frames = 100;           // headless always; windowed only with limitFrames
     bool limitFrames = false;
     double step = 1.0 / 30;     // seconds per headless frame
@@ -65,6 +66,8 @@ public:
     void SetAfterFrame(std::function<void(std::int64_t)> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // The window or off-screen target; null when there is none.
     engine::AppWindow* window() const { return window_.get(); }
+    // Writes the frame drawn last to path (false without a target).
+    bool SaveScreenshotAs(const std::string& path);
 
 private:
     RunOptions options_;

@@ -15,6 +15,7 @@
 
 
 #include "ClientRunner.h"
+#include "DemoCapture.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
 #include "dev/DevMain.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     app.add_option("--step", run.step, "seconds per headless frame")->check(CLI::PositiveNumber);
     app.add_flag("--window", run.window, "open an SDL window and run in real time");
     app.add_option("--screenshot", run.screenshot, "save the last frame as a PNG file");
+    app.add_option("--capture", run.captureFolder, "folder for the screenshots the scripts ask for (DemoCapture)");
     std::string standIns;
     app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
     dev::DevCommand dev;
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     ClientRunner::Attachment attached(runner, engine);
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
+    InstallDemoCapture(runner, engine, run.captureFolder);
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails

@@ -1,5 +1,9 @@
 #include "resources/LineList.h"
 
+#include <charconv>
+#include <stdexcept>
+#include <string>
+
 namespace orv {
 
 namespace {
@@ -31,5 +35,18 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsBlankLine(std::string_view line) { return Trim(line).empty(); }
+
+std::int32_t ParseListSize(std::string_view field, std::string_view line) {
+    std::string_view text = Trim(field);
+    const std::string shown(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    std::int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        throw std::invalid_argument("list size \"" + shown + "\" is not an integer in line \"" + std::string(line) +
+                                    "\"");
+    return value;
+}
 
 }  // namespace orv

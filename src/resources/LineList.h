@@ -4,6 +4,7 @@
 // the line feed does not matter).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,9 @@ std::string_view Trim(std::string_view text);
 // True for a line with nothing but white space (a lone carriage return of a
 // CRLF list included).
 bool IsBlankLine(std::string_view line);
+
+// A size field of a list: a decimal 32-bit integer after trimming; throws
+// std::invalid_argument otherwise (the routine ends, the scheduler logs it).
+std::int32_t ParseListSize(std::string_view field, std::string_view line);
 
 }  // namespace orv

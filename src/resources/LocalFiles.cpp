@@ -6,6 +6,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "boot/ExtensionUtil.h"
 
@@ -21,10 +27,57 @@ std::optional<std::vector<std::uint8_t>> ReadLocalFile(const fs::path& path) {
     return bytes;
 }
 
+namespace {
+
+// Digests an open file read in pieces into one buffer; closes it. The
+// compare step of the updates runs this over every listed file.
+std::optional<std::string> DigestOpenFile(int fd) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    bool ok = context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1;
+    alignas(64) static thread_local std::uint8_t buffer[64 * 1024];
+    // Reads up to the size the file has now: no extra read to find its end.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::uint64_t total = 0;
+    while (ok && !(sized && total >= static_cast<std::uint64_t>(info.st_size))) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += static_cast<std::uint64_t>(got);
+        ok = EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(got)) == 1;
+    }
+    ::close(fd);
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (!ok || EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 16) return std::nullopt;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text(32, '0');
+    for (unsigned i = 0; i < 16; ++i) {
+        text[2 * i] = kHex[digest[i] >> 4];
+        text[2 * i + 1] = kHex[digest[i] & 15];
+    }
+    return text;
+}
+
+}  // namespace
+
 std::optional<std::string> LocalFileMD5(const fs::path& path) {
-    auto bytes = ReadLocalFile(path);
-    if (!bytes) return std::nullopt;
-    return ExtensionUtil::MD5(*bytes);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    return DigestOpenFile(fd);
+}
+
+LocalFileCheck CheckLocalFile(const fs::path& path, std::string_view listedDigest) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        std::error_code error;
+        return errno == ENOENT || !fs::exists(path, error) ? LocalFileCheck::Missing : LocalFileCheck::Stale;
+    }
+    const auto digest = DigestOpenFile(fd);
+    return digest && *digest == listedDigest ? LocalFileCheck::Current : LocalFileCheck::Stale;
 }
 
 fs::path StagingPathFor(const fs::path& path) {
@@ -34,10 +87,27 @@ fs::path StagingPathFor(const fs::path& path) {
     return staged;
 }
 
+namespace {
+std::function<void(const char*)>& StepHook() {
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+}  // namespace
+
+void SetUpdateStepHook(std::function<void(const char* step)> hook) { StepHook() = std::move(hook); }
+
+void UpdateStep(const char* step) {
+    if (StepHook()) StepHook()(step);
+}
+
 std::string InstallStagedFile(const fs::path& staged, const fs::path& path) {
+    UpdateStep("staged");
     std::error_code error;
     fs::rename(staged, path, error);
-    if (!error) return {};
+    if (!error) {
+        UpdateStep("installed");
+        return {};
+    }
     fs::remove(staged, error);
     return "cannot move " + staged.string() + " into place: " + error.message();
 }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orv {
@@ -16,6 +18,11 @@ namespace orv {
 std::optional<std::vector<std::uint8_t>> ReadLocalFile(const std::filesystem::path& path);
 // ExtensionUtil.MD5 of the file's bytes; nullopt when it cannot be read.
 std::optional<std::string> LocalFileMD5(const std::filesystem::path& path);
+
+// The compare step of the updates: whether the file is there and, if so,
+// whether its digest equals the listed one exactly.
+enum class LocalFileCheck { Missing, Current, Stale };
+LocalFileCheck CheckLocalFile(const std::filesystem::path& path, std::string_view listedDigest);
 
 // Where a download or a new version of `path` is written before it is
 // renamed into place: a new name beside it on every call, so two runs that
@@ -28,5 +35,11 @@ std::filesystem::path StagingPathFor(const std::filesystem::path& path);
 std::string WriteLocalFileWhole(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 // Renames a complete staging file onto path; the error text, or empty.
 std::string InstallStagedFile(const std::filesystem::path& staged, const std::filesystem::path& path);
+
+// A seam for the crash tests: called at each step of an update where a
+// kill matters (a staging file complete, a file renamed into place, an
+// unpack done, a record written). No hook: nothing happens.
+void SetUpdateStepHook(std::function<void(const char* step)> hook);
+void UpdateStep(const char* step);
 
 }  // namespace orv

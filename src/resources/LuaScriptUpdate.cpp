@@ -4,23 +4,17 @@
 // Each listed file is fetched into a staging file beside its place and
 // installed only when its bytes match the listed digest: scripts are code
 // that runs. A name that would leave the data folder is refused.
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <memory>
 
 #include "engine/Debug.h"
-#include "engine/Engine.h"
-#include "engine/Time.h"
 #include "engine/ui/Text.h"
 #include "engine/web/WebRequests.h"
-#include "packs/EntryPath.h"
 #include "resources/LineList.h"
 #include "resources/LocalFiles.h"
-#include "resources/OleDate.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/ScriptListNames.h"
+#include "resources/UpdateSupport.h"
 #include "scheduler/Coroutines.h"
 #include "scripthost/LuaHelper.h"
 #include "scripthost/Util.h"
@@ -29,41 +23,6 @@ namespace orv {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-double RealTimeSinceStart() {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? engine->time().realTimeSinceStart() : 0;
-}
-
-std::string FloatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-// The download is checked against the list in either letter case, so that a
-// list written with lower-case digests still installs (it is fetched again
-// on every update, since the staleness test compares exactly).
-bool SameDigest(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-           });
-}
-
-// A failure of the device's storage, not of the transfer.
-bool IsStorageFailure(const engine::WebRequest& request) {
-    return request.Result() == engine::WebRequestResult::DataProcessingError &&
-           request.Error() != "Maximum file size exceeded";
-}
-
-std::shared_ptr<engine::WebRequest> SendGet(const std::string& address) {
-    auto request = engine::WebRequest::Get(address);
-    engine::WebRequests::Default().Send(request);
-    return request;
-}
-
-}  // namespace
 
 void OrvResourceManager::CountScript() {
     luaScriptsCount += 1;
@@ -93,7 +52,7 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
     auto list = SendGet(listAddress);
     co_yield std::shared_ptr<engine::AsyncOperation>(list);
     if (list->Result() != engine::WebRequestResult::Success) {
-        engine::Debug::LogError(listAddress + " : " + list->Error());
+        engine::Debug::LogError(RequestFailure(listAddress, *list));
         ShowErrorMsg(ERRORTEXT_CONTENT_PACK);
         co_return;
     }
@@ -109,10 +68,7 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         }
         const auto fields = SplitFields(line);
         const std::string name(Trim(fields[0]));
-        if (!packs::IsSafeEntryName(name)) {
-            engine::Debug::LogError("Script list entry \"" + name + "\" refused: it would leave the data folder");
-            continue;
-        }
+        if (!AcceptListName(name, "Script list entry")) continue;
         if (fields.size() < 2 || Trim(fields[1]).empty()) {
             // Nothing to check a download against: skipped, not counted.
             engine::Debug::LogError("Script list line without a digest skipped: " + std::string(line));
@@ -122,39 +78,21 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
         const fs::path local = GetResourceLocalPath(name);
         std::error_code error;
         fs::create_directories(local.parent_path(), error);
-        if (fs::exists(local, error)) {
-            if (LocalFileMD5(local) == digest) {  // exact: a lower-case digest never matches
-                CountScript();
-                continue;
-            }
-            fs::remove(local, error);
+        // A stale file stays until its replacement is renamed over it, so a
+        // kill never leaves the name empty.
+        const LocalFileCheck check = CheckLocalFile(local, digest);  // exact: a lower-case digest never matches
+        if (check == LocalFileCheck::Current) {
+            CountScript();
+            continue;
         }
-
         const std::string address = GetLuaPath(name);
         engine::Debug::Log("Update Lua : " + address);
-        const fs::path staged = StagingPathFor(local);
-        auto request = engine::WebRequest::Get(address);
-        request->SetDownloadFile(staged);
-        engine::WebRequests::Default().Send(request);
-        co_yield std::shared_ptr<engine::AsyncOperation>(request);
-        if (request->Result() != engine::WebRequestResult::Success) {
-            engine::Debug::LogError(address + " : " + request->Error());
-            if (IsStorageFailure(*request)) {
-                SetState(EState::SaveDataError);
-                co_return;
-            }
-            continue;
-        }
-        if (const auto got = LocalFileMD5(staged); !got || !SameDigest(*got, digest)) {
-            engine::Debug::LogError(address + " : digest " + got.value_or("(unreadable)") +
-                                    " does not match the listed " + digest + "; not installed");
-            fs::remove(staged, error);
-            continue;
-        }
-        if (const std::string failed = InstallStagedFile(staged, local); !failed.empty()) {
-            engine::Debug::LogError(failed);
-            SetState(EState::SaveDataError);
-            co_return;
+        const ListedFetch fetch = StartListedFetch(address, local, digest, check == LocalFileCheck::Stale);
+        co_yield std::shared_ptr<engine::AsyncOperation>(fetch.request);
+        switch (FinishListedFetch(fetch)) {
+            case FetchOutcome::Installed: break;
+            case FetchOutcome::Skipped: continue;  // not counted, no retry
+            case FetchOutcome::StorageFailure: SetState(EState::SaveDataError); co_return;
         }
         CountScript();
     }
@@ -162,7 +100,7 @@ engine::Routine OrvResourceManager::LuaScriptsRoutine() {
     co_yield engine::WaitEndOfFrame{};
     Util::ClearMemory();
     luaInitialized = true;
-    engine::Debug::Log("Update All Lua Done !! Time = " + FloatText(static_cast<float>(RealTimeSinceStart() - started)));
+    engine::Debug::Log("Update All Lua Done !! Time = " + SecondsText(RealTimeSinceStart() - started));
 }
 
 }  // namespace orv

@@ -20,10 +20,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
+#include "resources/BundleList.h"
 
 namespace engine {
 class GameObject;
@@ -95,6 +97,8 @@ public:
     engine::Ref<UISlider> loadingSlider;
     engine::Ref<engine::Text> loadingText_Loading;
     int dotCount = 1;
+    // The local bundle list in use.
+    BundleContainer bundleContainer;
 
     OrvResourceManager();
     ~OrvResourceManager() override;
@@ -137,6 +141,18 @@ public:
     // Brings the scripts of the server's script list onto the device; sets
     // luaInitialized once the list has been worked through.
     static void UpdateLuaScripts();
+    // The data packs of the named lists; with checkSize nothing is fetched
+    // and the sizes of what is missing are summed instead.
+    static void UpdateDataPacked(bool checkSize, std::vector<std::string> txtName);
+    // The image packs of the named lists, through the packed queue.
+    static void UpdateImagePack(bool checkSize, std::vector<std::string> txtName);
+    // Sum the download sizes of the missing or stale packages / bundles.
+    static void CheckPackageSzie();
+    static void CheckResourceSzie();
+    // The package and bundle downloads of the full asset load, which runs
+    // them one after the other (yield each from a routine to wait for it).
+    static engine::Routine DownloadAllPackage();
+    static engine::Routine DownloadAllAsset();
 
     // ---- progress of the script update ----
     static float LuaProgress();
@@ -164,6 +180,10 @@ private:
     void StartLogoRoutine();
     enum class ConfirmAction { HideBox, KeepBox };
     static engine::Routine LuaScriptsRoutine();
+    static engine::Routine DataPackedRoutine(bool checkSize, std::vector<std::string> txtName);
+    static engine::Routine ImagePackRoutine(bool checkSize, std::vector<std::string> txtName);
+    static engine::Routine SizeCheckRoutine(bool packages);
+    static engine::Routine DownloadAllRoutine(bool packages);
     static void CountScript();
     // The box with text and one confirm action, which replaces any earlier
     // one; with HideBox the box hides before the action runs.

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/ComponentTypes_lua.h"
 #include "engine/GameObject.h"
@@ -13,6 +14,8 @@
 #include "luabind/State.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
+#include "resources/RMSWebLoad.h"
+#include "resources/loads/AssetLoads_lua.h"
 #include "ui/UIEvent.h"
 #include "ui/UIInputWidgets.h"
 
@@ -71,6 +74,21 @@ void RegisterOrvResourceManager(luabind::State& lua) {
         .StaticReadOnly("imageDecompressedCount", [] { return RMSPackedLoad::decompressedCount; })
         .StaticReadOnly("imageTotalDecompressCount", [] { return RMSPackedLoad::totalDecompressCount; })
         .StaticReadOnly("imageDownloadDone", [] { return RMSPackedLoad::downloadDone(); })
+        /// @lua OrvResourceManager.downloadedSize, totalDownloadSize, decompressedCount, totalDecompressCount, downloadDone -- the bundle queue's progress, read-only
+        .StaticReadOnly("downloadedSize", [] { return RMSWebLoad::downloadedSize; })
+        .StaticReadOnly("totalDownloadSize", [] { return RMSWebLoad::totalDownloadSize; })
+        .StaticReadOnly("decompressedCount", [] { return RMSWebLoad::decompressedCount; })
+        .StaticReadOnly("totalDecompressCount", [] { return RMSWebLoad::totalDecompressCount; })
+        .StaticReadOnly("downloadDone", [] { return RMSWebLoad::downloadDone(); })
+        /// @lua OrvResourceManager.UpdateLuaScripts() -- starts the script update; luaInitialized turns true at its end
+        .Static("UpdateLuaScripts", &RM::UpdateLuaScripts)
+        /// @lua OrvResourceManager.UpdateDataPacked(checkSize, txtName) -- starts the data pack update over the list names (an array of texts); with checkSize only the sizes are summed; dataDownloadDone turns true at its end
+        .Static("UpdateDataPacked", [](bool checkSize, std::vector<std::string> names) { RM::UpdateDataPacked(checkSize, std::move(names)); })
+        /// @lua OrvResourceManager.UpdateImagePack(checkSize, txtName) -- starts the image pack update over the list names (an array of texts); checkImageDone turns true once every list is walked
+        .Static("UpdateImagePack", [](bool checkSize, std::vector<std::string> names) { RM::UpdateImagePack(checkSize, std::move(names)); })
+        /// @lua OrvResourceManager.CheckPackageSzie(), CheckResourceSzie() -- add the download size of missing or stale packages / bundles to currentDownloadSize; checkPackageDone turns true at the end
+        .Static("CheckPackageSzie", &RM::CheckPackageSzie)
+        .Static("CheckResourceSzie", &RM::CheckResourceSzie)
         /// @lua OrvResourceManager.currentDownloadSize, currentDepressSize -- bytes (numbers), read and write
         .StaticVariable("currentDownloadSize", &RM::currentDownloadSize)
         .StaticVariable("currentDepressSize", &RM::currentDepressSize)
@@ -127,6 +145,7 @@ void RegisterOrvResourceManager(luabind::State& lua) {
         .Constant("ERRORTEXT_APP_URL", std::string(RM::ERRORTEXT_APP_URL))
         .Constant("LUA_UPDATE", std::string(RM::LUA_UPDATE));
     engine::luatypes::Add<RM>("OrvResourceManager");
+    RegisterAssetLoads(lua);
 }
 
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include "packs/CompressManager.h"
 #include "resources/LocalFiles.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/UpdateSupport.h"
 #include "scheduler/Coroutines.h"
 #include "scripthost/Util.h"
 
@@ -26,6 +27,7 @@ int RMSPackedLoad::decompressedCount = 0;
 int RMSPackedLoad::totalDecompressCount = 0;
 std::string RMSPackedLoad::errorMsg;
 int RMSPackedLoad::curWebRequestCount = 0;
+std::shared_ptr<UnpackJob> RMSPackedLoad::unpackJob_;
 
 namespace {
 
@@ -38,10 +40,6 @@ std::string AppendRecordLine(const std::string& txtName, const std::string& line
     return WriteLocalFileWhole(record, bytes);
 }
 
-bool IsStorageFailure(const engine::WebRequest& request) {
-    return request.Result() == engine::WebRequestResult::DataProcessingError &&
-           request.Error() != "Maximum file size exceeded";
-}
 
 }  // namespace
 
@@ -103,12 +101,14 @@ void RMSPackedLoad::PackedDataReset() {
     downloadedSize = preloadedSize = totalDownloadSize = 0;
     drepressQueue.clear();
     if (decompressCoroutine) decompressCoroutine->Stop();
+    if (unpackJob_ && unpackJob_->info) unpackJob_->info->Stop();
     decompressedCount = totalDecompressCount = 0;
 }
 
 void RMSPackedLoad::ResetForTests() {
     PackedDataReset();
     decompressCoroutine.reset();
+    unpackJob_.reset();
     errorMsg.clear();
     curWebRequestCount = 0;
 }
@@ -123,9 +123,7 @@ engine::Routine RMSPackedLoad::DownloadRoutine(std::shared_ptr<PackedRequestStat
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     const fs::path staged = StagingPathFor(target);
-    auto request = engine::WebRequest::Get(state->loadPath);
-    request->SetDownloadFile(staged);
-    engine::WebRequests::Default().Send(request);
+    auto request = SendGetToFile(state->loadPath, staged.string());
     co_yield std::shared_ptr<engine::AsyncOperation>(request);
     if (state->dropped) {
         fs::remove(staged, error);
@@ -148,19 +146,22 @@ engine::Routine RMSPackedLoad::DownloadRoutine(std::shared_ptr<PackedRequestStat
     curWebRequestCount -= 1;
 }
 
-// Unpacks into a staging file renamed onto the target, then records the file.
+// Unpacks from the ".lz4" file as it reads it (bounded memory); the output
+// is renamed onto the target only once complete. Then records the file.
 engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
     const fs::path target = info.depressSavePath;
-    const fs::path staged = StagingPathFor(target);
-    const auto packed = ReadLocalFile(info.loadSavePath);
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    if (!packed || !CompressManager::DecompressCheck(*packed, staged.string()) ||
-        !InstallStagedFile(staged, target).empty()) {
-        fs::remove(staged, error);
+    std::shared_ptr<UnpackJob> job = StartUnpackJob(CompressManager::Decompress(info.loadSavePath, target.string()));
+    unpackJob_ = job;
+    while (!job->ended) co_yield engine::NextFrame{};
+    if (unpackJob_ == job) unpackJob_.reset();
+    if (!job->ok) {
+        engine::Debug::LogError(UnpackFailureText(info.depressSavePath, job->error));
         Fail("Disk full");
         co_return;
     }
+    UpdateStep("unpacked");
     co_yield engine::NextFrame{};
     engine::Debug::Log("Decompress Done : " + info.depressSavePath);
     fs::remove(info.loadSavePath, error);
@@ -171,6 +172,7 @@ engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
         Fail("Disk full");
         co_return;
     }
+    UpdateStep("recorded");
     decompressedCount += 1;
     Util::ClearMemory();
     decompressCoroutine.reset();

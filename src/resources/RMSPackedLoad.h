@@ -6,8 +6,9 @@
 // failure into a resource state. Static, main thread only.
 //
 // Files are never half-installed: a download streams into a staging file
-// that becomes the ".lz4" file once complete; an unpack writes a staging
-// file that is renamed onto its place; the record is rewritten whole.
+// that becomes the ".lz4" file once complete; an unpack reads the ".lz4"
+// file as it goes and writes a temporary file renamed onto its place; the
+// record is rewritten whole.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 namespace orv {
 
 class CoroutineInfo;
+struct UnpackJob;
 
 struct PackedResourceInfo {
     std::string txtName;          // the server list, which names the local image record
@@ -69,6 +71,7 @@ private:
     static engine::Routine DownloadRoutine(std::shared_ptr<PackedRequestState> state);
     static engine::Routine UnpackRoutine(PackedResourceInfo info);
     static void Fail(const std::string& text);
+    static std::shared_ptr<UnpackJob> unpackJob_;
 };
 
 }  // namespace orv

@@ -1,77 +1,17 @@
 #include "rolepic/RolePicManager.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <stdexcept>
 
+#include "rolepic/ArchiveStream.h"
 #include "rolepic/JmaIndex.h"
 #include "rolepic/RolepicLog.h"
 
 namespace orv {
 
-// The open archive: a file, or the packaged first pack's bytes. Reads keep no
-// position, so blobs may read it from any thread.
-class RolePicManager::Archive {
-public:
-    virtual ~Archive() = default;
-    virtual uint64_t size() const = 0;
-    // Reads up to out.size() bytes at offset; returns how many were read.
-    virtual size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const = 0;
-};
-
 namespace {
 
 using Archive = RolePicManager::Archive;
-
-class FileArchive final : public Archive {
-public:
-    explicit FileArchive(const std::filesystem::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        struct stat info {};
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-            if (fd_ >= 0) ::close(fd_);
-            throw std::runtime_error("cannot open archive " + path.string());
-        }
-        size_ = static_cast<uint64_t>(info.st_size);
-    }
-    ~FileArchive() override { ::close(fd_); }
-    FileArchive(const FileArchive&) = delete;
-    FileArchive& operator=(const FileArchive&) = delete;
-
-    uint64_t size() const override { return size_; }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
-        size_t done = 0;
-        while (done < out.size() && offset + done < size_) {
-            const ssize_t n = ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        return done;
-    }
-
-private:
-    int fd_;
-    uint64_t size_ = 0;
-};
-
-class MemoryArchive final : public Archive {
-public:
-    explicit MemoryArchive(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-    uint64_t size() const override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, std::span<uint8_t> out) const override {
-        if (offset >= bytes_.size()) return 0;
-        const size_t n = std::min<uint64_t>(out.size(), bytes_.size() - offset);
-        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), n, out.begin());
-        return n;
-    }
-
-private:
-    const std::vector<uint8_t> bytes_;
-};
 
 struct State {
     std::map<ERolePart, std::map<uint16_t, RolePicManager::JmpInfo>> jmpInfos;

@@ -24,6 +24,8 @@
 
 namespace orv {
 
+class ArchiveStream;
+
 class RolePicManager {
 public:
     static constexpr const char* kFolderName = "Jma";
@@ -39,8 +41,9 @@ public:
         std::string fileName() const;
     };
 
-    // One archive as the manager reads it; safe to read from any thread.
-    class Archive;
+    // One archive as the manager reads it; its reads keep no position, so
+    // any thread may read it.
+    using Archive = ArchiveStream;
 
     // Where a picture's bytes lie in its archive, its frame-count table, and
     // the head of the blob (file header, frame headers and colour table).

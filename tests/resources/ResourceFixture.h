@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
+#include "resources/RMSWebLoad.h"
 #include "resources/ResourceScreens.h"
 #include "scheduler/Coroutines.h"
 #include "ui/UIEvent.h"
@@ -40,6 +41,7 @@ protected:
     void SetUp() override {
         RM::ResetStatics();
         orv::RMSPackedLoad::ResetForTests();
+        orv::RMSWebLoad::ResetForTests();
         orv::Coroutines::ResetForTests();
         MakeEngine(Settings());
         Build();
@@ -47,6 +49,7 @@ protected:
     void TearDown() override {
         orv::Coroutines::ResetForTests();
         orv::RMSPackedLoad::ResetForTests();
+        orv::RMSWebLoad::ResetForTests();
         engine.reset();
         RM::ResetStatics();
     }

@@ -33,18 +33,15 @@ const char* kBound[] = {
     "instance.uiResource", "instance.text_Content", "instance.event_Check", "instance.uiLoading", "instance.logoBG",
     "instance.logo", "instance.loadingSlider", "instance.loadingText_Loading", "imageDownloadSize",
     "imageTotalDownloadSize", "imageDecompressedCount", "imageTotalDecompressCount", "imageDownloadDone",
-};
-
-// Names of the update routines, the asset service and the queues' progress,
-// which come with those parts of the resource manager.
-const char* kNotYetBound[] = {
-    "UpdateLuaScripts", "UpdateDataPacked", "UpdateImagePack", "CheckPackageSzie", "CheckResourceSzie",
+    // the asset loading service
     "ClearMemory", "ResourcesLoad", "ResourcesLoadSprite", "ResourcesLoadTexture2D", "ResourceLoadAudioClip",
     "LoadResourcePackedData", "LoadLocalData", "LoadLocalAsset", "LoadLocalResource", "LoadData", "LoadAudio",
     "Load", "Unload", "LoadAllAssets", "DownloadTexture", "LoadTexture", "LoadTextureByCoroutine", "DownloadText",
     "DownloadFile", "SendSite", "SendRecipt", "ReadText", "WriteText", "ReadByte", "WriteByte",
-    "WriteByteAtPackedLocal", "RemoveFile", "downloadedSize", "totalDownloadSize", "decompressedCount",
-    "totalDecompressCount", "downloadDone",
+    "WriteByteAtPackedLocal", "RemoveFile", "ELoadState.New", "ELoadState.Loading", "ELoadState.Loaded",
+    "ELoadState.NotFound",
+    "UpdateLuaScripts", "UpdateDataPacked", "UpdateImagePack", "CheckPackageSzie", "CheckResourceSzie",
+    "downloadedSize", "totalDownloadSize", "decompressedCount", "totalDecompressCount", "downloadDone",
 };
 
 class ResourceBindingTest : public HostTest {
@@ -79,10 +76,6 @@ protected:
 
 TEST_F(ResourceBindingTest, EveryNameTheScriptsUseIsReachable) {
     for (const std::string name : kBound) EXPECT_TRUE(Truthy("OrvResourceManager." + name + " ~= nil")) << name;
-    std::string missing;
-    for (const std::string name : kNotYetBound)
-        if (!Truthy("OrvResourceManager." + name + " ~= nil")) missing += " " + name;
-    if (!missing.empty()) std::printf("OrvResourceManager names not yet bound:%s\n", missing.c_str());
 }
 
 TEST_F(ResourceBindingTest, ReadOnlyMembersRefuseWritesAndUIMembersCanBeReplaced) {

@@ -105,24 +105,28 @@ const char* kBound[] = {
     "UIEvent:OnPointerExit", "UIEvent:OnDrop", "UIEvent:OnScroll", "UIEvent:OnUpdateSelected", "UIEvent:OnSelect",
     "UIEvent:OnDeselect", "UIEvent:OnMove", "UIEvent:OnInitializePotentialDrag", "UIEvent:OnSubmit",
     "UIEvent:OnCancel", "UIEvent:OnEndEdit", "UIEventDrag:OnBeginDrag", "UIEventDrag:OnDrag", "UIEventDrag:OnEndDrag",
+    // the asset loading service
+    "OrvResourceManager.Load", "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt",
+    // image archives
+    "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "TextureManager",
+    // the resource manager, atlas and particle managers, services, role pictures and game widgets
+    "OrvResourceManager", "OrvResourceManager.instance", "OrvResourceManager.Initialize",
+    "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked",
+    "OrvResourceManager.UpdateImagePack", "OrvResourceManager.CheckPackageSzie",
+    "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.GetResourcePackedLocalPath", "OrvAtlasManager",
+    "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager", "TapjoySDK",
+    "RolePicManager", "JmpDrawer", "TexturePool", "TextChecker", "TweenPack", "UIController", "UIDropdown",
+    "UIInputField", "UIPolygon", "UIRawImage", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap", "UISlider",
+    "UIText", "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
+    "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
+    "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",
+    "LuaHelper.FinishBuy", "LuaHelper.QueryReceipt", "LuaHelper.InitAliPay", "LuaHelper.BuyAliPay",
 };
 
 // Bound by subsystems still to be built (resources, archives, drawer,
 // texture pool, widgets, account and store services).
 const char* kNotYetBound[] = {
-    "OrvResourceManager", "OrvResourceManager.instance", "OrvResourceManager.Initialize",
-    "OrvResourceManager.UpdateLuaScripts", "OrvResourceManager.UpdateDataPacked", "OrvResourceManager.UpdateImagePack",
-    "OrvResourceManager.CheckPackageSzie", "OrvResourceManager.CheckResourceSzie", "OrvResourceManager.Load",
-    "OrvResourceManager.Unload", "OrvResourceManager.SendRecipt", "OrvResourceManager.GetResourcePackedLocalPath",
-    "OrvAtlasManager", "OrvParticleManager", "OrvHttp", "OrvFacebook", "OrvAppleSignIn", "GooglePlayManager",
-    "TapjoySDK", "ETextureUseType.None", "ETextureUseType.UI", "ETextureUseType.Role", "RolePicManager",
-    "JmpDrawer", "TextureManager", "TexturePool", "TextChecker", "TweenPack", "SizeFitter", "UIAnimationEvent",
-    "UIController", "UIDropdown", "UIFocusEffect", "UIInputField", "UIPolygon", "UIRawImage", "UIRawImageEx",
-    "UIRawImageRaycastMask", "UIScaleTabGroup", "UIScrollContent", "UIScrollSnap", "UISlider", "UIText",
-    "LuaHelper.GetQuilloDataMasterId", "LuaHelper.GetQuilloDataInmd", "LuaHelper.GetQuilloDataAppKey",
-    "LuaHelper.GetQuilloDataUserId", "LuaHelper.IsTHGuest", "LuaHelper.IsTHLogin", "LuaHelper.DoTHLogout",
-    "LuaHelper.DoDeleteAccount", "LuaHelper.DoTHBindID", "LuaHelper.InitIAP", "LuaHelper.BuyPoint",
-    "LuaHelper.FinishBuy", "LuaHelper.QueryReceipt", "LuaHelper.InitAliPay", "LuaHelper.BuyAliPay",
+    "SizeFitter", "UIAnimationEvent", "UIFocusEffect", "UIRawImageEx", "UIRawImageRaycastMask",
 };
 
 // The objects "Class:name" entries are looked up on.

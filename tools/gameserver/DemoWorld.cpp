@@ -44,9 +44,13 @@ game::RoleInfo Describe(const DemoWorld::Walker& w) {
 }  // namespace
 
 DemoWorld::DemoWorld() {
-    // Picture numbers follow the sample character set the content tool writes.
-    walkers_.push_back({2001, "Aria", game::MAGE, 12, game::FEMALE, {1, 1, 0, 1, 1, 1, 0, 0, 1}, 31415, 200, 160, 6, 0});
-    walkers_.push_back({2002, "Bram", game::WARRIOR, 20, game::MALE, {1, 1, 1, 1, 1, 1, 1, 0, 1}, 92653, 520, 320, 2, 8});
+    // Picture ids of the sample character set the content tool writes, in the
+    // drawer's part order (body, hair, helm, wrist, boots, clothes, equip,
+    // weapon, cape); the tint is the clothes' tint code (digit 4: unchanged).
+    walkers_.push_back({2001, "Aria", game::MAGE, 12, game::FEMALE, {1002, 121, 0, 401, 501, 3002, 0, 0, 2324},
+                        474747444, 200, 160, 6, 0});
+    walkers_.push_back({2002, "Bram", game::WARRIOR, 20, game::MALE, {1001, 120, 301, 401, 501, 3001, 0, 601, 3332},
+                        744444744, 520, 320, 2, 8});
 }
 
 void DemoWorld::Join(int session) { sessions_[session] = Session{}; }

@@ -16,5 +16,6 @@ void RegisterRolepicArchiveCommands(CLI::App& app);  // role picture archives, f
 void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
 void RegisterPackagedCommands(CLI::App& app); // the built-in resources folder
+void RegisterImageArchiveCommands(CLI::App& app);  // picture archives (.jmg, .pmg) and their pack list
 
 }  // namespace orvtool

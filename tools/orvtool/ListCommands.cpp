@@ -1,11 +1,14 @@
 // update-tree: the update server's tree of one resource version (version
-// files, script list with digests, encrypted scripts).
+// files, script list with digests, encrypted scripts, and from a content
+// folder the data and image packs, bundles and packages with their lists).
+// verify: checks such a tree; exits non-zero on any problem.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "orvtool/Commands.h"
 #include "resources/UpdateTree.h"
+#include "resources/VerifyTree.h"
 
 namespace orvtool {
 
@@ -18,10 +21,22 @@ void RegisterListCommands(CLI::App& app) {
     tree->add_option("--data-version", options.dataVersion, "the resource version's folder name")->required();
     tree->add_option("--app-version", options.appVersion, "the application version it serves (default 2.10)");
     tree->add_option("--download-page", options.downloadPage, "download page address for APP_DownloadPath.dat");
+    tree->add_option("--content", options.content,
+                     "folder with data/, images/, bundles/, base/ and patch/ to pack for this version");
     tree->callback([] {
         const std::size_t scripts = WriteUpdateTree(options);
         std::cout << "wrote " << scripts << " scripts of resource version " << options.dataVersion << " below "
                   << (options.output / "live").string() << "\n";
+    });
+
+    static std::filesystem::path served;
+    CLI::App* verify = app.add_subcommand("verify", "Check an update server tree; non-zero exit on any problem");
+    verify->add_option("tree", served, "served folder that holds live/")->required();
+    verify->callback([] {
+        const VerifyReport report = VerifyUpdateTree(served);
+        for (const std::string& problem : report.problems) std::cout << "problem: " << problem << "\n";
+        std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
+        if (!report.ok()) throw CLI::RuntimeError(1);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "boot/CryptUtils.h"
 #include "boot/ExtensionUtil.h"
 #include "boot/ProjectSetting.h"
+#include "resources/ContentTree.h"
 
 namespace orvtool {
 
@@ -74,6 +75,7 @@ std::size_t WriteUpdateTree(const UpdateTreeOptions& options) {
         list += name + "|" + orv::ExtensionUtil::MD5(encrypted);
     }
     WriteAll(folder / "LuaScripts.dat", list + "\n");
+    if (!options.content.empty()) WriteContentTree(options.content, live / options.dataVersion, options.dataVersion);
     return files.size();
 }
 

@@ -4,8 +4,10 @@
 //   live/APP_DownloadPath.dat              download page (when one is given)
 //   live/<version>/LuaScripts/LuaScripts.dat   "Lua/<path>|<MD5>" per script
 //   live/<version>/LuaScripts/Lua/<path>   each script encrypted with the build's key
-// Digests are ExtensionUtil.MD5 texts of the stored (encrypted) bytes.
-// Every file is written beside its name and renamed into place.
+// With a content folder also the packed resources of that version (see
+// ContentTree.h). Digests are ExtensionUtil.MD5 texts of the stored
+// (encrypted) bytes. Every file is written beside its name and renamed into
+// place.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +21,7 @@ struct UpdateTreeOptions {
     std::string dataVersion;         // the resource version's folder name
     std::string appVersion = "2.10"; // the application version it serves
     std::string downloadPage;        // Url of the "TW_Android" entry; empty: no file
+    std::filesystem::path content;   // folder of data, images, bundles and packages; empty: none
 };
 
 // Returns the number of scripts written; throws std::runtime_error on a

@@ -46,7 +46,11 @@ local function BuildBag(panel, parent)
   scroll.horizontal = false
   local content = Box("BagContent", view.rectTransform, 0, 0, 240, 300, 0, 1)
   local item = Box("ScrollItem", content.rectTransform, 0, 0, 220, 40, 0.5, 0.5)
-  item:AddComponent("Text")
+  -- the name on a child: a graphic on the row itself would be drawn over it
+  local label = Box("Label", item.rectTransform, 12, 0, 200, 36, 0, 0.5)
+  local name = label:AddComponent("Text")
+  name.fontSize = 18
+  name.color = Color.New(0.05, 0.05, 0.08, 1)
   local list = content:AddComponent("UIScrollContent")
   list.spacing = Vector2.New(240, 40)
   panel.texts = {}
@@ -55,7 +59,7 @@ local function BuildBag(panel, parent)
   list.onInitialize = function(items)
     for k, rt in ipairs(items) do
       panel.rows[k] = Tint(rt.gameObject, 1, 1, 1)
-      panel.texts[k] = rt.gameObject:GetComponent("Text") or rt.gameObject:AddComponent("Text")
+      panel.texts[k] = rt.gameObject:GetComponentInChildren("Text", true)
     end
   end
   list.onItemChange = function(dataIndex, itemIndex)
@@ -80,9 +84,11 @@ local function BuildShop(panel, parent)
   view:AddComponent("CanvasGroup")
   local cells = Box("Banners", view.rectTransform, 0, 0, 150, 150, 0, 1)
   cells:AddComponent("GridLayoutGroup").cellSize = Vector2.New(150, 150)
+  panel.banners = {}
   for k = 1, BagPanel.BANNERS do
-    Tint(Box("Banner" .. k, cells.rectTransform, 0, 0, 150, 150, 0, 1), 0.2 * k, 0.9 - 0.15 * k, 0.5)
+    panel.banners[k] = Tint(Box("Banner" .. k, cells.rectTransform, 0, 0, 150, 150, 0, 1), 0.2 * k, 0.9 - 0.15 * k, 0.5)
   end
+  panel.shopView = view
   scroll.content = cells.rectTransform
   local snap = view:AddComponent("UIScrollSnap")
   snap.wrapAround = true
@@ -140,6 +146,28 @@ function BagPanel.Play(frame)
   if frame == 5 then panel.bagScroll.velocity = Vector2.New(0, 3000) end
   if frame == 10 then panel.shop:SnapToNext() end
   if frame == 15 then panel.groups[2]:Show() end
+end
+
+-- Rows of the recycling pool that stand outside the bag's view are not drawn
+-- (the widgets have no clipping of their own); call once a frame.
+function BagPanel.HideOutside()
+  local panel = BagPanel.current
+  if not panel or not panel.bagScroll then return end
+  local view = panel.bagScroll.gameObject.rectTransform:GetWorldCorners()
+  local bottom, top = view[1].y, view[2].y
+  for k, row in ipairs(panel.rows) do
+    local corners = row.rectTransform:GetWorldCorners()
+    local inside = corners[1].y >= bottom - 0.5 and corners[2].y <= top + 0.5
+    row.enabled = inside
+    panel.texts[k].enabled = inside
+  end
+  if panel.shopView then  -- the carousel's cells, sideways
+    local shop = panel.shopView.rectTransform:GetWorldCorners()
+    for _, banner in ipairs(panel.banners) do
+      local c = banner.rectTransform:GetWorldCorners()
+      banner.enabled = c[1].x >= shop[1].x - 0.5 and c[3].x <= shop[3].x + 0.5
+    end
+  end
 end
 
 function BagPanel.Describe()

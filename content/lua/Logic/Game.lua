@@ -1,39 +1,374 @@
--- The demo game: prints what it is asked to do, so that a run of the client
--- shows the boot hand-over.
+-- The demo game. After the boot hands over (Game.Start) it hides the loading
+-- screen, logs in as a guest through the account stand-in, fetches its texts,
+-- the game messages and the sample characters from the update server, opens
+-- the main screen and connects to the game server (login, chat, moves, the
+-- other characters' role info). The player walks with the arrow keys or by
+-- clicking; C, B, S and P open the chat, bag, status and shop panels.
+--
+-- Headless (no window) the demo plays a tour by itself: walking in all eight
+-- directions, a chat line with a link click, the bag scrolled, the status
+-- panel, a purchase,
+-- with screenshots at each stop when the client was given a capture folder.
 Game = Game or {}
 
+local UI = require "Logic.DemoUI"
+require "Logic.MainScreen"
+require "Logic.Panels"
+require "Logic.BagPanel"
+
+local say = UI.Say
 local frames = 0
 
-local function say(text)
-  print("[lua] " .. text)
+-- Inside a routine: the frame is saved at its end, so the routine goes on
+-- in the next frame.
+local function capture(name)
+  if DemoCapture and DemoCapture.Screenshot(name) then say("demo: screenshot " .. name) end
+  Routine.WaitFrames(1)
+end
+
+---------------------------------------------------------------- network
+local function onLoginResponse(m)
+  Game.playerId = m.player_id
+  say(string.format("game server: logged in as %s (player %s, result %d)",
+    m.roles[1] and m.roles[1].name or "?", tostring(m.player_id), m.result))
+end
+
+local function onRoleInfo(m)
+  local look = {}
+  for part = 0, 8 do
+    local item = m.equipment[part]
+    look[part + 1] = item and item.item_id or 0
+  end
+  local tint = m.color_code ~= 0 and m.color_code or 444444444
+  local x, y = m.position and m.position.x or 300, m.position and m.position.y or 300
+  if MainScreen.Role(m.role_id) then return end
+  MainScreen.AddRole(m.role_id, m.name, look, { 444444444, tint, 444444444, 444444444, 444444444 }, x, y, 0)
+  say(string.format("game server: role info %s (level %d, %s) at (%d, %d)", m.name, m.level, tostring(m.job), x, y))
+end
+
+local function onChat(m)
+  Panels.AddChat(m.sender_name, m.text, m.channel)
+end
+
+local function onMove(m)
+  if m.role_id == Game.playerId then
+    Game.movesEchoed = (Game.movesEchoed or 0) + 1
+    return
+  end
+  local role = MainScreen.Role(m.role_id)
+  if role then MainScreen.WalkTo(role, m.position.x, m.position.y) end
+end
+
+function Game.SendChat(text)
+  if Network.Send(Network.MSG.CHAT, "game.ChatMessage", { channel = "WORLD", text = text }) then
+    say("chat sent: " .. text)
+  else
+    Panels.AddChat(Game.playerName or "me", text)
+  end
+end
+
+local function sendMove(role, fromX, fromY)
+  Network.Send(Network.MSG.MOVE_REQUEST, "game.MoveRequest", {
+    role_id = Game.playerId or 0, from = { x = math.floor(fromX), y = math.floor(fromY) },
+    to = { x = math.floor(role.x), y = math.floor(role.y) }, direction = role.direction, speed = 1 })
+end
+
+local function connect()
+  Network.handlers[Network.MSG.LOGIN_RESPONSE] = onLoginResponse
+  Network.handlers[Network.MSG.ROLE_INFO] = onRoleInfo
+  Network.handlers[Network.MSG.CHAT] = onChat
+  Network.handlers[Network.MSG.MOVE_NOTIFY] = onMove
+  Network.onConnect = function()
+    Network.Send(Network.MSG.LOGIN_REQUEST, "game.LoginRequest", {
+      account = Game.playerName, token = LuaHelper.GetQuilloDataInmd(), server_id = 1,
+      device_id = LuaHelper.GetQuilloDataUserId(), client_version = 210 })
+    say("game server: login sent for " .. Game.playerName)
+  end
+  Network.onDisconnect = function(code, wasConnected)
+    Panels.ShowNotice(Game.overlay, string.Get(1007))
+    Routine.Start(function() Routine.WaitFrames(1); capture("disconnected") end)
+  end
+  if Network.messagesLoaded then Network.Connect() end
+end
+
+------------------------------------------------------------------ store
+local function initStore()
+  LuaHelper.InitIAP(function(orderId, productId)
+    say("bought " .. productId .. " (order " .. orderId .. ")")
+    Game.bought = productId
+    Game.SetPoints((Game.points or 0) + (productId == "demo.points.500" and 500 or 100))
+    if Panels.shop then Panels.shop.status.text = string.Get(1010) .. ": " .. productId end
+    LuaHelper.FinishBuy(orderId)
+  end, function(...) Util.LogWarning("purchase failed: " .. table.concat({ ... }, " ")) end,
+    nil, { "demo.points.100", "demo.points.500" }, "demo-public-key")
+end
+
+local function buy()
+  say("shop: buying demo.points.100")
+  LuaHelper.BuyPoint(1)
+end
+
+------------------------------------------------------------------ panels
+local function toggleBag()
+  local bag = Game.bagRoot
+  if not bag then
+    bag = UI.Panel("BagFrame", Game.overlay, 0, -20, 420, 320, 0.5, 0.5, 0.08, 0.08, 0.12, 0.95)
+    BagPanel.Open(bag.rectTransform)
+    Game.bagRoot = bag
+    say("bag: opened, " .. BagPanel.Describe())
+    return true
+  end
+  bag:SetActive(not bag.activeSelf)
+  return bag.activeSelf
+end
+
+local function toggleStatus()
+  if not Panels.status then
+    Panels.OpenStatus(Game.overlay, { name = Game.playerName, attributes = { 0.9, 0.5, 0.75, 0.35, 0.8 } })
+    return true
+  end
+  local root = Panels.status.root
+  if root.activeSelf then Panels.CloseStatus() else root:SetActive(true); Panels.status.controller:Open() end
+  return root.activeSelf
+end
+
+local function toggleShop()
+  if not Panels.shop or not Panels.shop.root.activeSelf then
+    if Panels.shop then Panels.shop.root:SetActive(true); Panels.shop.controller:Open()
+    else Panels.OpenShop(Game.overlay, buy) end
+    return true
+  end
+  Panels.CloseShop()
+  return false
+end
+
+------------------------------------------------------------------- hud
+-- The top bar comes from the panels' bundle: a prefab with a UIController
+-- whose events are the four buttons; its texts carry text ids (@1003@).
+HudPanel = HudPanel or {}
+local HUD_ACTIONS = {}
+
+function HudPanel.Initialize(root)
+  local controller = root:GetComponent("UIController")
+  for k, event in ipairs(controller.events) do
+    event:SetListener(UIEventKind.PointerClick, function()
+      say("hud: " .. event.gameObject.name .. " clicked")
+      HUD_ACTIONS[k]()
+    end)
+  end
+end
+
+function Game.OpenHud()
+  local bundle = UI.FetchBundle("ui")
+  local prefab = bundle and bundle:LoadAsset("panels/HudPanel", AssetKind.Prefab)
+  if not prefab then
+    Util.LogWarning("demo: the panels' bundle has no HudPanel; no top bar")
+    return
+  end
+  local hud = Instantiate(prefab, Game.overlay)
+  hud.name = "HudPanel"  -- Initialize calls <root name>.Initialize
+  local controller = hud:GetComponent("UIController")
+  controller:Initialize("HudPanel")
+  controller:Open()
+  Game.hud = controller
+  say("hud: opened from the bundle, " .. #controller.events .. " buttons, " .. controller.texts[1].text)
+end
+
+function Game.SetPoints(points)
+  Game.points = points
+  if Game.hud then Game.hud.texts[1].text = string.Get(1020) .. " " .. points end
+end
+
+-- Clicks a button of the top bar as a pointer would.
+local function clickHud(k)
+  if Game.hud and Game.hud.events[k] then Game.hud.events[k]:OnPointerClick(nil) else HUD_ACTIONS[k]() end
+end
+
+HUD_ACTIONS[1] = function() Game.SendChat("hello from " .. Game.playerName) end
+HUD_ACTIONS[2] = function() toggleBag() end
+HUD_ACTIONS[3] = function() toggleStatus() end
+HUD_ACTIONS[4] = function() toggleShop() end
+
+------------------------------------------------------------------ input
+local KEYS = { -- key combination -> direction
+  { "down", nil, 0 }, { "down", "left", 1 }, { "left", nil, 2 }, { "up", "left", 3 },
+  { "up", nil, 4 }, { "up", "right", 5 }, { "right", nil, 6 }, { "down", "right", 7 },
+}
+
+local function keyDirection()
+  local best
+  for _, k in ipairs(KEYS) do
+    if Input.GetKey(k[1]) and (k[2] == nil or Input.GetKey(k[2])) then
+      if k[2] or not best then best = k[3] end
+    end
+  end
+  return best
+end
+
+local function handleInput(dt)
+  local player = MainScreen.current and MainScreen.current.player
+  if not player then return end
+  local direction = keyDirection()
+  if direction then
+    local fx, fy = player.x, player.y
+    MainScreen.Step(player, direction, dt)
+    Game.keyWalking = true
+    if frames % 6 == 0 then sendMove(player, fx, fy) end
+  elseif Game.keyWalking then
+    Game.keyWalking = false
+    MainScreen.Stop(player)
+    sendMove(player, player.x, player.y)
+  end
+  if Input.GetMouseButtonDown(0) then
+    local p = Input.mousePosition
+    local x, y = p.x, Screen.height - p.y
+    local events = EventSystem.current
+    if not (events and events:IsPointerOverGameObject()) then
+      local fx, fy = player.x, player.y
+      MainScreen.WalkTo(player, x, y)
+      player.x, player.y = fx, fy
+      Network.Send(Network.MSG.MOVE_REQUEST, "game.MoveRequest", {
+        role_id = Game.playerId or 0, from = { x = math.floor(fx), y = math.floor(fy) },
+        to = { x = math.floor(x), y = math.floor(y) }, direction = player.direction, speed = 1 })
+    end
+  end
+  if Input.GetKeyDown("b") then toggleBag() end
+  if Input.GetKeyDown("s") then toggleStatus() end
+  if Input.GetKeyDown("p") then toggleShop() end
+  if Input.GetKeyDown("c") then Game.SendChat("hello from " .. Game.playerName) end
+end
+
+------------------------------------------------------------------- tour
+-- The headless tour: each stop runs for a number of frames.
+local function tour()
+  local player = MainScreen.current.player
+  Routine.WaitCondition(function()
+    local n = 0
+    for _, role in pairs(MainScreen.current.roles) do if role.ready then n = n + 1 end end
+    return n >= 3 or frames > Game.tourStart + 150
+  end)
+  capture("main")
+  for direction = 0, 7 do
+    local steps = 6 + 2 * direction  -- unequal legs: the walk ends away from its start
+    for step = 1, steps do
+      local fx, fy = player.x, player.y
+      MainScreen.Step(player, direction, luabind.time.deltaTime)
+      if step == steps then sendMove(player, fx, fy) end
+      Routine.WaitFrames(1)
+    end
+    say("tour: walked direction " .. direction)
+  end
+  MainScreen.Stop(player)
+  say("tour: walked in eight directions; " .. MainScreen.Describe())
+  Routine.WaitFrames(5)
+  capture("walk")
+  Game.SendChat("hello from the tour <quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>")
+  Routine.WaitCondition(function() return #Panels.chat.lines >= 3 or frames > Game.tourStart + 200 end)
+  Routine.WaitFrames(5)
+  capture("chat")
+  -- a click on the link of the last line ("the help", bottom left of the chat)
+  local click = PointerEventInfo.New()
+  click.position = Vector2.New(330, 35)
+  click.pressPosition = click.position
+  Panels.chat.text:OnPointerClick(click)
+  clickHud(2)
+  Routine.WaitFrames(40)
+  BagPanel.current.bag:Reset(BagPanel.ENTRIES, 5000)
+  Routine.WaitFrames(10)
+  say("tour: bag scrolled, " .. BagPanel.Describe())
+  capture("bag")
+  clickHud(2)
+  clickHud(3)
+  Panels.status.volume.value = 0.3
+  Routine.WaitFrames(20)
+  say("tour: status panel shown")
+  capture("status")
+  clickHud(3)
+  clickHud(4)
+  Routine.WaitFrames(3)
+  Panels.shop.buy:OnPointerClick(nil)
+  Routine.WaitCondition(function() return Game.bought or frames > Game.tourStart + 600 end)
+  Routine.WaitFrames(5)
+  capture("shop")
+  toggleShop()
+  say("tour: done; " .. MainScreen.Describe() .. "; chat lines " .. #Panels.chat.lines
+    .. "; moves echoed " .. tostring(Game.movesEchoed or 0))
+  Game.tourDone = true
+end
+
+------------------------------------------------------------------ start
+local function hideLoading()
+  local rm = OrvResourceManager.instance
+  if rm and rm.uiLoading then rm.uiLoading:SetActive(false) end
+end
+
+local function boot()
+  capture("loading")
+  DemoUI.LoadFileList()
+  local texts = UI.Fetch("Data/texts.json")
+  local cjson = require "cjson.safe"
+  UI.SetTexts(texts and cjson.decode(texts) or {})
+  local descriptor = UI.Fetch("Data/game.pb")
+  if descriptor then Network.LoadMessages(descriptor) end
+  local archive = UI.Fetch("Jma/JMA_00001.jmxa")
+  if OrvResourceManager.state == OrvResourceManager.EState.SaveDataError then
+    say("demo: stopped: the data folder is full (the message box quits)")
+    return
+  end
+  if archive then RolePicManager.Init() end
+  -- icons of the chat and the status panel: the atlas list of the built-in resources
+  OrvAtlasManager.Initialize()
+  Routine.WaitCondition(function() return OrvAtlasManager.initialized end)
+  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing"))
+
+  -- the login screen: the guest login runs through the account stand-in
+  hideLoading()
+  local login = UI.Canvas("LoginCanvas", 5)
+  UI.Stretch("LoginBackground", login.rectTransform):AddComponent("Image").color = Color.New(0.12, 0.10, 0.22, 1)
+  UI.Label("LoginText", login.rectTransform, 0, 0, 800, 60, string.Get(1002), 30, 0.5, 0.5).alignment = Alignment.Center
+  if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
+    say("Game.Start: logging in as a guest")
+    QuilloIDController.instant:touchGuest()
+  end
+  Routine.WaitFrames(1)
+  capture("login")
+  Routine.WaitCondition(function() return Game.loggedIn end)
+  login:SetActive(false)
+
+  local id = LuaHelper.GetQuilloDataMasterId()
+  Game.playerName = (id ~= nil and id ~= "") and id or "guest"
+  MainScreen.Open(Game.playerName)
+  local overlay = UI.Canvas("PanelCanvas", 20)
+  Game.overlay = overlay.rectTransform
+  Panels.OpenChat(Game.overlay)
+  Game.OpenHud()
+  initStore()
+  connect()
+  Game.ready = true
+  Game.tourStart = frames
+  if Game.autoTour then tour() end
 end
 
 function Game.Start()
   frames = 0
-  local cjson = require "cjson"
-  local modules = {}
-  for _, name in ipairs({ "pb", "lpeg", "bit", "socket.core", "cjson", "cjson.safe" }) do
-    modules[#modules + 1] = name .. "=" .. (package.loaded[name] and "yes" or "no")
-  end
-  say("Game.Start: " .. table.concat(modules, " "))
-  say("Game.Start: settings " .. cjson.encode({ app = AppConst.AppName, frameRate = AppConst.GameFrameRate }))
-  local lua = Facade.GetManager("LuaManager")
-  say("Game.Start: LuaManager " .. (lua and "found" or "missing") .. ", SoundManager "
-    .. (Facade.GetManager("SoundManager") and "found" or "not made"))
-  say("Game.Start: version " .. LuaHelper.GetVersion() .. ", md5('') = " .. Util.md5("")
-    .. ", network manager " .. (LuaHelper.GetNetManager() and "found" or "missing")
-    .. ", device level " .. tostring(DeviceInfo.GetDeviecLevel()))
-  FrameEvents.OnUpdate:Add(function() Game.beats = (Game.beats or 0) + 1 end)
-  require("Logic.BagPanel").Open()
-  say("Game.Start: bag panel " .. BagPanel.Describe())
+  say("Game.Start: version " .. LuaHelper.GetVersion() .. ", device level " .. tostring(DeviceInfo.GetDeviecLevel()))
+  -- a window means a player; headless runs play the tour
+  Game.autoTour = os.getenv("ORV_DEMO_TOUR") == "1"
+    or (os.getenv("ORV_DEMO_TOUR") ~= "0" and DemoCapture ~= nil and DemoCapture.enabled)
+  Routine.Start(function()
+    local ok, err = xpcall(boot, debug.traceback)
+    if not ok then Util.LogError("demo: " .. tostring(err)) end
+  end)
 end
 
 function Game.Update()
   frames = frames + 1
-  BagPanel.Play(frames)
-  if frames == 1 or frames % 10 == 0 then
-    say(string.format("Game.Update #%d at %.2f s (FrameEvents.OnUpdate ran %d times)", frames, Time.time, Game.beats or 0))
-  end
+  if not Game.ready then return end
+  local dt = luabind.time.deltaTime
+  if not Game.autoTour then handleInput(dt) end
+  MainScreen.Update(dt)
+  if Game.bagRoot and Game.bagRoot.activeSelf then BagPanel.HideOutside() end
+  if frames % 90 == 0 then say(string.format("Game.Update #%d: %s", frames, MainScreen.Describe())) end
 end
 
 function Game.OnApplicationFocus(hasFocus)
@@ -45,41 +380,12 @@ function Game.OnApplicationPause(paused)
 end
 
 function Game.OnApplicationQuit()
-  say("Game.OnApplicationQuit after " .. frames .. " updates; bag panel " .. BagPanel.Describe())
+  say("Game.OnApplicationQuit after " .. frames .. " updates; " .. MainScreen.Describe()
+    .. "; tour " .. (Game.tourDone and "done" or "not done"))
 end
 
--- The account and the store, through the desktop stand-ins: a guest login
--- when there is none, then one purchase confirmed as the server would.
+-- The account stand-in's answer (by name from the login components).
 function Game.QuilloLoginSuccess(isAutologin, scene)
   say("Game.QuilloLoginSuccess " .. tostring(isAutologin) .. " " .. scene .. ", guest " .. tostring(LuaHelper.IsTHGuest()))
-  LuaHelper.InitIAP(function(orderId, productId)
-    say("bought " .. productId .. " (order " .. orderId .. ")")
-    LuaHelper.FinishBuy(orderId)
-  end, nil, nil, { "demo.points.100", "demo.points.500" }, "demo-public-key")
-  Game.buyAfterFrames = 2
-end
-
-local function serviceStep()
-  if Game.buyAfterFrames then
-    Game.buyAfterFrames = Game.buyAfterFrames - 1
-    if Game.buyAfterFrames == 0 then
-      Game.buyAfterFrames = nil
-      LuaHelper.BuyPoint(1)
-    end
-  end
-end
-
-local startGame = Game.Start
-function Game.Start()
-  startGame()
-  if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
-    say("Game.Start: logging in as a guest")
-    QuilloIDController.instant:touchGuest()
-  end
-end
-
-local updateGame = Game.Update
-function Game.Update()
-  updateGame()
-  serviceStep()
+  Game.loggedIn = true
 end

@@ -20,7 +20,11 @@
 #include "ui/UIWidgets_lua.h"
 #include "ui/UILuaEvent_lua.h"
 #include "resources/OrvResourceManager_lua.h"
+#include "resources/OrvResourceManager.h"
+#include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
+#include "rolepic/images/TextureManager.h"
+#include "rolepic/images/TextureManager_lua.h"
 #include "services/Services_lua.h"
 
 namespace luabind {
@@ -59,9 +63,14 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterUIWidgets);
     UIController::RegisterPrefabFields();
     LuaManager::AddBinder(RegisterAtlasAndParticleManagers);
+    AssetLoads::RouteQueuedLoads();
+    // LoadAllAssets first brings the packages and bundles up to date.
+    AssetLoads::SetFullDownloadSteps(&OrvResourceManager::DownloadAllPackage, &OrvResourceManager::DownloadAllAsset);
     SetAtlasSpriteLookup(
         [](const std::string& atlas, const std::string& sprite) { return OrvAtlasManager::Get(atlas, sprite); });
     LuaManager::AddBinder(RegisterRolepicBindings);
+    LuaManager::AddBinder(RegisterTextureManagerBindings);
+    GameManager::SetImageArchiveClear(&TextureManager::Clear);
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIWidgetPrefabClasses();

@@ -14,6 +14,9 @@
 #include "packs/PackLog.h"
 #include "rolepic/RolePicManager.h"
 #include "rolepic/RolepicLog.h"
+#include "rolepic/images/TextureManager.h"
+#include "boot/DeviceInfo.h"
+#include "resources/OrvResourceManager.h"
 #include "scheduler/Coroutines.h"
 
 namespace orv {
@@ -44,6 +47,9 @@ void WireSubsystems(engine::Engine& engine) {
     RolePicManager::SetPersistentDataPath(engine.application().persistentDataFolder());
     RolePicManager::SetPackagedFileReader([](const std::string& name) { return engine::Resources::ReadPackagedFile(name); });
     Main::SetRolePicClear(&RolePicManager::Clear);  // quitting clears the role picture index
+
+    TextureManager::SetFolderResolver(&OrvResourceManager::GetResourcePackedLocalPath);
+    TextureManager::SetGraphicsLevelSource([] { return static_cast<int>(DeviceInfo::GetGraphicsMemoryLv()); });
 }
 
 }  // namespace orv

@@ -1,0 +1,135 @@
+// The asset load routine: the bundle's dependencies first, then the bundle
+// (from the device when its file is there, else from the update server),
+// then the asset, over frames. A second routine that needs a bundle already
+// being requested waits for that request instead of issuing its own.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Debug.h"
+#include "engine/assets/BundleAssets.h"
+#include "engine/web/WebRequests.h"
+#include "resources/OrvResourceManager.h"
+#include "resources/loads/AssetLoads.h"
+
+namespace orv {
+
+namespace {
+
+constexpr const char* kFileScheme = "file://";
+
+std::uint64_t& BundleLoads() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
+AssetRequestInfo* Find(AssetRequests& requests, const std::string& name) {
+    auto it = requests.find(name);
+    return it == requests.end() ? nullptr : &it->second;
+}
+
+const char* ResultLabel(const engine::WebRequest& request) {
+    switch (request.Result()) {
+        case engine::WebRequestResult::ConnectionError: return "Network Error : ";
+        case engine::WebRequestResult::ProtocolError: return "HTTP Error : ";
+        default: return "Data Error : ";
+    }
+}
+
+}  // namespace
+
+std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
+void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
+
+engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
+                                             std::vector<std::string> chain) {
+    const std::optional<BundleInfo> bundle = FindBundle(assetName);
+    if (!bundle) {
+        if (AssetRequestInfo* request = Find(assetRequests(), assetName)) request->state = ELoadState::NotFound;
+        co_return;
+    }
+    co_yield engine::NextFrame{};
+
+    chain.push_back(bundle->name);
+    for (const std::string& dependencyName : bundle->dependencies) {
+        if (bundleRequests().contains(dependencyName)) continue;
+        // A list naming a bundle among its own dependencies would recurse for ever.
+        if (std::find(chain.begin(), chain.end(), dependencyName) != chain.end()) {
+            engine::Debug::LogError("Load \"" + assetName + "\" : dependency cycle at \"" + dependencyName + "\"");
+            continue;
+        }
+        co_yield LoadAssetRoutine(dependencyName, lockName, true, chain);
+    }
+
+    auto [slot, added] = bundleRequests().try_emplace(bundle->name);
+    if (added) {
+        slot->second.assetName = assetName;
+        slot->second.lockName = lockName;
+    }
+    const std::string bundleName = bundle->name;
+    if (slot->second.state == ELoadState::Loading) {
+        for (;;) {
+            AssetRequestInfo* pending = Find(bundleRequests(), bundleName);
+            if (!pending || pending->state == ELoadState::Loaded) break;
+            co_yield engine::NextFrame{};
+        }
+    } else if (slot->second.state == ELoadState::New) {
+        slot->second.state = ELoadState::Loading;
+        const std::string url = OrvResourceManager::GetAssetUrl(bundleName);
+        engine::Debug::Log("Load \"" + assetName + "\" From " + url);
+        std::shared_ptr<engine::BundleAssets> loadedBundle;
+        std::string failure;
+        if (url.rfind(kFileScheme, 0) == 0) {
+            // On the device: the file is opened and its index read at once;
+            // asset bytes are read when asked for, so nothing is copied here.
+            loadedBundle = engine::BundleAssets::LoadFromFile(url.substr(std::strlen(kFileScheme)), failure);
+            if (!loadedBundle) failure = "File Error : " + failure;
+        } else {
+            auto web = engine::WebRequest::GetAssetBundle(url);
+            engine::WebRequests::Default().Send(web);
+            co_yield std::shared_ptr<engine::AsyncOperation>(web);
+            if (web->Result() == engine::WebRequestResult::Success && web->Bundle())
+                loadedBundle = engine::BundleAssets::Wrap(web->Bundle());
+            else
+                failure = ResultLabel(*web) + web->Error();
+        }
+
+        AssetRequestInfo* loaded = Find(bundleRequests(), bundleName);
+        if (!loadedBundle) {
+            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! " + failure);
+            // Forgotten, not kept as loaded-without-a-bundle: the next load asks again.
+            if (loaded) bundleRequests().erase(bundleName);
+        } else if (loaded) {
+            ++BundleLoads();
+            loaded->state = ELoadState::Loaded;
+            if (!loaded->assetBundle) loaded->assetBundle = std::move(loadedBundle);
+            if (dependency) {
+                auto all = loaded->assetBundle->LoadAllAssetsAsync();
+                co_yield std::shared_ptr<engine::AsyncOperation>(all);
+            }
+        }
+    }
+    if (dependency) co_return;
+
+    AssetRequestInfo* bundleRequest = Find(bundleRequests(), bundleName);
+    std::shared_ptr<engine::BundleAssets> assets = bundleRequest ? bundleRequest->assetBundle : nullptr;
+    if (!assets || !assets->IsLoaded()) {
+        if (AssetRequestInfo* request = Find(assetRequests(), assetName)) {
+            request->state = ELoadState::Loaded;
+            request->resource = {};
+        }
+        co_return;
+    }
+    const engine::AssetEntry* entry = FindAssetEntry(*assets->bundle(), assetName);
+    engine::Object* asset = nullptr;
+    if (entry) {
+        auto read = assets->LoadAssetAsync(entry->name, entry->kind);
+        co_yield std::shared_ptr<engine::AsyncOperation>(read);
+        asset = read->asset();
+    }
+    if (AssetRequestInfo* request = Find(assetRequests(), assetName)) {
+        request->state = asset ? ELoadState::Loaded : ELoadState::NotFound;
+        request->resource = asset;
+    }
+}
+
+}  // namespace orv

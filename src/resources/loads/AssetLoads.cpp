@@ -1,0 +1,205 @@
+// The queued loads: requests merged by asset name, the once-per-frame step
+// and the dispatch to handlers.
+#include "resources/loads/AssetLoads.h"
+
+#include <exception>
+
+#include "engine/Debug.h"
+#include "engine/Engine.h"
+#include "engine/assets/BundleAssets.h"
+#include "engine/bundle/AssetBundle.h"
+#include "resources/QueuedAssetLoad.h"
+#include "scheduler/Coroutines.h"
+
+namespace orv {
+
+namespace {
+
+struct LoadState {
+    std::map<std::string, BundleInfo> assets;
+    BundleContainer bundleContainer;
+    AssetRequests assetRequests;
+    AssetRequests bundleRequests;
+    std::set<std::string> unloadRequests;
+    engine::Engine* hookedEngine = nullptr;
+};
+
+LoadState& S() {
+    static LoadState state;
+    return state;
+}
+
+// Owned by the engine whose frames run the step: the hook goes with it, so
+// a later engine (tests make one each) gets a hook of its own.
+class FrameStepHook final : public engine::Object {
+public:
+    explicit FrameStepHook(engine::Engine& engine) : engine_(engine) {
+        SetName("AssetLoads");
+        hook_ = engine.AddFrameHook(engine::FramePhase::Update, [] { AssetLoads::FrameStep(); });
+        S().hookedEngine = &engine;
+    }
+    ~FrameStepHook() override {
+        engine_.RemoveFrameHook(hook_);
+        if (S().hookedEngine == &engine_) S().hookedEngine = nullptr;
+    }
+
+private:
+    engine::Engine& engine_;
+    engine::Engine::HookId hook_ = 0;
+};
+
+std::string FileNameOf(const std::string& name) {
+    const auto slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+std::map<std::string, BundleInfo>& AssetLoads::assets() { return S().assets; }
+BundleContainer& AssetLoads::bundleContainer() { return S().bundleContainer; }
+AssetRequests& AssetLoads::assetRequests() { return S().assetRequests; }
+AssetRequests& AssetLoads::bundleRequests() { return S().bundleRequests; }
+std::set<std::string>& AssetLoads::unloadRequests() { return S().unloadRequests; }
+
+const engine::AssetEntry* FindAssetEntry(const engine::AssetBundle& bundle, const std::string& name) {
+    if (const engine::AssetEntry* exact = bundle.Find(name)) return exact;
+    for (const engine::AssetEntry& entry : bundle.Entries())
+        if (FileNameOf(entry.name) == name) return &entry;
+    return nullptr;
+}
+
+std::optional<BundleInfo> AssetLoads::FindBundle(const std::string& assetName) {
+    if (auto it = S().assets.find(assetName); it != S().assets.end()) return it->second;
+    const auto& bundles = S().bundleContainer.bundles;
+    auto it = bundles.find(assetName);
+    if (it == bundles.end()) return std::nullopt;
+    BundleInfo bundle = it->second;
+    if (bundle.name.empty()) bundle.name = it->first;
+    return bundle;
+}
+
+void AssetLoads::EnsureFrameStep() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine || S().hookedEngine == engine) return;
+    engine->Adopt(std::make_unique<FrameStepHook>(*engine));
+}
+
+void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
+    if (assetName.empty()) return;
+    EnsureFrameStep();
+    auto [it, added] = S().assetRequests.try_emplace(assetName);
+    if (added) {
+        it->second.assetName = assetName;
+        it->second.lockName = lockName;
+    }
+    if (!it->second.handlers) it->second.handlers.emplace().reserve(4);
+    it->second.handlers->push_back(std::move(handler));
+}
+
+void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
+                      AssetArgs args) {
+    AddHandler(assetName, lockName, AssetRequestHandler{std::move(callback), std::move(args)});
+}
+
+void AssetLoads::Unload(const std::string& lockName) {
+    EnsureFrameStep();
+    S().unloadRequests.insert(lockName);
+}
+
+void AssetLoads::Dispatch(const std::string& assetName, engine::Object* resource,
+                          std::vector<AssetRequestHandler>& handlers) {
+    for (AssetRequestHandler& handler : handlers) {
+        if (!handler.handler || (!resource && !handler.answerMissing)) continue;
+        try {
+            handler.handler(assetName, resource, handler.args);
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
+        } catch (...) {
+            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : unknown");
+        }
+    }
+}
+
+void AssetLoads::FrameStep() {
+    auto& requests = S().assetRequests;
+    if (!requests.empty()) {
+        std::vector<std::string> keys;
+        keys.reserve(requests.size());
+        for (const auto& entry : requests) keys.push_back(entry.first);
+        for (const std::string& key : keys) {
+            auto it = requests.find(key);
+            if (it == requests.end()) continue;
+            AssetRequestInfo& request = it->second;
+            switch (request.state) {
+                case ELoadState::New:
+                    request.state = ELoadState::Loading;
+                    Coroutines::Start(LoadAssetRoutine(key, request.lockName, false, {}),
+                                      [key](CoroutineInfo&, ENotifyCause cause) {
+                                          if (cause == ENotifyCause::Ok) return;
+                                          // A routine that died must not leave its request pending for ever.
+                                          auto found = S().assetRequests.find(key);
+                                          if (found != S().assetRequests.end() &&
+                                              found->second.state == ELoadState::Loading)
+                                              found->second.state = ELoadState::Loaded;
+                                      });
+                    break;
+                case ELoadState::Loading:
+                    break;
+                case ELoadState::Loaded:
+                case ELoadState::NotFound: {
+                    // Taken out before answering, so that a handler that loads
+                    // the same name again starts a new request.
+                    const bool notFound = request.state == ELoadState::NotFound;
+                    engine::Object* resource = request.resource.Get();
+                    auto handlers = std::move(request.handlers);
+                    requests.erase(it);
+                    if (notFound) {
+                        resource = ResourcesLoad(key);
+                        if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
+                    }
+                    if (handlers) Dispatch(key, resource, *handlers);
+                    break;
+                }
+            }
+        }
+    }
+    if (requests.empty() && !S().bundleRequests.empty()) ReleaseBundles();
+}
+
+void AssetLoads::ReleaseBundles() {
+    auto& bundles = S().bundleRequests;
+    std::vector<std::string> keys;
+    for (const auto& entry : bundles) keys.push_back(entry.first);
+    for (const std::string& key : keys) {
+        auto it = bundles.find(key);
+        if (it == bundles.end()) continue;
+        const std::string& lock = it->second.lockName;
+        if (!lock.empty() && !S().unloadRequests.contains(lock)) continue;
+        if (it->second.assetBundle) it->second.assetBundle->Unload(false);
+        bundles.erase(it);
+    }
+    S().unloadRequests.clear();
+}
+
+void AssetLoads::RouteQueuedLoads() {
+    QueuedAssetLoad::SetLoader([](const std::string& assetName, const std::string& lockName, AssetAnswer answer) {
+        AssetRequestHandler handler;
+        handler.handler = [answer = std::move(answer)](const std::string& name, engine::Object* asset,
+                                                       const AssetArgs&) { answer(name, asset); };
+        handler.answerMissing = true;
+        AddHandler(assetName, lockName, std::move(handler));
+    });
+}
+
+void AssetLoads::ResetForTests() {
+    LoadState& s = S();
+    for (auto& [name, request] : s.bundleRequests)
+        if (request.assetBundle) request.assetBundle->Unload(false);
+    engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
+    s = LoadState{};
+    s.hookedEngine = hooked;
+    ResetBundleLoadCount();
+    SetFullDownloadSteps({}, {});
+}
+
+}  // namespace orv

@@ -1,0 +1,131 @@
+// The asset loading service of the resource manager: queued loads merged by
+// asset name and answered together, synchronous loads for callers that
+// cannot wait a frame, bundle lifetimes grouped by lock name, and the full
+// asset download that builds the asset index.
+//
+//     AssetLoads::Load("Login", "UI", [](const std::string& name, engine::Object* asset, const AssetArgs&) {...});
+//
+// A bundle loaded under the empty lock name is released in the first frame
+// in which no asset request is pending; one loaded under a lock name stays
+// until Unload(name) and such a frame. Everything runs on the main thread:
+// the frame step (an Update hook of the running engine, installed by the
+// first call), the load routines (on Coroutines) and every handler. A
+// handler that throws is logged and the next one still runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "resources/BundleList.h"
+#include "resources/loads/AssetRequest.h"
+
+namespace engine {
+class AssetBundle;
+struct AssetEntry;
+class AudioClip;
+class BundleAssets;
+class Sprite;
+class Texture2D;
+class TextAsset;
+}  // namespace engine
+
+namespace orv {
+
+class ByteStreamReader;
+
+// Requests by asset or bundle name. Handlers of one request keep their call
+// order; requests of different names are answered in no fixed order.
+using AssetRequests = std::unordered_map<std::string, AssetRequestInfo>;
+
+class AssetLoads {
+public:
+    // ---- state (one value for the program) ----
+    static std::map<std::string, BundleInfo>& assets();        // asset key -> its bundle
+    static BundleContainer& bundleContainer();                 // the local bundle list in use
+    static AssetRequests& assetRequests();
+    static AssetRequests& bundleRequests();
+    static std::set<std::string>& unloadRequests();
+
+    // ---- queued loads ----
+    // Does nothing for an empty name. A request still pending for the name
+    // only gains the handler; its first lock name stays.
+    static void Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
+                     AssetArgs args = {});
+    static void AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
+    // A text asset: `read` gets a reader over its bytes (closed afterwards).
+    static void LoadData(const std::string& assetName, const std::string& lockName,
+                         std::function<void(const std::shared_ptr<ByteStreamReader>&)> read);
+    static void LoadAudio(const std::string& assetName, std::function<void(engine::AudioClip*)> use);
+    // Marks a lock name for release in the next frame without pending loads.
+    static void Unload(const std::string& lockName);
+    // The once-per-frame step (the hook calls it; tests may too).
+    static void FrameStep();
+
+    // ---- synchronous loads (never the server) ----
+    static void LoadLocalResource(const std::string& assetName, const std::string& lockName,
+                                  const OrvResourceLoadCallback& callback, const AssetArgs& args = {});
+    static void LoadLocalAsset(const std::string& assetName, const std::string& lockName,
+                               const OrvResourceLoadCallback& callback, const AssetArgs& args = {});
+    static void LoadLocalData(const std::string& assetName, const std::string& lockName,
+                              std::function<void(const std::shared_ptr<ByteStreamReader>&)> read);
+
+    // ---- built-in resources ----
+    static engine::Object* ResourcesLoad(const std::string& path);  // logs "ResourcesLoad name : " + path
+    static engine::Sprite* ResourcesLoadSprite(const std::string& path);
+    static engine::Texture2D* ResourcesLoadTexture2D(const std::string& path);
+    static engine::AudioClip* ResourceLoadAudioClip(const std::string& path);
+
+    // ---- the full asset download and the index ----
+    // Starts the routine (see LoadAllAssetsRoutine) and returns.
+    static void LoadAllAssets();
+    static engine::Routine LoadAllAssetsRoutine();
+    // Rebuilds `assets` from `bundleContainer` (first of duplicate keys wins).
+    static void RebuildIndex();
+    // The package and bundle downloads the full asset download runs, each
+    // waited for (the update routines provide them; by default none runs).
+    // Afterwards the local "ResourceList.dat" is the bundle list in use.
+    using DownloadStep = std::function<engine::Routine()>;
+    static void SetFullDownloadSteps(DownloadStep packages, DownloadStep bundles);
+
+    // The bundle that holds the asset: the index entry, else the bundle list
+    // entry of that name (its name filled in from the key when empty).
+    static std::optional<BundleInfo> FindBundle(const std::string& assetName);
+
+    // Makes the queued load that the atlas and particle managers use
+    // (QueuedAssetLoad) go through Load.
+    static void RouteQueuedLoads();
+
+    // Answers the handlers (see the file comment); null resources reach only
+    // handlers that asked for them.
+    static void Dispatch(const std::string& assetName, engine::Object* resource,
+                         std::vector<AssetRequestHandler>& handlers);
+    // Counts for tests and the benchmark.
+    static std::uint64_t bundleLoadCount();
+    static void ResetBundleLoadCount();
+
+    // Back to the start of the program (test fixtures).
+    static void ResetForTests();
+
+private:
+    static engine::Routine LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
+                                            std::vector<std::string> chain);
+    static void LoadLocalChain(const std::string& assetName, const std::string& lockName,
+                               const OrvResourceLoadCallback& callback, const AssetArgs& args,
+                               std::vector<std::string>& chain);
+    static void EnsureFrameStep();
+    static void ReleaseBundles();
+};
+
+// The entry of a bundle that a load by name means: the entry of exactly that
+// name, else the first whose file name (after the last "/") is the name.
+const engine::AssetEntry* FindAssetEntry(const engine::AssetBundle& bundle, const std::string& name);
+
+}  // namespace orv

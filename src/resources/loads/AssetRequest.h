@@ -1,0 +1,57 @@
+// The records of the queued asset loads: one request per asset (or per
+// bundle), with the handlers that asked for it in call order.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Object.h"
+
+namespace engine {
+class BundleAssets;
+}
+
+namespace orv {
+
+enum class ELoadState : int {
+    New = 0,       // recorded, not started
+    Loading = 1,   // being loaded
+    Loaded = 2,    // finished, with or without a result
+    NotFound = 3,  // in no known bundle, or not in its bundle
+};
+
+// Values handed back to a handler unchanged.
+using AssetArgs = std::vector<std::any>;
+
+// A native handler of a load: (asset name, asset or null, the handler's args).
+using OrvResourceLoadCallback =
+    std::function<void(const std::string& assetName, engine::Object* asset, const AssetArgs& args)>;
+
+struct AssetRequestHandler {
+    OrvResourceLoadCallback handler;  // empty: skipped
+    AssetArgs args;
+    // Native callers that must learn about a failed load (the atlas manager
+    // marks itself initialised either way) are answered with null as well.
+    bool answerMissing = false;
+};
+
+struct AssetRequestInfo {
+    ELoadState state = ELoadState::New;
+    std::string assetName;
+    std::string lockName;                               // empty when none was given
+    std::shared_ptr<engine::BundleAssets> assetBundle;  // bundle requests only
+    engine::Ref<engine::Object> resource;
+    std::optional<std::vector<AssetRequestHandler>> handlers;  // made on the first add
+};
+
+// The index key of an asset path: its file name without folder and
+// extension ("ui/Icon.png" -> "Icon"). A file name without a "." (or with
+// only a leading one) has the empty key.
+std::string AssetKey(std::string_view path);
+
+}  // namespace orv

@@ -1,0 +1,220 @@
+// Queued loads as the scripts use them: merging, call order, lock names and
+// the release of bundles, dependencies, the built-in fallback, handler errors.
+#include "LoadsFixture.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+
+namespace loads_tests {
+namespace {
+
+const char* kRecorder = R"(
+Calls = {}
+function Record(name, asset, args)
+    Calls[#Calls + 1] = name .. "|" .. tostring(args) .. "|" .. (asset and asset.name or "nil")
+end
+)";
+
+class QueuedLoadsTest : public LoadsTest {
+protected:
+    void SetUp() override {
+        LoadsTest::SetUp();
+        if (HasFatalFailure()) return;
+        Run(kRecorder);
+    }
+    std::string Calls() {
+        return Text("table.concat(Calls, ',')");
+    }
+};
+
+TEST_F(QueuedLoadsTest, TwoLoadsInOneFrameMakeOneLoadAndTwoAnswersInCallOrder) {
+    AddBundle("ui", {{"Login.txt", "hello"}, {"Icon.png", PngBytes()}});
+    InstallList();
+    Run("OrvResourceManager.Load('Login', 'UI', Record, 'first')"
+        "OrvResourceManager.Load('Login', 'Other', Record, 'second')");
+    ASSERT_EQ(AssetLoads::assetRequests().size(), 1u);
+    EXPECT_EQ(AssetLoads::assetRequests().at("Login").handlers->size(), 2u);
+    EXPECT_GT(FramesUntil("#Calls == 2"), 0);
+    EXPECT_EQ(Calls(), "Login|first|Login,Login|second|Login");
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);
+    // The first request's lock name stays: the bundle is held under "UI".
+    ASSERT_TRUE(AssetLoads::bundleRequests().contains("ui"));
+    EXPECT_EQ(AssetLoads::bundleRequests().at("ui").lockName, "UI");
+    EXPECT_TRUE(log.Contains(engine::LogType::Log,
+                             "Load \"Login\" From " + RM::GetResourceLocalUrl("ui.bnd3d")));
+}
+
+TEST_F(QueuedLoadsTest, EmptyLockNameIsReleasedOnceNothingIsPendingAndLoadedAgainNextTime) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    Run("OrvResourceManager.Load('Login', '', function(n, a, x) Kept = a Record(n, a, x) end, 1)");
+    ASSERT_GT(FramesUntil("#Calls == 1"), 0);
+    // The answering frame step found no other request pending: released,
+    // and the asset taken from it stays usable.
+    EXPECT_TRUE(AssetLoads::bundleRequests().empty());
+    Frames(1);
+    EXPECT_EQ(Text("Kept.name"), "Login");
+    EXPECT_TRUE(Eval("Calls[1] == 'Login|1|Login'").Truthy());
+    Run("OrvResourceManager.Load('Login', '', Record, 2)");
+    ASSERT_GT(FramesUntil("#Calls == 2"), 0);
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 2u);
+}
+
+TEST_F(QueuedLoadsTest, UnloadWhileALoadIsPendingReleasesOnlyAfterItFinished) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    AddBundle("world", {{"Map.txt", "map"}});
+    InstallList();
+    Run("OrvResourceManager.Load('Map', 'y', Record, 0)");
+    ASSERT_GT(FramesUntil("#Calls == 1"), 0);
+    Run("OrvResourceManager.Load('Login', 'x', Record, 0) OrvResourceManager.Unload('x')");
+    Frames(2);
+    EXPECT_EQ(Eval("#Calls").AsNumber(), 1);  // still loading
+    EXPECT_TRUE(AssetLoads::bundleRequests().contains("ui") || !AssetLoads::assetRequests().empty());
+    ASSERT_GT(FramesUntil("#Calls == 2"), 0);
+    EXPECT_FALSE(AssetLoads::bundleRequests().contains("ui"));
+    EXPECT_TRUE(AssetLoads::bundleRequests().contains("world"));  // lock "y" was not named
+    EXPECT_TRUE(AssetLoads::unloadRequests().empty());
+}
+
+TEST_F(QueuedLoadsTest, AnAssetNamedLikeABundleLoadsFromThatBundle) {
+    AddBundle("Atlas", {{"Atlas.json", R"({"atlasNames": []})"}});
+    AssetLoads::bundleContainer() = list;  // listed, but no index built
+    Run("OrvResourceManager.Load('Atlas', 'UI', Record, 0)");
+    ASSERT_GT(FramesUntil("#Calls == 1"), 0);
+    EXPECT_EQ(Calls(), "Atlas|0|Atlas");
+}
+
+TEST_F(QueuedLoadsTest, DependenciesAreLoadedFirstUnderTheSameLockName) {
+    AddBundle("shared", {{"Font.txt", "font"}});
+    AddBundle("panels", {{"Login.txt", "panel"}}, {"shared"});
+    InstallList();
+    Run("OrvResourceManager.Load('Login', 'UI', Record, 0)");
+    ASSERT_GT(FramesUntil("#Calls == 1"), 0);
+    auto lines = log.Texts(engine::LogType::Log);
+    auto at = [&](const std::string& prefix) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at("Load \"shared\" From "), 0);
+    EXPECT_LT(at("Load \"shared\" From "), at("Load \"Login\" From "));
+    EXPECT_EQ(AssetLoads::bundleRequests().at("shared").lockName, "UI");
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 2u);
+}
+
+TEST_F(QueuedLoadsTest, ADependencyCycleInTheListIsCutAndTheLoadStillEnds) {
+    AddBundle("a", {{"A.txt", "a"}}, {"b"});
+    AddBundle("b", {{"B.txt", "b"}}, {"a"});
+    InstallList();
+    Run("OrvResourceManager.Load('A', 'UI', Record, 0)");
+    EXPECT_GT(FramesUntil("#Calls == 1"), 0);
+    EXPECT_FALSE(log.Texts(engine::LogType::Error).empty());
+}
+
+TEST_F(QueuedLoadsTest, AssetsInNoBundleComeFromTheBuiltInResourcesOrAreReported) {
+    fs::create_directories(dir / "data" / "Resources");
+    std::ofstream(dir / "data" / "Resources" / "Note.txt") << "built in";
+    engine->settings().Set("paths.resources", (dir / "data" / "Resources").string());
+    Run("OrvResourceManager.Load('Note', '', Record, 0) OrvResourceManager.Load('Nowhere', '', Record, 0)");
+    Frames(3);
+    EXPECT_EQ(Calls(), "Note|0|Note");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Nowhere\" Fail !! Asset Not Found In Bundle."));
+    EXPECT_TRUE(log.Contains(engine::LogType::Log, "ResourcesLoad name : Note"));
+    EXPECT_TRUE(AssetLoads::assetRequests().empty());
+}
+
+TEST_F(QueuedLoadsTest, AnAssetMissingFromItsBundleIsNotFound) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    AssetLoads::assets()["Ghost"] = list.bundles["ui"];
+    Run("OrvResourceManager.Load('Ghost', '', Record, 0)");
+    Frames(6);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Ghost\" Fail !! Asset Not Found In Bundle."));
+}
+
+TEST_F(QueuedLoadsTest, AHandlerThatRaisesIsLoggedAndTheNextStillRuns) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    Run("OrvResourceManager.Load('Login', '', function() error('boom') end, 0)"
+        "OrvResourceManager.Load('Login', '', Record, 'after')");
+    ASSERT_GT(FramesUntil("#Calls == 1"), 0);
+    EXPECT_EQ(Calls(), "Login|after|Login");
+    bool logged = false;
+    for (const auto& line : log.Texts(engine::LogType::Error))
+        logged |= line.rfind("Load \"Login\" Fail !! Callback Exception : ", 0) == 0 && line.find("boom") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(QueuedLoadsTest, EmptyNamesDoNothingAndAHandlerLoadingAgainStartsANewRequest) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    Run("OrvResourceManager.Load('', '', Record, 0)");
+    EXPECT_TRUE(AssetLoads::assetRequests().empty());
+    Run("OrvResourceManager.Load('Login', 'UI', function(n, a) Record(n, a, 'outer')"
+        "  OrvResourceManager.Load('Login', 'UI', Record, 'inner') end, 0)");
+    ASSERT_GT(FramesUntil("#Calls == 2"), 0);
+    EXPECT_EQ(Calls(), "Login|outer|Login,Login|inner|Login");
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);  // the bundle stayed under "UI"
+}
+
+TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
+    std::string data("\x07\x00\x00\x00\x02\x00hi", 8);
+    AddBundle("data", {{"Table.bytes", data}, {"Click.wav", [] {
+                            auto wav = testing_support::MakeWav(1, 8000, 8);
+                            return std::string(wav.begin(), wav.end());
+                        }()}});
+    InstallList();
+    Run("OrvResourceManager.LoadData('Table', '', function(r) Got = r:ReadInt32() .. ',' .. r:ReadUTF() .. ',' .. r.length Reader = r end)"
+        "OrvResourceManager.LoadAudio('Click', function(clip) Clip = clip.name end)"
+        "OrvResourceManager.LoadData('Table', '', function(r) error('bad table') end)");
+    ASSERT_GT(FramesUntil("Got ~= nil and Clip ~= nil"), 0);
+    EXPECT_EQ(Text("Got"), "7,hi,8");
+    EXPECT_EQ(Text("Clip"), "Click");
+    EXPECT_TRUE(log.Contains(engine::LogType::Log, "Read Data Table Start !!"));
+    bool failed = false;
+    for (const auto& line : log.Texts(engine::LogType::Error))
+        failed |= line.rfind("Read Data Table Fail !! ", 0) == 0 && line.find("bad table") != std::string::npos;
+    EXPECT_TRUE(failed);
+    // The reader was closed after the call.
+    EXPECT_THROW(Run("Reader:ReadByte()"), std::exception);
+}
+
+TEST_F(QueuedLoadsTest, TheQueuedLoadOfTheManagersGoesThroughTheServiceAndHearsOfFailures) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    AssetLoads::RouteQueuedLoads();
+    std::vector<std::string> answers;
+    orv::QueuedAssetLoad::Request("Login", "UI", [&](const std::string& name, engine::Object* asset) {
+        answers.push_back(name + (asset ? "+" : "-"));
+    });
+    orv::QueuedAssetLoad::Request("Nowhere", "UI", [&](const std::string& name, engine::Object* asset) {
+        answers.push_back(name + (asset ? "+" : "-"));
+    });
+    Frames(6);
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{"Login+", "Nowhere-"}));
+    EXPECT_EQ(orv::QueuedAssetLoad::DefaultLoadCount(), 0);
+}
+
+TEST_F(QueuedLoadsTest, PrefabsTexturesAndSpritesComeAsTheirEngineObjects) {
+    AddBundle("panels", {{"LoginPanel.prefab.json", R"({"name": "LoginPanel"})"}, {"Logo.png", PngBytes(8, 4)}});
+    InstallList();
+    Run("OrvResourceManager.Load('LoginPanel', 'UI', function(n, prefab) Panel = prefab end)"
+        "OrvResourceManager.Load('Logo', 'UI', function(n, texture) Width = texture.width end)");
+    ASSERT_GT(FramesUntil("Panel ~= nil and Width ~= nil"), 0);
+    EXPECT_EQ(Text("Panel.name"), "LoginPanel");
+    EXPECT_EQ(Eval("Width").AsNumber(), 8);
+    // The synchronous load on the instance, from the bundle kept under "UI".
+    Run("OrvResourceManager.instance:LoadLocalResource('Logo', 'UI', function(n, t) Height = t.height end)");
+    EXPECT_EQ(Eval("Height").AsNumber(), 4);
+}
+
+TEST_F(QueuedLoadsTest, LoadStatesAreVisibleToTheScripts) {
+    EXPECT_EQ(Eval("OrvResourceManager.ELoadState.NotFound").AsNumber(), 3);
+    EXPECT_EQ(Eval("OrvResourceManager.ELoadState.Loading").AsNumber(), 1);
+}
+
+}  // namespace
+}  // namespace loads_tests
