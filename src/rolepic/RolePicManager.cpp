@@ -11,11 +11,9 @@ namespace orv {
 
 namespace {
 
-using Archive = RolePicManager::Archive;
-
 struct State {
     std::map<ERolePart, std::map<uint16_t, RolePicManager::JmpInfo>> jmpInfos;
-    std::shared_ptr<const Archive> jmaStream;
+    std::shared_ptr<const ArchiveStream> jmaStream;
     uint16_t jmaPackageId = 0;
     std::optional<std::filesystem::path> dataFolder;
     RolePicManager::PackagedFileReader packagedReader;
@@ -49,7 +47,7 @@ std::vector<std::filesystem::path> ListArchives(const std::filesystem::path& fol
     return files;
 }
 
-std::shared_ptr<const Archive> OpenArchive(uint16_t packageId, const std::string& fileName) {
+std::shared_ptr<const ArchiveStream> OpenArchive(uint16_t packageId, const std::string& fileName) {
     if (packageId != 0) return std::make_shared<FileArchive>(RolePicManager::JmaFolder() / fileName);
     std::optional<std::vector<uint8_t>> bytes;
     if (S().packagedReader) bytes = S().packagedReader(RolePicManager::kFirstPackName);

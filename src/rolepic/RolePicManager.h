@@ -5,9 +5,10 @@
 // application as "FirstPack/JMA_FIRSTPACK"). One archive stays open between
 // requests and is switched when a request needs another one.
 //
-// Static state, main thread only; a JmpBlob it hands out reads its bytes on any thread. The folder and the packaged-file reader are
-// seams installed at start (the client wires the engine's); tests give their
-// own. Reset() is the fixtures' reset.
+// Static state, main thread only; a JmpBlob it hands out reads its bytes on
+// any thread. The folder and the packaged-file reader are seams installed at
+// start (the client wires the engine's); tests give their own. Reset() is the
+// fixtures' reset.
 #pragma once
 
 #include <cstdint>
@@ -41,20 +42,17 @@ public:
         std::string fileName() const;
     };
 
-    // One archive as the manager reads it; its reads keep no position, so
-    // any thread may read it.
-    using Archive = ArchiveStream;
-
     // Where a picture's bytes lie in its archive, its frame-count table, and
     // the head of the blob (file header, frame headers and colour table).
-    // Holds its archive open, so the bytes can be read later on any thread,
-    // whatever archive the manager has switched to by then.
+    // Holds its archive open (archive reads keep no position), so the bytes
+    // can be read later on any thread, whatever archive the manager has
+    // switched to or closed by then.
     struct JmpBlob {
         uint16_t picId = 0;
         ERolePart rolePart = ERolePart::None;
         std::vector<uint8_t> jxtData;
         std::vector<uint8_t> head;
-        std::shared_ptr<const Archive> archive;
+        std::shared_ptr<const ArchiveStream> archive;
         uint64_t address = 0;
         size_t size = 0;
 
