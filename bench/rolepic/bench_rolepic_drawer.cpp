@@ -2,7 +2,9 @@
 // characters requested in one frame, timed from the requests to the last
 // delivery (one delivery per frame, frames counted), against the same 20
 // atlases made one after another on one thread (read, merge, tint, pack).
-// Then texture reuse: 100 requests cycling through 30 characters on 10
+// Also printed: the requests' own time on the main thread (index lookups,
+// blob heads read and checked, queueing; the pixels are read, merged, tinted
+// and packed on the atlas workers). Then texture reuse: 100 requests cycling through 30 characters on 10
 // drawers with the pool's budget at 64 MB (second request form). Printed
 // last: time to all delivered over the sequential time.
 #include <benchmark/benchmark.h>
