@@ -3,17 +3,18 @@
 // delivery (one delivery per frame, frames counted), against the same 20
 // atlases made one after another on one thread (read, merge, tint, pack).
 // Both start warm: the process's first round of each runs untimed and is
-// printed apart. Also printed: the requests' own time on the main thread (index lookups,
-// blob heads read and checked, queueing; the pixels are read, merged, tinted
-// and packed on the atlas workers). Then texture reuse: 100 requests cycling through 30 characters on 10
-// drawers with the pool's budget at 64 MB (second request form). Printed
-// last: time to all delivered over the sequential time.
+// printed apart. Also printed: the requests' own time on the main thread
+// (index lookups, blob heads read and checked, queueing; the pixels are read,
+// merged, tinted and packed on the atlas workers). Then texture reuse: 100
+// requests cycling through 30 characters on 10 drawers with the pool's budget
+// at 64 MB (second request form). Printed last: time to all delivered over
+// the sequential time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
