@@ -2,14 +2,19 @@
 // characters requested in one frame, timed from the requests to the last
 // delivery (one delivery per frame, frames counted), against the same 20
 // atlases made one after another on one thread (read, merge, tint, pack).
-// Then texture reuse: 100 requests cycling through 30 characters on 10
-// drawers with the pool's budget at 64 MB (second request form). Printed
-// last: time to all delivered over the sequential time.
+// Both start warm: the process's first round of each runs untimed and is
+// printed apart. Also printed: the requests' own time on the main thread
+// (index lookups, blob heads read and checked, queueing; the pixels are read,
+// merged, tinted and packed on the atlas workers). Then texture reuse: 100
+// requests cycling through 30 characters on 10 drawers with the pool's budget
+// at 64 MB (second request form). Printed last: time to all delivered over
+// the sequential time.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -104,72 +109,110 @@ void DestroyDrawers(std::vector<JmpDrawer*>& drawers) {
 }
 
 int64_t lastFramesUsed = 0;
-double requestSeconds = 0;  // main-thread part of the last iteration: the 20 requests (read, merge, tint, queue)
+double requestSeconds = 0;     // main-thread part of the last iteration: the 20 requests (wall clock)
+double requestCpuSeconds = 0;  // the same in the main thread's own CPU time
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double coldDrawerSeconds = 0, coldSequentialSeconds = 0;  // the untimed first rounds
+
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// One round: the 20 requests in one frame, then frames until the last delivery.
+void RequestTwentyAndDeliver(std::vector<JmpDrawer*>& drawers, int& delivered) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const double cpu0 = ThreadCpuSeconds();
+    for (int k = 0; k < 20; ++k) drawers[static_cast<size_t>(k)]->GenerateAndDraw(CharacterIds(k), CharacterTints(k), std::nullopt);
+    requestSeconds = SecondsSince(t0);
+    requestCpuSeconds = ThreadCpuSeconds() - cpu0;
+    // A frame runs when the next atlas is ready, as a game's frames would
+    // find it; waiting in between leaves the cores to the workers (a game
+    // waits for its next frame too) and counts only the frames used.
+    int64_t frames = 0;
+    while (delivered < 20) {
+        if (!JmpAtlasMaker::instance().nextReady()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            continue;
+        }
+        World().engine->RunFrames(1, 1.0 / 30);
+        ++frames;
+    }
+    lastFramesUsed = frames;
+}
 
 void BM_TwentyCharactersToLastDelivery(benchmark::State& state) {
     Bench& w = World();
     InstallQuietLog();
     RolePicManager::SetPersistentDataPath(w.folder / "data");
     RolePicManager::Init();
-    for (auto _ : state) {
-        state.PauseTiming();
+    auto round = [](benchmark::State* st) {  // st: a timed round
+        if (st) st->PauseTiming();
         auto drawers = MakeDrawers(20);
         int delivered = 0;
         for (JmpDrawer* d : drawers) d->luaListener = [&delivered] { ++delivered; };
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        for (int k = 0; k < 20; ++k) drawers[static_cast<size_t>(k)]->GenerateAndDraw(CharacterIds(k), CharacterTints(k), std::nullopt);
-        requestSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        int64_t frames = 0;
-        while (delivered < 20) {
-            w.engine->RunFrames(1, 1.0 / 30);
-            ++frames;
-            if (delivered < 20 && JmpAtlasMaker::instance().doneCount() == 0) std::this_thread::yield();
-        }
-        state.PauseTiming();
-        lastFramesUsed = frames;
+        if (st) st->ResumeTiming();
+        RequestTwentyAndDeliver(drawers, delivered);
+        if (st) st->PauseTiming();
         DestroyDrawers(drawers);
-        state.ResumeTiming();
-    }
+        if (st) st->ResumeTiming();
+    };
+    // The process's first round pays one-time costs (the workers' first
+    // allocator arenas, first page faults); both measurements start warm and
+    // the cold rounds are printed apart.
+    const auto cold = std::chrono::steady_clock::now();
+    round(nullptr);
+    coldDrawerSeconds = SecondsSince(cold);
+    for (auto _ : state) round(&state);
 }
 BENCHMARK(BM_TwentyCharactersToLastDelivery)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(5);
 
 // The same 20 atlases on one thread: read the parts, merge, tint, pack.
-void BM_TwentyAtlasesSequential(benchmark::State& state) {
-    RolePicManager::SetPersistentDataPath(World().folder / "data");
-    RolePicManager::Init();
+void SequentialRound() {
     const EColorPart tinted[] = {EColorPart::Helm,  EColorPart::Hair,   EColorPart::Skin,       EColorPart::Clothes,
                                  EColorPart::Orna1, EColorPart::Orna2,  EColorPart::Orna3,      EColorPart::Orna4,
                                  EColorPart::Boots, EColorPart::Weapon, EColorPart::WeaponOrna, EColorPart::Wrist,
                                  EColorPart::Cape};
-    for (auto _ : state) {
-        for (int k = 0; k < 20; ++k) {
-            const auto ids = CharacterIds(k);
-            const auto t = CharacterTints(k);
-            const std::pair<ERolePart, uint16_t> nine[] = {
-                {ERolePart::Body, ids.bodyPicId},    {ERolePart::Hair, ids.hairPicId},     {ERolePart::Helm, ids.helmPicId},
-                {ERolePart::Wrist, ids.wristPicId},  {ERolePart::Boots, ids.bootsPicId},   {ERolePart::Clothes, ids.clothesPicId},
-                {ERolePart::Clothes, ids.equipPicId}, {ERolePart::Weapon, ids.weaponPicId}, {ERolePart::Cape, ids.capePicId}};
-            std::vector<std::shared_ptr<Jmp>> parts;
-            std::vector<const Jmp*> raw;
-            for (auto [part, id] : nine) {
-                parts.push_back(RolePicManager::Get(part, id, std::nullopt));
-                raw.push_back(parts.back().get());
-            }
-            auto combined = Jmp::Combine(raw);
-            for (EColorPart p : tinted)
-                KelColor::Tint(combined->colorTable, p, t.colorTint1, t.colorTint2, t.colorTint3, t.colorTint4, t.colorTint5);
-            std::vector<const Bmp*> frames;
-            for (const auto& slot : *combined->bmps)
-                if (slot)
-                    for (const auto& b : *slot)
-                        if (b) frames.push_back(b.get());
-            ImagePacker packer;
-            std::optional<ImagePacker::AtlasInfo> atlas;
-            benchmark::DoNotOptimize(packer.PackImage(frames, combined->colorTable, true, false, 4096, 4096, 0,
-                                                      PixelFormat::RGB565, atlas));
+    for (int k = 0; k < 20; ++k) {
+        const auto ids = CharacterIds(k);
+        const auto t = CharacterTints(k);
+        const std::pair<ERolePart, uint16_t> nine[] = {
+            {ERolePart::Body, ids.bodyPicId},    {ERolePart::Hair, ids.hairPicId},     {ERolePart::Helm, ids.helmPicId},
+            {ERolePart::Wrist, ids.wristPicId},  {ERolePart::Boots, ids.bootsPicId},   {ERolePart::Clothes, ids.clothesPicId},
+            {ERolePart::Clothes, ids.equipPicId}, {ERolePart::Weapon, ids.weaponPicId}, {ERolePart::Cape, ids.capePicId}};
+        std::vector<std::shared_ptr<Jmp>> parts;
+        std::vector<const Jmp*> raw;
+        for (auto [part, id] : nine) {
+            parts.push_back(RolePicManager::Get(part, id, std::nullopt));
+            raw.push_back(parts.back().get());
         }
+        auto combined = Jmp::Combine(raw);
+        for (EColorPart p : tinted)
+            KelColor::Tint(combined->colorTable, p, t.colorTint1, t.colorTint2, t.colorTint3, t.colorTint4, t.colorTint5);
+        std::vector<const Bmp*> frames;
+        for (const auto& slot : *combined->bmps)
+            if (slot)
+                for (const auto& b : *slot)
+                    if (b) frames.push_back(b.get());
+        ImagePacker packer;
+        std::optional<ImagePacker::AtlasInfo> atlas;
+        benchmark::DoNotOptimize(packer.PackImage(frames, combined->colorTable, true, false, 4096, 4096, 0,
+                                                  PixelFormat::RGB565, atlas));
     }
+}
+
+void BM_TwentyAtlasesSequential(benchmark::State& state) {
+    RolePicManager::SetPersistentDataPath(World().folder / "data");
+    RolePicManager::Init();
+    const auto cold = std::chrono::steady_clock::now();
+    SequentialRound();  // warm, as the drawer measurement is
+    coldSequentialSeconds = SecondsSince(cold);
+    for (auto _ : state) SequentialRound();
 }
 BENCHMARK(BM_TwentyAtlasesSequential)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3);
 
@@ -237,7 +280,10 @@ int main(int argc, char** argv) {
     std::printf("cores: %u\n", std::thread::hardware_concurrency());
     std::printf("20 characters, all poses: %.1f ms to the last delivery in %lld frames; sequential %.1f ms\n",
                 parallel / 1e6, static_cast<long long>(lastFramesUsed), sequential / 1e6);
-    std::printf("main-thread part of the requests (read, merge, tint, queue): %.1f ms\n", requestSeconds * 1e3);
+    std::printf("first (cold) rounds, not in the figures above: 20 characters %.1f ms; sequential %.1f ms\n",
+                coldDrawerSeconds * 1e3, coldSequentialSeconds * 1e3);
+    std::printf("main-thread part of the requests (read the archives, check the blobs, queue): %.1f ms, %.1f ms of it on the CPU\n",
+                requestSeconds * 1e3, requestCpuSeconds * 1e3);
     PrintReuse("reuse, first form, 10 drawers", firstForm);
     PrintReuse("reuse, second form (64 MB budget), 10 drawers", secondForm);
     PrintReuse("reuse, second form (64 MB budget), 4 drawers", fewDrawers);

@@ -1,12 +1,17 @@
 // Role picture reader over arbitrary bytes, then the operations that walk the
-// frames it made (lookups, merging, drawing, packing). Input layout:
+// frames it made (lookups, merging, drawing, packing). The header check that
+// stands in for the reader where a blob is read on one thread and made into a
+// picture on another must refuse exactly what the reader refuses, with the
+// same error, from the whole blob and from its head alone. Input layout:
 //   byte 0: length L of the frame-count table; byte 1: action mode (0: every
 //   animation, otherwise 1 + the number of action bytes that follow, as
 //   signed pose ids); then the actions, L table bytes, and the picture blob.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "rolepic/ImagePacker.h"
@@ -24,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size - at < jxtLength) return 0;
     std::span<const uint8_t> jxt(data + at, jxtLength);
     std::span<const uint8_t> blob(data + at + jxtLength, size - at - jxtLength);
+    auto errorOf = [](auto&& read) -> std::string {
+        try {
+            read();
+        } catch (const std::exception& e) {
+            return std::string("error: ") + e.what();
+        }
+        return {};
+    };
+    const std::string readerError = errorOf([&] { orv::Jmp(7, orv::ERolePart::Body, blob, jxt, actions); });
+    if (errorOf([&] { orv::Jmp::CheckBlob(blob, jxt, actions); }) != readerError) __builtin_trap();
+    const size_t headSize = orv::Jmp::BlobHeadSize(blob.first(std::min<size_t>(blob.size(), 14)), blob.size());
+    if (errorOf([&] { orv::Jmp::CheckBlob(blob.first(headSize), blob.size(), jxt, actions); }) != readerError)
+        __builtin_trap();
     try {
         orv::Jmp jmp(7, orv::ERolePart::Body, blob, jxt, actions);
         for (int a = -1; a < 81; a += 3) {

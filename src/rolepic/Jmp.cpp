@@ -10,16 +10,21 @@ namespace orv {
 namespace {
 
 // Bounds-checked little-endian reads over the blob.
+// A reader that checks only (CheckBlob) may hold just the blob's head while
+// its bounds are those of the whole blob (blobSize).
 class BlobReader {
 public:
-    explicit BlobReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    explicit BlobReader(std::span<const uint8_t> bytes) : BlobReader(bytes, bytes.size()) {}
+    BlobReader(std::span<const uint8_t> bytes, size_t blobSize) : bytes_(bytes), blobSize_(blobSize) {}
 
     void Need(int64_t offset, int64_t size, const char* what) const {
-        if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(bytes_.size())) {
+        if (offset < 0 || size < 0 || offset + size > static_cast<int64_t>(blobSize_)) {
             throw std::out_of_range(std::string("role picture: ") + what + " lies outside the data (offset " +
                                     std::to_string(offset) + ", " + std::to_string(size) + " bytes of " +
-                                    std::to_string(bytes_.size()) + ")");
+                                    std::to_string(blobSize_) + ")");
         }
+        if (offset + size > static_cast<int64_t>(bytes_.size()))  // within the blob, beyond the head held
+            throw std::out_of_range(std::string("role picture: ") + what + " lies beyond the bytes read");
     }
     uint16_t U16(int64_t offset, const char* what) const {
         Need(offset, 2, what);
@@ -49,6 +54,7 @@ public:
 
 private:
     std::span<const uint8_t> bytes_;
+    size_t blobSize_;
 };
 
 bool IsLoaded(int a, std::span<const uint8_t> jxtData, const std::optional<std::vector<int>>& actions) {
@@ -66,6 +72,19 @@ bool IsLoaded(int a, std::span<const uint8_t> jxtData, const std::optional<std::
         return m == a || jxtData[static_cast<size_t>(m)] == 0;
     }
     return false;
+}
+
+// The header reads of one frame, and the one check of its pixel position
+// that reading the pixels makes; what CheckBlob runs in place of ReadFrame.
+void CheckFrame(const BlobReader& blob, int64_t headerOffset) {
+    for (int at : {12, 14, 16, 18}) blob.U16(headerOffset + at, "frame header");
+    const int32_t size = blob.I32(headerOffset + 20, "frame header");
+    const int32_t position = blob.I32(headerOffset + 24, "frame header");
+    blob.I32(headerOffset + 28, "frame header");
+    const int32_t dataHeight = blob.I32(headerOffset + 32, "frame header");
+    // ReadFrame reads pixels for a positive size unless dataHeight is negative.
+    if (size > 0 && dataHeight >= 0 && position < 0)
+        throw std::out_of_range("role picture: negative pixel data position");
 }
 
 BmpPtr ReadFrame(const BlobReader& blob, int64_t headerOffset) {
@@ -108,21 +127,46 @@ BmpPtr ReadFrame(const BlobReader& blob, int64_t headerOffset) {
 Jmp::Jmp(uint16_t picId_, ERolePart rolePart_, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
          const std::optional<std::vector<int>>& actions)
     : picId(picId_), rolePart(rolePart_) {
-    BlobReader blob(jmpData);
+    Read(this, jmpData, jmpData.size(), jxtData, actions);
+}
+
+void Jmp::CheckBlob(std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+                    const std::optional<std::vector<int>>& actions) {
+    CheckBlob(jmpData, jmpData.size(), jxtData, actions);
+}
+
+void Jmp::CheckBlob(std::span<const uint8_t> blobHead, size_t blobSize, std::span<const uint8_t> jxtData,
+                    const std::optional<std::vector<int>>& actions) {
+    Read(nullptr, blobHead, std::max(blobSize, blobHead.size()), jxtData, actions);
+}
+
+size_t Jmp::BlobHeadSize(std::span<const uint8_t> first14, size_t blobSize) {
+    int64_t want = JMP_HEADER_SIZE;
+    if (first14.size() >= static_cast<size_t>(JMP_HEADER_SIZE)) {
+        const int64_t n = BlobReader(first14).I32(10, "file header");
+        if (n >= 0) want = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * n + 4LL * KelColor::COLOR_TABLE_SIZE;
+    }
+    return static_cast<size_t>(std::min<int64_t>(want, static_cast<int64_t>(blobSize)));
+}
+
+void Jmp::Read(Jmp* out, std::span<const uint8_t> bytes, size_t blobSize, std::span<const uint8_t> jxtData,
+               const std::optional<std::vector<int>>& actions) {
+    const BlobReader blob(bytes, blobSize);
     const int64_t n = blob.I32(10, "file header");
     const int64_t tableOffset = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * n;
     blob.Need(tableOffset, 4LL * KelColor::COLOR_TABLE_SIZE, "colour table");
-    colorTable = MakeDefaultColorTable();
-    for (int i = 0; i < KelColor::COLOR_TABLE_SIZE; ++i) {
-        auto& c = colorTable[static_cast<size_t>(i)];
-        int64_t at = tableOffset + 4LL * i;
-        c.b(blob.At(at));
-        c.g(blob.At(at + 1));
-        c.r(blob.At(at + 2));
+    if (out != nullptr) {
+        out->colorTable = MakeDefaultColorTable();
+        for (int i = 0; i < KelColor::COLOR_TABLE_SIZE; ++i) {
+            auto& c = out->colorTable[static_cast<size_t>(i)];
+            int64_t at = tableOffset + 4LL * i;
+            c.b(blob.At(at));
+            c.g(blob.At(at + 1));
+            c.r(blob.At(at + 2));
+        }
+        out->bmps.emplace(jxtData.size());
     }
 
-    bmps.emplace(jxtData.size());
-    auto& slots = *bmps;
     int64_t h = 0;
     // The table's last byte is never a count.
     for (size_t a = 0; a + 1 < jxtData.size(); ++a) {
@@ -130,14 +174,19 @@ Jmp::Jmp(uint16_t picId_, ERolePart rolePart_, std::span<const uint8_t> jmpData,
         if (c == 0) continue;
         if (h >= n) break;
         const bool loaded = IsLoaded(static_cast<int>(a), jxtData, actions);
-        auto& frames = slots[a].emplace(static_cast<size_t>(c));
+        FrameSlots* frames = out != nullptr ? &(*out->bmps)[a].emplace(static_cast<size_t>(c)) : nullptr;
         int j = 0;
         for (;; ++j) {
             if (loaded) {
-                auto bmp = ReadFrame(blob, JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * (h + j));
-                width = std::max(width, bmp->width);
-                height = std::max(height, bmp->height);
-                frames[static_cast<size_t>(j)] = std::move(bmp);
+                const int64_t header = JMP_HEADER_SIZE + static_cast<int64_t>(BMP_HEADER_SIZE) * (h + j);
+                if (frames == nullptr) {
+                    CheckFrame(blob, header);
+                } else {
+                    auto bmp = ReadFrame(blob, header);
+                    out->width = std::max(out->width, bmp->width);
+                    out->height = std::max(out->height, bmp->height);
+                    (*frames)[static_cast<size_t>(j)] = std::move(bmp);
+                }
             }
             if (h + j + 1 >= n || j + 1 >= c) break;
         }

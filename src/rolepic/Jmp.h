@@ -45,6 +45,21 @@ public:
     Jmp(uint16_t picId, ERolePart rolePart, std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
         const std::optional<std::vector<int>>& actions);
 
+    // Reads only the headers and tables of a picture blob, the way the
+    // constructor does, and throws what the constructor would throw; makes no
+    // frames and copies no pixels. Lets a caller settle a blob's errors where
+    // it reads it and make the picture elsewhere (on a worker, say).
+    static void CheckBlob(std::span<const uint8_t> jmpData, std::span<const uint8_t> jxtData,
+                          const std::optional<std::vector<int>>& actions);
+    // The same from the head of a blob of blobSize bytes: its first
+    // BlobHeadSize bytes are all that the check reads.
+    static void CheckBlob(std::span<const uint8_t> blobHead, size_t blobSize, std::span<const uint8_t> jxtData,
+                          const std::optional<std::vector<int>>& actions);
+    // How many leading bytes of a blob its headers and colour table take
+    // (at most blobSize), from the blob's first 14 bytes (fewer: a blob too
+    // short for its file header).
+    static size_t BlobHeadSize(std::span<const uint8_t> first14, size_t blobSize);
+
     // Builds a picture from bmpCount frames stacked vertically in a texture
     // (first frame on top). Throws std::runtime_error for a band without content.
     Jmp(ERolePart rolePart, const RgbaImage& texture, int bmpCount);
@@ -85,6 +100,10 @@ public:
     const std::vector<uint8_t>* GetRawData(const ColorTable& colorTable, int animationId, int frameIndex);
 
 private:
+    // The reader behind the constructor (out, all bytes) and CheckBlob (out
+    // null; bytes may be the head of a blob of blobSize bytes).
+    static void Read(Jmp* out, std::span<const uint8_t> bytes, size_t blobSize, std::span<const uint8_t> jxtData,
+                     const std::optional<std::vector<int>>& actions);
     // Merges one part into combinedJmp; false when newJmp is null.
     static bool Combine(Jmp& combinedJmp, const Jmp* newJmp, bool isFirstJmp);
     void EnsureRawData();

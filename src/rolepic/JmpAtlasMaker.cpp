@@ -1,6 +1,7 @@
 #include "rolepic/JmpAtlasMaker.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "engine/Engine.h"
 #include "rolepic/JmpAtlasMakerComponent.h"
@@ -12,6 +13,12 @@ JmpAtlasMaker::AtlasRequest::AtlasRequest(std::shared_ptr<const Jmp> jmp, ColorT
                                           AtlasCallback callback, std::optional<std::vector<int>> actions)
     : jmp_(std::move(jmp)), colorTable_(std::move(colorTable)), actions_(std::move(actions)),
       callback_(std::move(callback)) {
+    worker_ = std::thread([this] { GenerateRawData(); });
+}
+
+JmpAtlasMaker::AtlasRequest::AtlasRequest(PictureJob makePicture, AtlasCallback callback,
+                                          std::optional<std::vector<int>> actions)
+    : makePicture_(std::move(makePicture)), actions_(std::move(actions)), callback_(std::move(callback)) {
     worker_ = std::thread([this] { GenerateRawData(); });
 }
 
@@ -34,7 +41,15 @@ bool JmpAtlasMaker::AtlasRequest::CheckShowAction(int actionId) const {
 }
 
 void JmpAtlasMaker::AtlasRequest::GenerateRawData() {
+    const bool madeHere = static_cast<bool>(makePicture_);
     try {
+        if (makePicture_) {
+            Picture made = makePicture_();
+            makePicture_ = nullptr;  // frees what the job held (the parts of a merge) as soon as it is done
+            if (!made.jmp || !made.jmp->bmps) throw std::runtime_error("the picture to pack has no frames table");
+            jmp_ = std::move(made.jmp);
+            colorTable_ = std::move(made.colorTable);
+        }
         struct Entry {
             int animation, frame;
             const Bmp* bmp;
@@ -70,6 +85,7 @@ void JmpAtlasMaker::AtlasRequest::GenerateRawData() {
         failure_ = e.what();
         RolepicLog::Error(std::string("GenerateRawData Exception !! ") + e.what());
     }
+    if (madeHere) jmp_.reset();  // nobody else holds it; freed here rather than on the main thread
     done_.store(true, std::memory_order_release);
 }
 
@@ -108,6 +124,18 @@ void JmpAtlasMaker::Generate(std::shared_ptr<const Jmp> jmp, const ColorTable* c
     ColorTable palette = colorTable ? *colorTable : jmp->colorTable;
     atlasRequests_.push_back(
         std::make_unique<AtlasRequest>(std::move(jmp), std::move(palette), std::move(callback), std::move(actions)));
+}
+
+void JmpAtlasMaker::GenerateAtlas(PictureJob makePicture, AtlasCallback callback,
+                                  std::optional<std::vector<int>> actions) {
+    if (engine::Engine::Current() != nullptr) JmpAtlasMakerComponent::instance();
+    instance().Generate(std::move(makePicture), std::move(callback), std::move(actions));
+}
+
+void JmpAtlasMaker::Generate(PictureJob makePicture, AtlasCallback callback, std::optional<std::vector<int>> actions) {
+    if (!makePicture || !callback) return;
+    atlasRequests_.push_back(
+        std::make_unique<AtlasRequest>(std::move(makePicture), std::move(callback), std::move(actions)));
 }
 
 void JmpAtlasMaker::Update() {

@@ -3,8 +3,9 @@
 // per Update and strictly in request order.
 //
 // Threading: GenerateAtlas, Update and the destructor run on the main thread.
-// A worker reads only its request's picture and palette copy and writes only
-// its request's results, then publishes done (release); Update reads the
+// A worker reads only its request's picture and palette copy (or makes them
+// first with the request's picture job, from what that job owns) and writes
+// only its request's results, then publishes done (release); Update reads the
 // results after seeing done (acquire). Workers are joined when their request
 // is delivered or dropped; the destructor cancels pending workers and joins
 // them, so no worker outlives the maker (the shared instance lives until
@@ -33,6 +34,16 @@ public:
                                              const std::vector<uint8_t>& rawData,
                                              const std::map<int, AtlasRect>& atlasRects)>;
 
+    // What a worker packs: a picture and the colour table to pack it with.
+    struct Picture {
+        std::shared_ptr<const Jmp> jmp;
+        ColorTable colorTable;
+    };
+    // Makes the picture on the worker before packing. It runs on another
+    // thread, so it may touch only what it owns; an error it throws is the
+    // request's failure.
+    using PictureJob = std::function<Picture()>;
+
     class AtlasRequest {
     public:
         static constexpr bool requirePOT = true;
@@ -42,6 +53,7 @@ public:
         // Starts the worker at once.
         AtlasRequest(std::shared_ptr<const Jmp> jmp, ColorTable colorTable, AtlasCallback callback,
                      std::optional<std::vector<int>> actions);
+        AtlasRequest(PictureJob makePicture, AtlasCallback callback, std::optional<std::vector<int>> actions);
         ~AtlasRequest();  // cancels and joins the worker
         AtlasRequest(const AtlasRequest&) = delete;
         AtlasRequest& operator=(const AtlasRequest&) = delete;
@@ -61,7 +73,8 @@ public:
     private:
         void GenerateRawData();
 
-        std::shared_ptr<const Jmp> jmp_;
+        PictureJob makePicture_;
+        std::shared_ptr<const Jmp> jmp_;  // with a picture job: set by the worker
         ColorTable colorTable_;
         std::optional<std::vector<int>> actions_;
         AtlasCallback callback_;
@@ -90,11 +103,19 @@ public:
     // The same on this maker.
     void Generate(std::shared_ptr<const Jmp> jmp, const ColorTable* colorTable, AtlasCallback callback,
                   std::optional<std::vector<int>> actions);
+    // Queues a request whose picture the worker makes first (a merge, say),
+    // in the same queue and order as the others. Nothing happens when the
+    // job or callback is missing; a job giving no frames table fails the
+    // request (logged at delivery).
+    static void GenerateAtlas(PictureJob makePicture, AtlasCallback callback, std::optional<std::vector<int>> actions);
+    void Generate(PictureJob makePicture, AtlasCallback callback, std::optional<std::vector<int>> actions);
 
     // The per-frame step: delivers the head of the queue if it is done.
     void Update();
 
     size_t pendingCount() const { return atlasRequests_.size(); }
+    // The head of the queue is done: the next Update delivers it.
+    bool nextReady() const { return !atlasRequests_.empty() && atlasRequests_.front()->done(); }
     // Pending requests whose worker has finished (delivered or not yet).
     size_t doneCount() const {
         size_t n = 0;

@@ -1,6 +1,7 @@
 // Merging part pictures into one character picture.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -61,10 +62,31 @@ Placement Unite(Bmp& d, const Bmp& s) {
     return {static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nw)};
 }
 
+using ValueFlags = std::array<uint8_t, KelColor::COLOR_TABLE_SIZE>;
+
+// dst[j] = src[j] where 16 <= src[j] <= 239, 16 bytes at a time (the
+// compilers' vector extension: SSE or NEON, or plain code elsewhere).
+void DrawMiddleValues(const uint8_t* src, uint8_t* dst, int64_t n) {
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    int64_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        Lanes v, t;
+        std::memcpy(&v, src + j, sizeof v);
+        std::memcpy(&t, dst + j, sizeof t);
+        const Lanes drawn = reinterpret_cast<Lanes>((v - uint8_t{16}) < uint8_t{224});  // 0xFF where drawn
+        t = (v & drawn) | (t & ~drawn);
+        std::memcpy(dst + j, &t, sizeof t);
+    }
+    for (; j < n; ++j)
+        if (static_cast<uint8_t>(src[j] - 16) < 224) dst[j] = src[j];
+}
+
 // Draws s over d at the united placement: the first part copies every value,
 // a shadow fills only pixels still 0, other parts draw only values 16-239.
-void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool isShadow,
-                std::array<bool, KelColor::COLOR_TABLE_SIZE>& used) {
+// seen collects every source value of the rows drawn; which of them count as
+// written is decided once per part (see Combine).
+void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool isShadow, ValueFlags& seen,
+                ValueFlags& shadowUsed) {
     const int64_t w = s.dataWidth, h = s.dataHeight;
     const int64_t first = (static_cast<int64_t>(p.sx) - p.nx) + static_cast<int64_t>(p.nw) * (p.sy - p.ny);
     const int64_t last = first + (w - 1) + static_cast<int64_t>(p.nw) * (h - 1);
@@ -75,22 +97,20 @@ void CopyPixels(Bmp& d, const Bmp& s, const Placement& p, bool isFirstJmp, bool 
     for (int64_t i = 0; i < h; ++i) {
         const uint8_t* src = s.data.data() + i * w;
         uint8_t* dst = d.data.data() + first + i * p.nw;
-        for (int64_t j = 0; j < w; ++j) {
-            const uint8_t v = src[j];
-            uint8_t& t = dst[j];
-            if (isFirstJmp) {
-                t = v;
-                used[v] = true;
-            }
-            if (isShadow) {
-                if (t == 0) {
-                    t = v;
-                    used[v] = true;
+        if (isFirstJmp) {
+            // Every value is written (a shadow's rule then finds nothing to add).
+            std::copy_n(src, w, dst);
+            for (int64_t j = 0; j < w; ++j) seen[src[j]] = 1;
+        } else if (isShadow) {
+            for (int64_t j = 0; j < w; ++j) {
+                if (dst[j] == 0) {
+                    dst[j] = src[j];
+                    shadowUsed[src[j]] = 1;
                 }
-            } else if (v >= 16 && v <= 239) {
-                t = v;
-                used[v] = true;
             }
+        } else {
+            DrawMiddleValues(src, dst, w);
+            for (int64_t j = 0; j < w; ++j) seen[src[j]] = 1;
         }
     }
 }
@@ -114,7 +134,7 @@ bool Jmp::Combine(Jmp& c, const Jmp* n, bool isFirstJmp) {
     }
     if (!c.bmps) throw std::logic_error("combine: a shadow must follow another part");
 
-    std::array<bool, KelColor::COLOR_TABLE_SIZE> used{};
+    ValueFlags seen{}, shadowUsed{};
     if (c.colorTable.empty()) c.colorTable = MakeDefaultColorTable();
 
     for (size_t a = 0; a < c.bmps->size(); ++a) {
@@ -131,13 +151,18 @@ bool Jmp::Combine(Jmp& c, const Jmp* n, bool isFirstJmp) {
 
             BmpPtr d = (*slot)[f] ? (*slot)[f] : std::make_shared<Bmp>();
             const Placement p = Unite(*d, *s);
-            if (!s->data.empty() && s->dataWidth > 0 && s->dataHeight > 0) CopyPixels(*d, *s, p, isFirstJmp, isShadow, used);
+            if (!s->data.empty() && s->dataWidth > 0 && s->dataHeight > 0)
+                CopyPixels(*d, *s, p, isFirstJmp, isShadow, seen, shadowUsed);
             (*slot)[f] = std::move(d);
         }
     }
 
+    // A first part writes every value it has; a later one only 16-239 (and a
+    // shadow what it put into empty pixels).
     for (int i = 0; i < KelColor::COLOR_TABLE_SIZE; ++i) {
-        if (!used[static_cast<size_t>(i)]) continue;
+        const auto k = static_cast<size_t>(i);
+        const bool used = shadowUsed[k] != 0 || (seen[k] != 0 && (isFirstJmp || (i >= 16 && i <= 239)));
+        if (!used) continue;
         if (n->rolePart != ERolePart::Body && BodyOnlyEntry(i)) continue;
         if (static_cast<size_t>(i) >= n->colorTable.size())
             throw std::out_of_range("combine: colour " + std::to_string(i) + " beyond the part's colour table");

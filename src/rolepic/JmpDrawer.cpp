@@ -1,5 +1,6 @@
 #include "rolepic/JmpDrawer.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -8,7 +9,7 @@
 #include "engine/Time.h"
 #include "rolepic/EngineTextureSink.h"
 #include "rolepic/Jmp.h"
-#include "rolepic/JmpAtlasMakerComponent.h"
+#include "rolepic/JmpAtlasMaker.h"
 #include "rolepic/KelColor.h"
 #include "rolepic/RolePicManager.h"
 #include "rolepic/RolepicLog.h"
@@ -28,6 +29,32 @@ constexpr EColorPart kTintedParts[] = {
 // Game time is a sum of frame steps; a frame due at t must not slip to the
 // next frame because the sum lands a rounding error short of t.
 constexpr double kDueTolerance = 1e-6;
+
+constexpr size_t kPartCount = 9;
+using PartBlobs = std::array<std::optional<RolePicManager::JmpBlob>, kPartCount>;
+
+// Runs on the atlas worker: reads the parts from the blobs of this request
+// (owned by it alone; their archives read from any thread), merges them in
+// request order and tints the merged colour table. The blobs were checked
+// when they were fetched; a merge error here is the request's failure,
+// logged at delivery.
+JmpAtlasMaker::Picture MakeCharacter(const PartBlobs& blobs, const JmpDrawer::TintCodes& tints,
+                                     const std::optional<std::vector<int>>& actions) {
+    std::array<std::shared_ptr<Jmp>, kPartCount> parts;
+    const Jmp* order[kPartCount];
+    std::vector<uint8_t> buffer;  // one for all nine blobs: the pictures copy out what they keep
+    for (size_t i = 0; i < kPartCount; ++i) {
+        if (blobs[i]) parts[i] = blobs[i]->Read(actions, &buffer);
+        order[i] = parts[i].get();
+    }
+    std::shared_ptr<Jmp> combined = Jmp::Combine(std::span<const Jmp* const>(order, kPartCount));
+    if (!combined) return {};
+    for (EColorPart part : kTintedParts)
+        KelColor::Tint(combined->colorTable, part, tints.colorTint1, tints.colorTint2, tints.colorTint3,
+                       tints.colorTint4, tints.colorTint5);
+    ColorTable palette = std::move(combined->colorTable);  // only the packer reads it from here on
+    return {std::move(combined), std::move(palette)};
+}
 
 double GameTime() {
     engine::Engine* engine = engine::Engine::Current();
@@ -91,28 +118,34 @@ void JmpDrawer::Request(const PartIds& ids, const TintCodes& tints, const std::o
     }
     atlasKey_ = std::move(key);
     try {
-        const std::shared_ptr<Jmp> parts[] = {
-            RolePicManager::Get(ERolePart::Body, ids.bodyPicId, actions),
-            RolePicManager::Get(ERolePart::Hair, ids.hairPicId, actions),
-            RolePicManager::Get(ERolePart::Helm, ids.helmPicId, actions),
-            RolePicManager::Get(ERolePart::Wrist, ids.wristPicId, actions),
-            RolePicManager::Get(ERolePart::Boots, ids.bootsPicId, actions),
-            RolePicManager::Get(ERolePart::Clothes, ids.clothesPicId, actions),
-            RolePicManager::Get(ERolePart::Clothes, ids.equipPicId, actions),
-            RolePicManager::Get(ERolePart::Weapon, ids.weaponPicId, actions),
-            RolePicManager::Get(ERolePart::Cape, ids.capePicId, actions),
+        // The index lookups, archive switches and each blob's head (headers
+        // and colour table, checked) happen here on the main thread, so every
+        // error and log line of reading happens inside this call; the blobs'
+        // pixels are read, and the pictures made, merged and tinted, on the
+        // atlas worker.
+        bool anyPart = false;
+        auto fetch = [&actions, &anyPart](ERolePart part, uint16_t picId) {
+            std::optional<RolePicManager::JmpBlob> blob = RolePicManager::GetBlob(part, picId);
+            if (blob) {
+                blob->Check(actions);  // a broken blob stops the reading here
+                anyPart = true;
+            }
+            return blob;
         };
-        const Jmp* order[std::size(parts)];
-        for (size_t i = 0; i < std::size(parts); ++i) order[i] = parts[i].get();
-        std::shared_ptr<Jmp> combined = Jmp::Combine(std::span<const Jmp* const>(order, std::size(order)));
-        if (!combined) {
+        PartBlobs blobs = {  // in this order: a braced list is evaluated left to right
+            fetch(ERolePart::Body, ids.bodyPicId),       fetch(ERolePart::Hair, ids.hairPicId),
+            fetch(ERolePart::Helm, ids.helmPicId),       fetch(ERolePart::Wrist, ids.wristPicId),
+            fetch(ERolePart::Boots, ids.bootsPicId),     fetch(ERolePart::Clothes, ids.clothesPicId),
+            fetch(ERolePart::Clothes, ids.equipPicId),   fetch(ERolePart::Weapon, ids.weaponPicId),
+            fetch(ERolePart::Cape, ids.capePicId),
+        };
+        // Every picture read has a frames table and none is a shadow, so the
+        // merge gives none exactly when no part was found.
+        if (!anyPart) {
             Disable();
             CallListener();
             return;
         }
-        for (EColorPart part : kTintedParts)
-            KelColor::Tint(combined->colorTable, part, tints.colorTint1, tints.colorTint2, tints.colorTint3,
-                           tints.colorTint4, tints.colorTint5);
         atlasRects_.reset();
         animationId = actions && !actions->empty() ? actions->front() : 0;
 
@@ -123,8 +156,10 @@ void JmpDrawer::Request(const PartIds& ids, const TintCodes& tints, const std::o
             if (drawer == nullptr || drawer->IsDestroying()) return;  // gone before its atlas arrived
             drawer->ReceiveAtlas(width, height, format, raw, rects, delivery);
         };
-        std::shared_ptr<const Jmp> picture = combined;
-        JmpAtlasMakerComponent::GenerateAtlas(picture, &combined->colorTable, callback, actions);
+        // Shared so the (copyable) job never copies the blobs.
+        auto shared = std::make_shared<const PartBlobs>(std::move(blobs));
+        JmpAtlasMaker::GenerateAtlas([shared, tints, actions] { return MakeCharacter(*shared, tints, actions); },
+                                     callback, actions);
     } catch (const std::exception& e) {
         RolepicLog::Error(std::string("Generate Atlas Error !! ") + e.what());
     }

@@ -6,7 +6,12 @@
 // frame's region at a time: by itself five frames a second, or on request,
 // mirrored or not.
 //
-// Main thread only. Atlas deliveries hold the drawer weakly: one destroyed
+// Main thread only, apart from the request's merge, tint and packing: the
+// parts are read, and the merge's layout checked, on the main thread; the
+// atlas worker then merges and tints its own parts and packs them, so any
+// outcome a script can see (the key, a disabled drawer and the listener for
+// no parts, "Generate Atlas Error !! " logs) still happens inside the call.
+// Atlas deliveries hold the drawer weakly: one destroyed
 // before its atlas arrives is skipped. Pixels the atlas leaves uncovered
 // (RGB 5-6-5 value 0) are shown transparent through the texture's colour key.
 #pragma once

@@ -13,7 +13,7 @@ namespace {
 
 struct State {
     std::map<ERolePart, std::map<uint16_t, RolePicManager::JmpInfo>> jmpInfos;
-    std::unique_ptr<ArchiveStream> jmaStream;
+    std::shared_ptr<const ArchiveStream> jmaStream;
     uint16_t jmaPackageId = 0;
     std::optional<std::filesystem::path> dataFolder;
     RolePicManager::PackagedFileReader packagedReader;
@@ -47,13 +47,13 @@ std::vector<std::filesystem::path> ListArchives(const std::filesystem::path& fol
     return files;
 }
 
-std::unique_ptr<ArchiveStream> OpenArchive(uint16_t packageId, const std::string& fileName) {
-    if (packageId != 0) return std::make_unique<FileArchive>(RolePicManager::JmaFolder() / fileName);
+std::shared_ptr<const ArchiveStream> OpenArchive(uint16_t packageId, const std::string& fileName) {
+    if (packageId != 0) return std::make_shared<FileArchive>(RolePicManager::JmaFolder() / fileName);
     std::optional<std::vector<uint8_t>> bytes;
     if (S().packagedReader) bytes = S().packagedReader(RolePicManager::kFirstPackName);
     if (!bytes) throw std::runtime_error(std::string("packaged first pack ") + RolePicManager::kFirstPackName +
                                          " is missing");
-    return std::make_unique<MemoryArchive>(std::move(*bytes));
+    return std::make_shared<MemoryArchive>(std::move(*bytes));
 }
 
 }  // namespace
@@ -114,9 +114,32 @@ void RolePicManager::Reset() {
     S().packagedReader = nullptr;
 }
 
+void RolePicManager::JmpBlob::Check(const std::optional<std::vector<int>>& actions) const {
+    Jmp::CheckBlob(head, size, jxtData, actions);
+}
+
+void RolePicManager::JmpBlob::ReadBytes(std::vector<uint8_t>& bytes) const {
+    bytes.resize(size);
+    const size_t got = archive ? archive->ReadAt(address, bytes) : 0;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), uint8_t{0});  // past the end: zero
+}
+
+std::shared_ptr<Jmp> RolePicManager::JmpBlob::Read(const std::optional<std::vector<int>>& actions,
+                                                   std::vector<uint8_t>* buffer) const {
+    std::vector<uint8_t> own;
+    std::vector<uint8_t>& bytes = buffer != nullptr ? *buffer : own;
+    ReadBytes(bytes);
+    return std::make_shared<Jmp>(picId, rolePart, bytes, jxtData, actions);
+}
+
 std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
                                          const std::optional<std::vector<int>>& actions) {
-    if (picId == 0) return nullptr;
+    const std::optional<JmpBlob> blob = GetBlob(rolePart, picId);
+    return blob ? blob->Read(actions) : nullptr;
+}
+
+std::optional<RolePicManager::JmpBlob> RolePicManager::GetBlob(ERolePart rolePart, uint16_t picId) {
+    if (picId == 0) return std::nullopt;
     State& s = S();
     const auto part = s.jmpInfos.find(rolePart);
     if (part == s.jmpInfos.end())
@@ -125,7 +148,7 @@ std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
     const auto found = part->second.find(picId);
     if (found == part->second.end()) {
         RolepicLog::Error("JMP [" + RolePartName(rolePart) + "][" + std::to_string(picId) + "] Not Found !!");
-        return nullptr;
+        return std::nullopt;
     }
     const JmpInfo& info = found->second;
     if (!s.jmaStream || info.packageId != s.jmaPackageId) {
@@ -139,9 +162,14 @@ std::shared_ptr<Jmp> RolePicManager::Get(ERolePart rolePart, uint16_t picId,
     if (static_cast<uint64_t>(info.size) > s.jmaStream->size())
         throw std::runtime_error("JMP [" + RolePartName(rolePart) + "][" + std::to_string(picId) + "] size " +
                                  std::to_string(info.size) + " exceeds its archive " + info.fileName());
-    std::vector<uint8_t> buffer(static_cast<size_t>(info.size), 0);  // bytes past the end stay zero
-    s.jmaStream->ReadAt(static_cast<uint64_t>(info.address), buffer);
-    return std::make_shared<Jmp>(picId, rolePart, buffer, info.jxtData, actions);
+    JmpBlob blob{picId, rolePart, info.jxtData, {}, s.jmaStream, static_cast<uint64_t>(info.address),
+                 static_cast<size_t>(info.size)};
+    // Only the head is read now: the headers and colour table that Check needs.
+    std::vector<uint8_t> first(std::min<size_t>(blob.size, Jmp::JMP_HEADER_SIZE), 0);
+    blob.archive->ReadAt(blob.address, first);
+    blob.head.assign(Jmp::BlobHeadSize(first, blob.size), 0);
+    blob.archive->ReadAt(blob.address, blob.head);
+    return blob;
 }
 
 }  // namespace orv

@@ -152,6 +152,69 @@ TEST(JmpReader, MalformedBlobsAreErrors) {
     EXPECT_NO_THROW(Jmp(1, ERolePart::Body, blob, std::vector<uint8_t>{}, std::nullopt));
 }
 
+// CheckBlob stands in for the reader where a blob is read on one thread and
+// made into a picture on another: it must refuse exactly what the reader
+// refuses, with the same error, and accept everything else.
+TEST(JmpReader, CheckBlobRefusesWhatTheReaderRefuses) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> blob, jxt;
+        std::optional<std::vector<int>> actions;
+    };
+    std::vector<Case> cases;
+    auto add = [&cases](const char* what, const JmpWriter& w, std::optional<std::vector<int>> actions = std::nullopt) {
+        cases.push_back({what, w.JmpData(), w.JxtData(), std::move(actions)});
+    };
+    JmpWriter good;
+    for (int a : {0, 1, 3, 8}) good.AddFrame(a, MakeFrame(4, 4, 0, 0, 2, 2));
+    add("good", good);
+    add("good, walking only", good, std::vector<int>{0});
+    add("good, no poses", good, std::vector<int>{});
+    const auto blob = good.JmpData();
+    cases.push_back({"short header", {blob.begin(), blob.begin() + 12}, good.JxtData(), std::nullopt});
+    cases.push_back({"cut colour table", {blob.begin(), blob.begin() + 14 + 40 * 4 + 1000}, good.JxtData(), std::nullopt});
+    cases.push_back({"no frame-count table", blob, {}, std::nullopt});
+    for (int32_t n : {-1, 0x7FFFFFFF, 2}) {
+        JmpWriter w;
+        w.AddFrame(0, MakeFrame(4, 4, 0, 0, 2, 2));
+        w.AddFrame(1, MakeFrame(4, 4, 0, 0, 2, 2));
+        w.SetHeaderCount(n);
+        add("header count", w);
+    }
+    for (int32_t dataHeight : {2, 0, -3}) {  // a negative height reads no pixels, so the position is not looked at
+        JmpWriter w;
+        auto f = MakeFrame(4, 4, 0, 0, 2, 2);
+        f.position = -5;
+        f.dataHeight = dataHeight;
+        w.AddFrame(0, f);
+        add("negative pixel position", w);
+        add("negative pixel position, frame not loaded", w, std::vector<int>{8});
+    }
+    JmpWriter pastTheEnd;  // pixels beyond the blob are cut short, not an error
+    auto f = MakeFrame(4, 4, 0, 0, 2, 2);
+    f.position = 1 << 20;
+    pastTheEnd.AddFrame(0, f);
+    add("pixels past the end", pastTheEnd);
+
+    int refused = 0;
+    for (const Case& c : cases) {
+        std::string readerError, checkError;
+        try {
+            Jmp(1, ERolePart::Body, c.blob, c.jxt, c.actions);
+        } catch (const std::exception& e) {
+            readerError = e.what();
+        }
+        try {
+            Jmp::CheckBlob(c.blob, c.jxt, c.actions);
+        } catch (const std::exception& e) {
+            checkError = e.what();
+        }
+        EXPECT_EQ(checkError, readerError) << c.what;
+        refused += readerError.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(refused, 6);  // the table holds both kinds
+}
+
 TEST(JmpLookup, GetBmpClampsAndCounts) {
     JmpWriter w;
     for (int f = 0; f < 6; ++f) w.AddFrame(3, MakeFrame(4, 4, 0, 0, 2, 1 + f));

@@ -175,3 +175,57 @@ TEST(JmpCombine, Errors) {
     broken.GetBmp(0, 0)->data.resize(3);  // shorter than 2 x 2
     EXPECT_THROW(Jmp::Combine({&body, &broken}), std::out_of_range);
 }
+
+namespace {
+
+// Every pixel value 0-255 in every layer role, checked pixel by pixel and
+// colour by colour against the merge rules: the first part writes all its
+// values, a later part only 16-239, a shadow only into pixels still 0; a
+// colour comes from the last part that wrote its value (skin 48-61 and eye
+// 208-223 only from the body).
+TEST(JmpCombine, EveryValueInEveryLayerRole) {
+    constexpr int kSide = 16;  // 256 pixels: each layer holds every value once, in its own order
+    std::vector<uint8_t> body(256), hair(256), shadow(256);
+    for (int i = 0; i < 256; ++i) {
+        body[i] = static_cast<uint8_t>(i);
+        hair[i] = static_cast<uint8_t>((i * 7 + 3) % 256);
+        shadow[i] = static_cast<uint8_t>((i * 11 + 5) % 256);
+    }
+    auto make = [](ERolePart part, const std::vector<uint8_t>& pixels, uint8_t tag) {
+        JmpWriter w;
+        for (int v = 0; v < 256; ++v) w.SetColor(v, tag, static_cast<uint8_t>(v), 1);
+        w.AddFrame(0, Frame(kSide, kSide, 0, 0, kSide, kSide, pixels));
+        w.AddFrame(1, Frame(kSide, kSide, 0, 0, kSide, kSide, pixels));
+        return Read(w, part);
+    };
+    const Jmp b = make(ERolePart::Body, body, 1), h = make(ERolePart::Hair, hair, 2), s = make(ERolePart::Shadow, shadow, 3);
+    const auto combined = Jmp::Combine({&b, &h, &s});
+    ASSERT_TRUE(combined);
+
+    std::array<int, 256> writer{};  // tag of the last part that wrote each value; 0: none
+    std::vector<uint8_t> expected(body);
+    for (int i = 0; i < 256; ++i) writer[body[i]] = 1;
+    for (int i = 0; i < 256; ++i) {
+        if (hair[i] < 16 || hair[i] > 239) continue;
+        expected[i] = hair[i];
+        writer[hair[i]] = 2;
+    }
+    for (int i = 0; i < 256; ++i) {
+        if (expected[i] != 0) continue;
+        expected[i] = shadow[i];
+        writer[shadow[i]] = 3;
+    }
+    for (int a : {0, 1}) {
+        const auto frame = combined->GetBmp(a, 0);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->data, expected) << "animation " << a;
+    }
+    for (int v = 0; v < 256; ++v) {
+        int tag = writer[v];
+        // A value written last by hair or shadow keeps the body's colour in the body-only ranges.
+        if (tag > 1 && ((v >= 48 && v <= 61) || (v >= 208 && v <= 223))) tag = 1;
+        EXPECT_EQ(combined->colorTable[v].r(), tag == 0 ? 8 : tag) << "value " << v;
+    }
+}
+
+}  // namespace

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+
+#include "rolepic/JmaIndex.h"
+#include "rolepic/JmxaWriter.h"
 
 #include "rolepic/DrawerTestSupport.h"
 #include "rolepic/RolepicTestSupport.h"
@@ -313,6 +317,111 @@ TEST_F(JmpDrawerTest, EmptyAtlasIsLoggedAndTheListenerNotCalled) {
     bool logged = false;
     for (const auto& line : log.Texts()) logged |= line.rfind("GenerateAtlas Exception !! ", 0) == 0;
     EXPECT_TRUE(logged);
+}
+
+// The archives are read, and each blob checked, inside the call: a broken
+// part is logged there, the parts after it are not read, nothing is queued
+// and the drawer keeps what it showed (only the key is new).
+TEST_F(JmpDrawerTest, BrokenPartIsReportedInsideTheCallAndStopsTheReading) {
+    constexpr uint16_t kBrokenHair = 77;
+    std::vector<uint8_t> broken(14 + 40, 0);
+    broken[10] = 1;  // one frame header, and no colour table after it
+    orv::tools::JmpWriter jxtSource;
+    jxtSource.AddFrame(0, orv::tools::MakeFrame(4, 4, 0, 0, 2, 2));
+    rolepic_test::WriteFile(dir / "persistent" / "Jma" / orv::JmaFileName(3),
+                            orv::tools::WriteJmxa(3, {{orv::ERolePart::Hair, kBrokenHair, broken, jxtSource.JxtData()}}));
+    orv::RolePicManager::Init();
+    Listen();
+    drawer->GenerateAndDraw(SampleIds(), kTints, std::vector<int>{8});
+    DeliverAll();
+    ASSERT_TRUE(drawer->active());
+    const int calls = listenerCalls;
+    const size_t linesBefore = log.Texts().size();
+
+    JmpDrawer::PartIds ids = SampleIds();
+    ids.hairPicId = kBrokenHair;
+    ids.weaponPicId = 999;  // after the hair: never looked up
+    drawer->GenerateAndDraw(ids, kTints, std::vector<int>{8});
+    const auto lines = log.Texts();
+    ASSERT_GT(lines.size(), linesBefore);
+    EXPECT_EQ(lines.back().rfind("Generate Atlas Error !! role picture: colour table", 0), 0u) << lines.back();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "JMP [Weapon][999] Not Found !!"), 0);
+    EXPECT_EQ(orv::JmpAtlasMaker::instance().pendingCount(), 0u);
+    EXPECT_TRUE(drawer->active());  // the table stays
+    EXPECT_EQ(drawer->atlasKey(), JmpDrawer::MakeAtlasKey(ids, kTints, std::vector<int>{8}));
+    EXPECT_EQ(listenerCalls, calls);
+}
+
+// The merge and tint run on the atlas workers, several at once: each
+// drawer's atlas must be the very atlas of the same parts merged and tinted
+// on the main thread, pixels and rectangles.
+TEST_F(JmpDrawerTest, AtlasesMadeOnWorkersMatchAMergeOnTheMainThread) {
+    namespace ids = orv::tools::sample_ids;
+    constexpr int kCount = 6;
+    std::array<JmpDrawer*, kCount> drawers{};
+    std::array<JmpDrawer::PartIds, kCount> parts{};
+    std::array<JmpDrawer::TintCodes, kCount> tints{};
+    for (int k = 0; k < kCount; ++k) {
+        drawers[k] = k == 0 ? drawer : MakeElement("Role" + std::to_string(k))->AddComponent<JmpDrawer>();
+        parts[k] = SampleIds();
+        if (k & 1) parts[k].bodyPicId = ids::Body2;
+        if (k & 2) parts[k].capePicId = ids::Cape2;
+        if (k & 4) parts[k].clothesPicId = ids::Clothes2;
+        tints[k] = {123456789 + k, 987654321, 444444444 - k, 505050505, 333 + k};
+    }
+    const std::optional<std::vector<int>> actions = std::vector<int>{0, 8};
+    for (int k = 0; k < kCount; ++k) drawers[k]->GenerateAndDraw(parts[k], tints[k], actions);
+    DeliverAll();
+
+    for (int k = 0; k < kCount; ++k) {
+        using orv::ERolePart;
+        const JmpDrawer::PartIds& p = parts[k];
+        const std::pair<ERolePart, uint16_t> order[] = {
+            {ERolePart::Body, p.bodyPicId},     {ERolePart::Hair, p.hairPicId},       {ERolePart::Helm, p.helmPicId},
+            {ERolePart::Wrist, p.wristPicId},   {ERolePart::Boots, p.bootsPicId},     {ERolePart::Clothes, p.clothesPicId},
+            {ERolePart::Clothes, p.equipPicId}, {ERolePart::Weapon, p.weaponPicId},   {ERolePart::Cape, p.capePicId}};
+        std::vector<std::shared_ptr<orv::Jmp>> read;
+        std::vector<const orv::Jmp*> raw;
+        for (auto [part, id] : order) {
+            read.push_back(orv::RolePicManager::Get(part, id, actions));
+            raw.push_back(read.back().get());
+        }
+        std::shared_ptr<orv::Jmp> combined = orv::Jmp::Combine(raw);
+        ASSERT_TRUE(combined);
+        for (orv::EColorPart c : {orv::EColorPart::Helm, orv::EColorPart::Hair, orv::EColorPart::Skin,
+                                  orv::EColorPart::Clothes, orv::EColorPart::Orna1, orv::EColorPart::Orna2,
+                                  orv::EColorPart::Orna3, orv::EColorPart::Orna4, orv::EColorPart::Boots,
+                                  orv::EColorPart::Weapon, orv::EColorPart::WeaponOrna, orv::EColorPart::Wrist,
+                                  orv::EColorPart::Cape})
+            orv::KelColor::Tint(combined->colorTable, c, tints[k].colorTint1, tints[k].colorTint2, tints[k].colorTint3,
+                                tints[k].colorTint4, tints[k].colorTint5);
+        orv::JmpAtlasMaker maker;  // its own queue, driven here
+        std::vector<uint8_t> expected;
+        JmpDrawer::RectTable expectedRects;
+        maker.Generate(combined, &combined->colorTable,
+                       [&](int, int, orv::PixelFormat, const std::vector<uint8_t>& rawData, const JmpDrawer::RectTable& r) {
+                           expected = rawData;
+                           expectedRects = r;
+                       },
+                       actions);
+        while (maker.pendingCount() > 0) maker.Update();
+
+        ASSERT_NE(drawers[k]->atlas(), nullptr) << k;
+        ASSERT_FALSE(expected.empty()) << k;
+        EXPECT_TRUE(drawers[k]->atlas()->GetRawTextureData() == expected) << "character " << k;
+        ASSERT_TRUE(drawers[k]->atlasRects()) << k;
+        ASSERT_EQ(drawers[k]->atlasRects()->size(), expectedRects.size()) << k;
+        for (const auto& [key, r] : expectedRects) {
+            const AtlasRect& got = drawers[k]->atlasRects()->at(key);
+            EXPECT_EQ(got.height, r.height);
+            EXPECT_EQ(got.offset.x, r.offset.x);
+            EXPECT_EQ(got.offset.y, r.offset.y);
+            EXPECT_EQ(got.uvRect.x, r.uvRect.x);
+            EXPECT_EQ(got.uvRect.y, r.uvRect.y);
+            EXPECT_EQ(got.uvRect.width, r.uvRect.width);
+            EXPECT_EQ(got.uvRect.height, r.uvRect.height);
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "common/TempDir.h"
 #include "rolepic/JmaIndex.h"
@@ -195,6 +196,56 @@ TEST_F(RolePicManagerTest, ActionsArePassedToTheReader) {
     ASSERT_TRUE(jmp);
     EXPECT_EQ(jmp->GetBmp(0, 0), nullptr);
     EXPECT_NE(jmp->GetBmp(8, 0), nullptr);
+}
+
+// A blob's head is read, and its archive switched to, where GetBlob runs; its
+// pixels are read later, possibly on other threads at once, from the archive
+// it was found in, whatever the manager has switched to or cleared meanwhile.
+TEST_F(RolePicManagerTest, BlobsReadOnOtherThreadsAfterSwitchesAndClear) {
+    std::vector<JmxaEntry> many;
+    for (uint16_t id = 1; id <= 12; ++id) many.push_back(Picture(ERolePart::Body, id, static_cast<uint8_t>(100 + id)));
+    WriteArchive(3, many);
+    auto pack = orv::tools::WriteFirstPack({Picture(ERolePart::Helm, 301, 50)});
+    firstPack = pack.packBytes;
+    WriteFile("JMA_00000.jmxa", pack.indexArchive);
+    RolePicManager::Init();
+
+    std::vector<RolePicManager::JmpBlob> blobs;
+    for (uint16_t id = 1; id <= 12; ++id) {
+        blobs.push_back(*RolePicManager::GetBlob(ERolePart::Body, id));
+        if (id == 6) blobs.push_back(*RolePicManager::GetBlob(ERolePart::Helm, 301));  // switches away and back
+    }
+    EXPECT_EQ(Count(log.Texts(), "Switch FileStream To JMA_00003.jmxa For 7"), 1);
+    for (const auto& blob : blobs) {
+        EXPECT_LT(blob.head.size(), blob.size);  // the pixels were not read yet
+        EXPECT_NO_THROW(blob.Check(std::nullopt));
+    }
+    RolePicManager::Clear();
+    const size_t linesAfterFetching = log.Texts().size();
+
+    constexpr int kThreads = 4;
+    std::vector<std::vector<uint8_t>> fills(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&blobs, &fill = fills[t]] {
+            std::vector<uint8_t> buffer;
+            for (int round = 0; round < 20; ++round)
+                for (const auto& blob : blobs) fill.push_back(FillOf(blob.Read(std::nullopt, &buffer)));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+
+    std::vector<uint8_t> expected;
+    for (uint16_t id = 1; id <= 12; ++id) {
+        expected.push_back(static_cast<uint8_t>(100 + id));
+        if (id == 6) expected.push_back(50);
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(fills[t].size(), expected.size() * 20);
+        for (size_t i = 0; i < fills[t].size(); ++i) EXPECT_EQ(fills[t][i], expected[i % expected.size()]) << i;
+    }
+    EXPECT_EQ(log.Texts().size(), linesAfterFetching);  // reading logs nothing and switches nothing
+    EXPECT_FALSE(RolePicManager::hasOpenArchive());
 }
 
 }  // namespace
