@@ -173,6 +173,53 @@ void Coroutines::ResetForTests() {
     engine::Object::Destroy(self->gameObject());
 }
 
+// Defined here, with the pass, so that a step is one call from the runner.
+inline EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
+    current = nullptr;
+    lastExecuteTime_ = now;
+    if (!currentEnumerator_.Valid()) {
+        if (enumeratorStack_.empty()) return EExecuteState::Break;
+        currentEnumerator_ = std::move(enumeratorStack_.back());
+        enumeratorStack_.pop_back();
+    }
+    bool more = false;
+    bool failed = true;
+    try {
+        more = currentEnumerator_.Step();
+        failed = false;
+    } catch (const std::exception& e) {
+        errorMessage_ = e.what();
+    } catch (...) {
+        errorMessage_ = "unknown error";
+    }
+    if (failed) {
+        engine::Debug::LogError("Coroutine step failed: " + errorMessage_);
+        currentEnumerator_.Reset();
+        return EExecuteState::Error;
+    }
+    if (!more) {
+        currentEnumerator_.Reset();
+        // The outer routine resumes at the next step, one frame later.
+        return enumeratorStack_.empty() ? EExecuteState::Break : EExecuteState::Continue;
+    }
+    // The common yield, "one frame", is read from the routine's flag: no value is made for it.
+    if (currentEnumerator_.YieldedNextFrame()) [[likely]]
+        return EExecuteState::Continue;
+    engine::YieldValue& yielded = currentEnumerator_.Yielded();
+    if (auto* nested = std::get_if<engine::Routine>(&yielded)) {
+        // The nested routine takes its first step one frame later.
+        engine::Routine child = std::move(*nested);
+        enumeratorStack_.push_back(std::move(currentEnumerator_));
+        currentEnumerator_ = std::move(child);
+        return EExecuteState::Continue;
+    }
+    current = &yielded;
+    if (auto* object = std::get_if<std::shared_ptr<engine::YieldObject>>(&yielded);
+        object && dynamic_cast<CoroutineEvent*>(object->get()))
+        return EExecuteState::Pending;
+    return EExecuteState::Continue;
+}
+
 bool Coroutines::Defer(CoroutineInfo& info) {
     if (executeAdj_ && !overTime_ && time_.realTimeSinceStart() - elapsedTime_ > maxCost_) overTime_ = true;
     if (!overTime_) return false;
@@ -191,7 +238,7 @@ bool Coroutines::Defer(CoroutineInfo& info) {
     return false;
 }
 
-bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
+inline bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
     wait = nullptr;
     if (info.stopped_) {
         End(info, ENotifyCause::Break);  // the cause held from the first pass
@@ -220,6 +267,19 @@ bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
         case EExecuteState::Error: End(info, ENotifyCause::Error); return false;
     }
     return false;
+}
+
+bool CoroutineInfo::Step(engine::YieldValue*& wait) { return scheduler_->Pass(*this, wait); }
+
+ExecuteResult CoroutineInfo::MoveNext(double now) {
+    ExecuteResult result;
+    engine::YieldValue* current = nullptr;
+    result.executeState = Execute(now, current);
+    if (current) result.current = std::move(*current);
+    else if (result.executeState == EExecuteState::Continue && currentEnumerator_.Valid() &&
+             currentEnumerator_.YieldedNextFrame())
+        result.current = engine::NextFrame{};
+    return result;
 }
 
 void Coroutines::End(CoroutineInfo& info, ENotifyCause cause) {
