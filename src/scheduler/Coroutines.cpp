@@ -174,37 +174,36 @@ void Coroutines::ResetForTests() {
 }
 
 // Defined here, with the pass, so that a step is one call from the runner.
-inline EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
-    current = nullptr;
-    lastExecuteTime_ = now;
-    if (!currentEnumerator_.Valid()) {
-        if (enumeratorStack_.empty()) return EExecuteState::Break;
-        currentEnumerator_ = std::move(enumeratorStack_.back());
-        enumeratorStack_.pop_back();
-    }
-    bool more = false;
-    bool failed = true;
+void CoroutineInfo::KeepError(std::exception_ptr error) {
     try {
-        more = currentEnumerator_.Step();
-        failed = false;
+        std::rethrow_exception(std::move(error));
     } catch (const std::exception& e) {
         errorMessage_ = e.what();
     } catch (...) {
         errorMessage_ = "unknown error";
     }
-    if (failed) {
-        engine::Debug::LogError("Coroutine step failed: " + errorMessage_);
-        currentEnumerator_.Reset();
-        return EExecuteState::Error;
+    engine::Debug::LogError("Coroutine step failed: " + errorMessage_);
+    currentEnumerator_.Reset();
+}
+
+inline bool CoroutineInfo::StepCurrent(bool& more) {
+    try {
+        more = currentEnumerator_.Step();
+        return true;
+    } catch (...) {
+        KeepError(std::current_exception());
+        return false;
     }
+}
+
+EExecuteState CoroutineInfo::AfterStep(bool more, engine::YieldValue*& current) {
     if (!more) {
         currentEnumerator_.Reset();
         // The outer routine resumes at the next step, one frame later.
         return enumeratorStack_.empty() ? EExecuteState::Break : EExecuteState::Continue;
     }
     // The common yield, "one frame", is read from the routine's flag: no value is made for it.
-    if (currentEnumerator_.YieldedNextFrame()) [[likely]]
-        return EExecuteState::Continue;
+    if (currentEnumerator_.YieldedNextFrame()) return EExecuteState::Continue;
     engine::YieldValue& yielded = currentEnumerator_.Yielded();
     if (auto* nested = std::get_if<engine::Routine>(&yielded)) {
         // The nested routine takes its first step one frame later.
@@ -218,6 +217,19 @@ inline EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& cur
         object && dynamic_cast<CoroutineEvent*>(object->get()))
         return EExecuteState::Pending;
     return EExecuteState::Continue;
+}
+
+EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
+    current = nullptr;
+    lastExecuteTime_ = now;
+    if (!currentEnumerator_.Valid()) {
+        if (enumeratorStack_.empty()) return EExecuteState::Break;
+        currentEnumerator_ = std::move(enumeratorStack_.back());
+        enumeratorStack_.pop_back();
+    }
+    bool more = false;
+    if (!StepCurrent(more)) return EExecuteState::Error;
+    return AfterStep(more, current);
 }
 
 bool Coroutines::Defer(CoroutineInfo& info) {
@@ -238,7 +250,7 @@ bool Coroutines::Defer(CoroutineInfo& info) {
     return false;
 }
 
-inline bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
+bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
     wait = nullptr;
     if (info.stopped_) {
         End(info, ENotifyCause::Break);  // the cause held from the first pass
@@ -251,7 +263,12 @@ inline bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
     }
     if ((executeAdj_ || overTime_) && Defer(info)) return true;  // one frame
     engine::YieldValue* current = nullptr;
-    switch (info.Execute(now, current)) {
+    return Conclude(info, info.Execute(now, current), current, wait);
+}
+
+bool Coroutines::Conclude(CoroutineInfo& info, EExecuteState state, engine::YieldValue* current,
+                          engine::YieldValue*& wait) {
+    switch (state) {
         case EExecuteState::Continue:
             // The value stays in the routine's promise until its next step.
             wait = current;
@@ -269,7 +286,25 @@ inline bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
     return false;
 }
 
-bool CoroutineInfo::Step(engine::YieldValue*& wait) { return scheduler_->Pass(*this, wait); }
+bool CoroutineInfo::Step(engine::YieldValue*& wait) {
+    Coroutines& scheduler = *scheduler_;
+    const double now = scheduler.time_.time();
+    // The common pass: nothing to check, and a routine that waits one frame again.
+    const bool plain = !stopped_ && !(timeout_ > 0 && now > timeout_) && !scheduler.executeAdj_ &&
+                       !scheduler.overTime_ && currentEnumerator_.Valid();
+    if (!plain) [[unlikely]]
+        return scheduler.Pass(*this, wait);
+    wait = nullptr;
+    lastExecuteTime_ = now;
+    bool more = false;
+    if (!StepCurrent(more)) [[unlikely]]
+        return scheduler.Conclude(*this, EExecuteState::Error, nullptr, wait);
+    if (more && currentEnumerator_.YieldedNextFrame()) [[likely]]
+        return true;
+    engine::YieldValue* current = nullptr;
+    const EExecuteState state = AfterStep(more, current);
+    return scheduler.Conclude(*this, state, current, wait);
+}
 
 ExecuteResult CoroutineInfo::MoveNext(double now) {
     ExecuteResult result;
