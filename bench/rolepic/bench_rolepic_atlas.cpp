@@ -134,14 +134,14 @@ bool PackSkyline(const std::vector<const Bmp*>& frames, int& outW, int& outH) {
     return false;
 }
 
-// The sample's frames repeated `times` times (231, 462, 924, 1848 frames).
-std::vector<const Bmp*> Repeated(int times) {
+// `count` frames: the sample's (462) taken in turn, as often as needed.
+std::vector<const Bmp*> Repeated(int count) {
     const auto& c = Sample();
     std::vector<const Bmp*> frames;
-    for (int i = 0; i < times; ++i) frames.insert(frames.end(), c.frames.begin(), c.frames.end());
+    for (int i = 0; i < count; ++i) frames.push_back(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
     return frames;
 }
-constexpr int kRepeats[] = {1, 2, 4, 8};
+constexpr int kCounts[] = {231, 462, 924, 1848};
 
 void BM_PackOurs(benchmark::State& state) {
     const auto frames = Repeated(static_cast<int>(state.range(0)));
@@ -149,14 +149,14 @@ void BM_PackOurs(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PackOurs(frames, w, h));
     state.counters["frames"] = static_cast<double>(frames.size());
 }
-BENCHMARK(BM_PackOurs)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackOurs)->Arg(231)->Arg(462)->Arg(924)->Arg(1848)->Unit(benchmark::kMillisecond);
 
 void BM_PackSkyline(benchmark::State& state) {
     const auto frames = Repeated(static_cast<int>(state.range(0)));
     int w = 0, h = 0;
     for (auto _ : state) benchmark::DoNotOptimize(PackSkyline(frames, w, h));
 }
-BENCHMARK(BM_PackSkyline)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackSkyline)->Arg(231)->Arg(462)->Arg(924)->Arg(1848)->Unit(benchmark::kMillisecond);
 
 void BM_PackImageWithPixels(benchmark::State& state) {
     const auto& c = Sample();
@@ -214,10 +214,11 @@ int main(int argc, char** argv) {
         minH = std::min(minH, b->dataHeight), maxH = std::max(maxH, b->dataHeight);
     }
     std::printf("frames: %zu, stored sizes %d..%d x %d..%d\n", c.frames.size(), minW, maxW, minH, maxH);
-    double ratios[std::size(kRepeats)] = {};
-    for (std::size_t k = 0; k < std::size(kRepeats); ++k) {
-        const auto frames = Repeated(kRepeats[k]);
-        const double area = static_cast<double>(frameArea) * kRepeats[k];
+    double ratios[std::size(kCounts)] = {};
+    for (std::size_t k = 0; k < std::size(kCounts); ++k) {
+        const auto frames = Repeated(kCounts[k]);
+        double area = 0;
+        for (const Bmp* b : frames) area += static_cast<double>(b->dataWidth) * b->dataHeight;
         int ow = 0, oh = 0, sw = 0, sh = 0;
         const bool oursFit = PackOurs(frames, ow, oh);
         const bool peerFit = PackSkyline(frames, sw, sh);
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
         ratios[k] = ours / peer;
     }
     std::printf("packing time ratio (ours / stb_rect_pack skyline) at");
-    for (std::size_t k = 0; k < std::size(kRepeats); ++k)
-        std::printf(" %zu: %.3f%s", c.frames.size() * kRepeats[k], ratios[k], k + 1 < std::size(kRepeats) ? "," : "\n");
+    for (std::size_t k = 0; k < std::size(kCounts); ++k)
+        std::printf(" %d: %.3f%s", kCounts[k], ratios[k], k + 1 < std::size(kCounts) ? "," : "\n");
     return 0;
 }
