@@ -97,20 +97,6 @@ int CountCodePoints(std::string_view s) {
 
 }  // namespace
 
-bool IsBlankCharacter(char32_t ch) {
-    return ch < 0x20 || ch == ' ' || ch == 0x7F || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F ||
-           ch == 0x3000 || ch == 0xFEFF;
-}
-
-bool IsBreakingSpace(char32_t ch) {
-    return ch == ' ' || ch == '\t' || (ch >= 0x2000 && ch <= 0x200B && ch != 0x2007) || ch == 0x3000;
-}
-
-bool IsWideBreakable(char32_t ch) {
-    return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
-           (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);
-}
-
 std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
     value = Unquote(value);
     if (!value.empty() && value[0] == '#') {

@@ -58,6 +58,7 @@ void TextGenerator::ResolveGlyphs(Font& font) {
         } else {
             placed_[i].advance = static_cast<float>(placed_[i].glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
         }
+        placed_[i].blank = IsBlank(e);
     }
 }
 
@@ -66,7 +67,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     line.begin = begin;
     line.end = end;
     for (int j = end - 1; j >= begin; --j) {
-        if (!IsBlank(elements_[static_cast<std::size_t>(j)])) {
+        if (!placed_[static_cast<std::size_t>(j)].blank) {
             line.width = placed_[static_cast<std::size_t>(j)].x + placed_[static_cast<std::size_t>(j)].advance;
             break;
         }
@@ -160,7 +161,7 @@ float TextGenerator::UnwrappedWidth() const {
             continue;
         }
         x += placed_[i].advance;
-        if (!IsBlank(elements_[i])) lastInk = x;
+        if (!placed_[i].blank) lastInk = x;
     }
     return std::max(widest, lastInk);
 }
@@ -176,14 +177,17 @@ bool TextGenerator::Fits(const TextGenerationSettings& s) const {
 }
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
-    verts_.clear();
+    // verts_ keeps its size until Emit sets it: every vertex is then written.
     lines_.clear();
     characters_.clear();
     preferredWidth_ = preferredHeight_ = 0;
     const float width = std::max(0.0f, s.generationExtents.x), height = std::max(0.0f, s.generationExtents.y);
     rectExtents_ = Rect(-s.pivot.x * width, -s.pivot.y * height, width, height);
     fontSizeUsed_ = Font::ClampSize(s.fontSize);
-    if (s.font == nullptr || s.font->faceCount() == 0) return false;
+    if (s.font == nullptr || s.font->faceCount() == 0) {
+        verts_.clear();
+        return false;
+    }
     Font& font = *s.font;
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
 
@@ -253,7 +257,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
     std::size_t quadCount = 0;
     for (std::size_t k = 0; k < visible; ++k) {
         for (int j = layoutLines_[k].begin; j < layoutLines_[k].end; ++j) {
-            if (!IsBlank(elements_[static_cast<std::size_t>(j)])) ++quadCount;
+            if (!placed_[static_cast<std::size_t>(j)].blank) ++quadCount;
         }
     }
     verts_.resize(quadCount * 4);
@@ -278,7 +282,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
             for (; nextChar < e.charIndex; ++nextChar) characters_.push_back({cursor, 0});
             characters_.push_back({cursor, p.advance});
             nextChar = e.charIndex + 1;
-            if (IsBlank(e)) continue;
+            if (p.blank) continue;
             float x0, x1, y0, y1, u0, u1, v0, v1;
             if (e.kind == TextElement::Kind::Quad) {
                 x0 = cursor.x;
