@@ -67,6 +67,7 @@ void ScrollRect::UpdateBounds() {
     RectTransform* view = viewport();
     RectTransform* c = content();
     if (!view) return;
+    ++boundsUpdates_;
     const Rect vr = view->rect();
     viewBounds_ = {{vr.xMin(), vr.yMin()}, {vr.xMax(), vr.yMax()}};
     if (!c) {
@@ -194,7 +195,11 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 void ScrollRect::LateUpdate() {
     RectTransform* c = content();
     if (!c) return;
-    UpdateBounds();
+    // Only restricted movement reads the bounds before moving; otherwise they
+    // are computed once, by the move or at the end.
+    const bool restricted = movementType != MovementType::Unrestricted;
+    const std::uint32_t updatesBefore = boundsUpdates_;
+    if (restricted) UpdateBounds();
     Engine* engine = Engine::Current();
     const float dt = engine ? static_cast<float>(engine->time().realDeltaTime()) : 0.0f;
     const Vector2 offset = CalculateOffset({});
@@ -227,6 +232,7 @@ void ScrollRect::LateUpdate() {
         const Vector2 v = (c->anchoredPosition() - prevPosition_) / dt;
         velocity_ = Vector2::Lerp(velocity_, v, dt * 10);
     }
+    if (boundsUpdates_ == updatesBefore) UpdateBounds();
     if (!hasPrevData_ || !(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
         !(c->anchoredPosition() == prevPosition_)) {
         UpdatePrevData();

@@ -22,6 +22,8 @@
 // content shown, (1,1) top-right).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"
@@ -113,6 +115,7 @@ private:
     Vector2 pointerStartLocalCursor_;
     Vector2 contentStartPosition_;
     Bounds viewBounds_, contentBounds_;
+    std::uint32_t boundsUpdates_ = 0;  // counts UpdateBounds runs (a frame computes them once when it can)
     Bounds prevViewBounds_, prevContentBounds_;
     Vector2 prevPosition_;
     bool hasPrevData_ = false;
