@@ -181,19 +181,28 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
         return true;
     };
 
+    // The run's colour, size and style change only at tags: kept in a
+    // template element, renewed after each tag.
+    TextElement run;
+    current(run);
     for (std::size_t pos = 0; pos < text.size();) {
-        if (richText && text[pos] == '<') {
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (richText && b == '<') {
             std::size_t next = pos;
             if (tryTag(pos, next)) {
                 pos = next;
+                current(run);
                 continue;
             }
         }
-        TextElement e;
-        current(e);
-        e.ch = utf8::Next(text, pos);
+        TextElement& e = out.emplace_back(run);
+        if (b < 0x80) {
+            e.ch = b;
+            ++pos;
+        } else {
+            e.ch = utf8::Next(text, pos);
+        }
         e.charIndex = charIndex++;
-        out.push_back(e);
     }
     return charIndex;
 }
