@@ -201,3 +201,28 @@ TEST(ImagePacker, EmptyAndImpossibleInputs) {
               FailCode::FailedToSaveImage);
     EXPECT_FALSE(atlas);
 }
+
+// The shrink loop takes the result of an earlier packing test when the new
+// limits would not change one of its decisions: sizes and placements must be
+// those of a loop that packs every test, over frame sets of many shapes.
+TEST(ImagePacker, ReusedPackingTestsGiveTheSamePlacements) {
+    std::mt19937 random(18);
+    for (int round = 0; round < 40; ++round) {
+        const int count = 20 + static_cast<int>(random() % 700);
+        const int maxSide = 8 + static_cast<int>(random() % 120);
+        std::vector<Bmp> frames;
+        for (int i = 0; i < count; ++i)
+            frames.push_back(Frame(1 + static_cast<int>(random() % maxSide), 1 + static_cast<int>(random() % maxSide)));
+        const auto pointers = Pointers(frames);
+        const bool pow2 = round % 3 != 0, square = round % 5 == 0;
+        const int padding = round % 4 == 0 ? 2 : 0;
+        ImagePacker fast, full;
+        full.reuseEquivalentTests = false;
+        const bool fastOk = fast.Arrange(pointers, pow2, square, 4096, 4096, padding);
+        const bool fullOk = full.Arrange(pointers, pow2, square, 4096, 4096, padding);
+        ASSERT_EQ(fastOk, fullOk) << round;
+        EXPECT_EQ(fast.outputWidth, full.outputWidth) << round;
+        EXPECT_EQ(fast.outputHeight, full.outputHeight) << round;
+        EXPECT_EQ(fast.imagePlacement, full.imagePlacement) << round;
+    }
+}
