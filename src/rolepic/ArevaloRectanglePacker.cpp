@@ -50,7 +50,9 @@ int ArevaloRectanglePacker::Blocker(const Rectangle& r, int64_t areaW, int64_t a
 int ArevaloRectanglePacker::FindFirstFreeAnchor(int32_t w, int32_t h, int64_t areaW, int64_t areaH) {
     const bool empty = w <= 0 || h <= 0;
     AreaEpoch& epoch = EpochOf(areaW, areaH);
-    for (size_t i = 0; i < anchors.size(); ++i) {
+    const bool sameScan = w == scanW_ && h == scanH_ && areaW == scanAreaW_ && areaH == scanAreaH_;
+    scanW_ = w, scanH_ = h, scanAreaW_ = areaW, scanAreaH_ = areaH;
+    for (size_t i = sameScan ? resume_ : 0; i < anchors.size(); ++i) {
         if (!empty && anchorDead_[i]) continue;
         const Point a = anchors[i];
         const Rectangle query(a.x, a.y, w, h);
@@ -66,12 +68,16 @@ int ArevaloRectanglePacker::FindFirstFreeAnchor(int32_t w, int32_t h, int64_t ar
         if (cached >= 0 && packedRectangles[static_cast<size_t>(cached)].Overlaps(query)) continue;
         const int blocker = Blocker(query, areaW, areaH);
         anchorBlocker_[i] = blocker;
-        if (blocker == -1) return static_cast<int>(i);
+        if (blocker == -1) {
+            resume_ = i;
+            return static_cast<int>(i);
+        }
         if (blocker >= 0) {
             const Rectangle& b = packedRectangles[static_cast<size_t>(blocker)];
             if (a.x >= b.x && a.x < b.right() && a.y >= b.y && a.y < b.bottom()) anchorDead_[i] = 1;
         }
     }
+    resume_ = anchors.size();
     return -1;
 }
 
@@ -194,7 +200,7 @@ Point ArevaloRectanglePacker::OptimizePlacement(Point placement, int32_t w, int3
     return {static_cast<int32_t>(leftMost), placement.y};
 }
 
-void ArevaloRectanglePacker::InsertAnchor(Point anchor) {
+size_t ArevaloRectanglePacker::InsertAnchor(Point anchor) {
     const int64_t rank = static_cast<int64_t>(anchor.x) + anchor.y;
     int64_t low = 0, high = static_cast<int64_t>(anchors.size()) - 1;
     while (low <= high) {
@@ -211,6 +217,7 @@ void ArevaloRectanglePacker::InsertAnchor(Point anchor) {
     anchors.insert(anchors.begin() + static_cast<std::ptrdiff_t>(low), anchor);
     anchorDead_.insert(anchorDead_.begin() + static_cast<std::ptrdiff_t>(low), uint8_t{0});
     anchorBlocker_.insert(anchorBlocker_.begin() + static_cast<std::ptrdiff_t>(low), -1);
+    return static_cast<size_t>(low);
 }
 
 void ArevaloRectanglePacker::AddToGrid(int index) {
@@ -238,8 +245,11 @@ bool ArevaloRectanglePacker::TryPack(int32_t w, int32_t h, Point& placement) {
         anchorDead_.erase(anchorDead_.begin() + index);
         anchorBlocker_.erase(anchorBlocker_.begin() + index);
     }
-    InsertAnchor({static_cast<int32_t>(static_cast<int64_t>(placement.x) + w), placement.y});
-    InsertAnchor({placement.x, static_cast<int32_t>(static_cast<int64_t>(placement.y) + h)});
+    // The scan of this size resumes at the anchor taken (its successor when
+    // it was removed), or earlier at a new anchor.
+    resume_ = std::min(resume_, static_cast<size_t>(index));
+    resume_ = std::min(resume_, InsertAnchor({static_cast<int32_t>(static_cast<int64_t>(placement.x) + w), placement.y}));
+    resume_ = std::min(resume_, InsertAnchor({placement.x, static_cast<int32_t>(static_cast<int64_t>(placement.y) + h)}));
     packedRectangles.emplace_back(placement.x, placement.y, w, h);
     AddToGrid(static_cast<int>(packedRectangles.size()) - 1);
     return true;

@@ -50,7 +50,8 @@ private:
     int FindFirstFreeAnchor(int32_t w, int32_t h, int64_t areaW, int64_t areaH);
     int SelectAnchorRecursive(int32_t w, int32_t h, int64_t areaW, int64_t areaH);
     Point OptimizePlacement(Point placement, int32_t w, int32_t h) const;
-    void InsertAnchor(Point anchor);
+    // Returns the position the anchor took.
+    size_t InsertAnchor(Point anchor);
     void AddToGrid(int index);
 
     // Anchors that lie inside a packed rectangle can never take a non-empty
@@ -64,6 +65,12 @@ private:
     int gridWidth_ = 1, gridHeight_ = 1;
     std::vector<std::vector<int>> cells_;
     std::vector<AreaEpoch> epochs_{AreaEpoch{}};
+    // Anchors before resume_ are known not to be free for a rectangle of
+    // scanSize_ in an area of scanArea_: packing only adds blockers, so the
+    // next query of that size in that area starts its scan there (anchors
+    // inserted before it move it back).
+    int64_t scanW_ = -1, scanH_ = -1, scanAreaW_ = -1, scanAreaH_ = -1;
+    size_t resume_ = 0;
     // The epoch of the area size a query is tested against (SelectAnchorRecursive grows it).
     AreaEpoch& EpochOf(int64_t areaW, int64_t areaH);
 };

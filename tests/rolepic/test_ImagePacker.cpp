@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "rolepic/ArevaloRectanglePacker.h"
@@ -98,6 +100,32 @@ TEST(ArevaloRectanglePacker, PlacementsMatchThePlainAlgorithm) {
             if (i % 17 == 0) w = 0;  // empty rectangles overlap nothing
             Point a, b;
             bool okFast = fast.TryPack(w, h, a), okPlain = plain.TryPack(w, h, b);
+            ASSERT_EQ(okFast, okPlain) << "round " << round << " rect " << i;
+            ASSERT_EQ(a, b) << "round " << round << " rect " << i << " (" << w << " x " << h << ")";
+        }
+    }
+}
+
+// Rectangles of one size in a row resume their anchor scan where the last
+// one of that size found its place: runs of equal sizes, in the image
+// packer's order (widest first) and in random order, empty ones included.
+TEST(ArevaloRectanglePacker, RunsOfEqualSizesMatchThePlainAlgorithm) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6; ++round) {
+        std::uniform_int_distribution<int> side(round < 3 ? 1 : 12, round < 3 ? 30 : 90), run(1, 7);
+        std::vector<std::pair<int, int>> sizes;
+        while (sizes.size() < 220) {
+            const int w = sizes.size() % 23 == 0 ? 0 : side(rng), h = side(rng);
+            for (int k = run(rng); k > 0; --k) sizes.emplace_back(w, h);
+        }
+        if (round % 2 == 0) std::stable_sort(sizes.begin(), sizes.end(), std::greater<>());
+        const int area = round % 3 == 0 ? 256 : 512;
+        ArevaloRectanglePacker fast(area, area);
+        PlainArevalo plain(area, area);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const auto [w, h] = sizes[i];
+            Point a, b;
+            const bool okFast = fast.TryPack(w, h, a), okPlain = plain.TryPack(w, h, b);
             ASSERT_EQ(okFast, okPlain) << "round " << round << " rect " << i;
             ASSERT_EQ(a, b) << "round " << round << " rect " << i << " (" << w << " x " << h << ")";
         }
