@@ -28,16 +28,29 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
 
 void TextGenerator::ResolveGlyphs(Font& font) {
     const std::size_t n = elements_.size();
-    placed_.assign(n, Placed{});
+    // Every field of every entry is written below: no clearing pass first.
+    placed_.resize(n);
     const auto keyOf = [](const TextElement& e) {
         return Font::GlyphKey{e.ch == '\t' ? U' ' : e.ch, e.size, e.style};
     };
     const auto needsGlyph = [](const TextElement& e) {
         return e.kind == TextElement::Kind::Char && (e.ch >= 0x20 || e.ch == '\t');
     };
+    const auto advanceOf = [](const TextElement& e, const Placed& p) {
+        if (e.kind == TextElement::Kind::Quad) return static_cast<float>(e.size);
+        return static_cast<float>(p.glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
+    };
     bool missing = false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (needsGlyph(elements_[i]) && !font.TryGetGlyph(keyOf(elements_[i]), placed_[i].glyph)) missing = true;
+        const TextElement& e = elements_[i];
+        Placed& p = placed_[i];
+        p.x = 0;
+        if (!needsGlyph(e) || !font.TryGetGlyph(keyOf(e), p.glyph)) {
+            if (needsGlyph(e)) missing = true;
+            p.glyph = {};
+        }
+        p.advance = advanceOf(e, p);
+        p.blank = IsBlank(e);
     }
     if (missing) {
         // One batch for the whole text, so an atlas rebuild keeps all of it.
@@ -47,18 +60,11 @@ void TextGenerator::ResolveGlyphs(Font& font) {
         }
         font.RequestGlyphs(keys_);
         for (std::size_t i = 0; i < n; ++i) {
-            placed_[i].glyph = {};
-            if (needsGlyph(elements_[i])) font.TryGetGlyph(keyOf(elements_[i]), placed_[i].glyph);
+            Placed& p = placed_[i];
+            p.glyph = {};
+            if (needsGlyph(elements_[i])) font.TryGetGlyph(keyOf(elements_[i]), p.glyph);
+            p.advance = advanceOf(elements_[i], p);
         }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const TextElement& e = elements_[i];
-        if (e.kind == TextElement::Kind::Quad) {
-            placed_[i].advance = static_cast<float>(e.size);
-        } else {
-            placed_[i].advance = static_cast<float>(placed_[i].glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
-        }
-        placed_[i].blank = IsBlank(e);
     }
 }
 
