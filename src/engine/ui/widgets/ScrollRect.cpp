@@ -35,7 +35,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 }  // namespace
 
-RectTransform* ScrollRect::content() const { return dynamic_cast<RectTransform*>(content_.Get()); }
+RectTransform* ScrollRect::content() const { return content_.Get(); }
 
 void ScrollRect::SetContent(RectTransform* content) {
     content_ = content;
@@ -43,7 +43,7 @@ void ScrollRect::SetContent(RectTransform* content) {
 }
 
 RectTransform* ScrollRect::viewport() const {
-    if (auto* v = dynamic_cast<RectTransform*>(viewport_.Get())) return v;
+    if (RectTransform* v = viewport_.Get()) return v;
     return gameObject() ? gameObject()->rectTransform() : nullptr;
 }
 
@@ -76,8 +76,9 @@ void ScrollRect::UpdateBounds() {
     }
     Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vector2 hi{-lo.x, -lo.y};
-    for (const Vector3& w : c->GetWorldCorners()) {
-        const Vector3 p = view->InverseTransformPoint(w);
+    auto corners = c->GetWorldCorners();
+    view->InverseTransformPoints(corners);
+    for (const Vector3& p : corners) {
         lo = Vector2::Min(lo, {p.x, p.y});
         hi = Vector2::Max(hi, {p.x, p.y});
     }

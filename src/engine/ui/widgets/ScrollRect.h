@@ -107,8 +107,8 @@ private:
     bool LocalCursor(const PointerEventInfo& eventData, Vector2& local) const;
     void UpdatePrevData();
 
-    Ref<Transform> content_;
-    Ref<Transform> viewport_;
+    Ref<RectTransform> content_;
+    Ref<RectTransform> viewport_;
     Vector2 velocity_;
     bool dragging_ = false;
     bool scrolling_ = false;
