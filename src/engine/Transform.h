@@ -67,6 +67,8 @@ protected:
     // Hooks for RectTransform.
     virtual void LocalPositionChanged() {}
     virtual void ParentChanged() {}
+    // Set by RectTransform, so that asking for one needs no dynamic cast.
+    bool isRect_ = false;
 
 private:
     friend class GameObject;

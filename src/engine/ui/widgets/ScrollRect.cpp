@@ -206,6 +206,7 @@ void ScrollRect::LateUpdate() {
     const Vector2 offset = CalculateOffset({});
     if (!dragging_ && dt > 0 && (!(offset == Vector2{}) || !(velocity_ == Vector2{}))) {
         Vector2 position = c->anchoredPosition();
+        float decay = -1;  // the frame's deceleration factor, the same for both axes
         for (int a = 0; a < 2; ++a) {
             if (movementType == MovementType::Elastic && offset[a] != 0) {
                 float speed = velocity_[a];
@@ -214,7 +215,8 @@ void ScrollRect::LateUpdate() {
                 if (std::fabs(speed) < 1) speed = 0;
                 velocity_[a] = speed;
             } else if (inertia) {
-                velocity_[a] *= std::pow(decelerationRate, dt);
+                if (decay < 0) decay = std::pow(decelerationRate, dt);
+                velocity_[a] *= decay;
                 if (std::fabs(velocity_[a]) < 1) velocity_[a] = 0;
                 position[a] += velocity_[a] * dt;
             } else {
