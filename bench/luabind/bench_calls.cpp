@@ -147,9 +147,9 @@ int main(int argc, char** argv) {
         if (r == reporter.times.end() || o == reporter.times.end() || o->second <= 0) return -1.0;
         return r->second / o->second;
     };
-    std::printf("ratio method_call (general form) raw/binding: %.2f\n",
+    std::printf("ratio method_call (general form) raw/binding: %.3f\n",
                 ratio("BM_MethodCall_Raw", "BM_MethodCall_BindingPointer"));
-    std::printf("ratio call_by_name raw/binding: %.2f\n", ratio("BM_CallByName_Raw", "BM_CallByName_Binding"));
-    std::printf("ratio method_call raw/binding: %.2f\n", ratio("BM_MethodCall_Raw", "BM_MethodCall_Binding"));
+    std::printf("ratio call_by_name raw/binding: %.3f\n", ratio("BM_CallByName_Raw", "BM_CallByName_Binding"));
+    std::printf("ratio method_call raw/binding: %.3f\n", ratio("BM_MethodCall_Raw", "BM_MethodCall_Binding"));
     return 0;
 }

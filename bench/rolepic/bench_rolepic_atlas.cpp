@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 
 #include "rolepic/ImagePacker.h"
 #include "rolepic/Jmp.h"
@@ -133,20 +134,29 @@ bool PackSkyline(const std::vector<const Bmp*>& frames, int& outW, int& outH) {
     return false;
 }
 
-void BM_PackOurs(benchmark::State& state) {
+// `count` frames: the sample's (462) taken in turn, as often as needed.
+std::vector<const Bmp*> Repeated(int count) {
     const auto& c = Sample();
-    int w = 0, h = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(PackOurs(c.frames, w, h));
-    state.counters["frames"] = static_cast<double>(c.frames.size());
+    std::vector<const Bmp*> frames;
+    for (int i = 0; i < count; ++i) frames.push_back(c.frames[static_cast<std::size_t>(i) % c.frames.size()]);
+    return frames;
 }
-BENCHMARK(BM_PackOurs)->Unit(benchmark::kMillisecond);
+constexpr int kCounts[] = {231, 462, 924, 1848};
+
+void BM_PackOurs(benchmark::State& state) {
+    const auto frames = Repeated(static_cast<int>(state.range(0)));
+    int w = 0, h = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(PackOurs(frames, w, h));
+    state.counters["frames"] = static_cast<double>(frames.size());
+}
+BENCHMARK(BM_PackOurs)->Arg(231)->Arg(462)->Arg(924)->Arg(1848)->Unit(benchmark::kMillisecond);
 
 void BM_PackSkyline(benchmark::State& state) {
-    const auto& c = Sample();
+    const auto frames = Repeated(static_cast<int>(state.range(0)));
     int w = 0, h = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(PackSkyline(c.frames, w, h));
+    for (auto _ : state) benchmark::DoNotOptimize(PackSkyline(frames, w, h));
 }
-BENCHMARK(BM_PackSkyline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackSkyline)->Arg(231)->Arg(462)->Arg(924)->Arg(1848)->Unit(benchmark::kMillisecond);
 
 void BM_PackImageWithPixels(benchmark::State& state) {
     const auto& c = Sample();
@@ -203,16 +213,24 @@ int main(int argc, char** argv) {
         minW = std::min(minW, b->dataWidth), maxW = std::max(maxW, b->dataWidth);
         minH = std::min(minH, b->dataHeight), maxH = std::max(maxH, b->dataHeight);
     }
-    int ow = 0, oh = 0, sw = 0, sh = 0;
-    PackOurs(c.frames, ow, oh);
-    PackSkyline(c.frames, sw, sh);
-    const double ours = BestSeconds([&] { PackOurs(c.frames, ow, oh); }, 15);
-    const double peer = BestSeconds([&] { PackSkyline(c.frames, sw, sh); }, 15);
     std::printf("frames: %zu, stored sizes %d..%d x %d..%d\n", c.frames.size(), minW, maxW, minH, maxH);
-    std::printf("ours: %d x %d, occupancy %.3f, best pack %.3f ms\n", ow, oh,
-                static_cast<double>(frameArea) / (static_cast<double>(ow) * oh), ours * 1e3);
-    std::printf("skyline: %d x %d, occupancy %.3f, best pack %.3f ms\n", sw, sh,
-                static_cast<double>(frameArea) / (static_cast<double>(sw) * sh), peer * 1e3);
-    std::printf("packing time ratio (ours / stb_rect_pack skyline): %.2f\n", ours / peer);
+    double ratios[std::size(kCounts)] = {};
+    for (std::size_t k = 0; k < std::size(kCounts); ++k) {
+        const auto frames = Repeated(kCounts[k]);
+        double area = 0;
+        for (const Bmp* b : frames) area += static_cast<double>(b->dataWidth) * b->dataHeight;
+        int ow = 0, oh = 0, sw = 0, sh = 0;
+        const bool oursFit = PackOurs(frames, ow, oh);
+        const bool peerFit = PackSkyline(frames, sw, sh);
+        const double ours = BestSeconds([&] { PackOurs(frames, ow, oh); }, 9);
+        const double peer = BestSeconds([&] { PackSkyline(frames, sw, sh); }, 9);
+        std::printf("%zu frames: ours %d x %d%s, occupancy %.3f, best %.3f ms; skyline %d x %d%s, occupancy %.3f, best %.3f ms\n",
+                    frames.size(), ow, oh, oursFit ? "" : " (no fit)", area / (static_cast<double>(ow) * oh), ours * 1e3,
+                    sw, sh, peerFit ? "" : " (no fit)", area / (static_cast<double>(sw) * sh), peer * 1e3);
+        ratios[k] = ours / peer;
+    }
+    std::printf("packing time ratio (ours / stb_rect_pack skyline) at");
+    for (std::size_t k = 0; k < std::size(kCounts); ++k)
+        std::printf(" %d: %.3f%s", kCounts[k], ratios[k], k + 1 < std::size(kCounts) ? "," : "\n");
     return 0;
 }

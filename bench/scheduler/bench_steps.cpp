@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const double engineNested = perStep("BM_EngineNested"), schedNested = perStep("BM_SchedulerNested");
     std::printf("step, flat:   scheduler %.2f ns, engine runner %.2f ns\n", schedFlat, engineFlat);
     std::printf("step, nested: scheduler %.2f ns, engine runner %.2f ns\n", schedNested, engineNested);
-    std::printf("ratio vs engine runner: flat %.2fx, nested %.2fx\n", bench_support::RunTimes::Ratio(schedFlat, engineFlat),
+    std::printf("ratio vs engine runner: flat %.3fx, nested %.3fx\n", bench_support::RunTimes::Ratio(schedFlat, engineFlat),
                 bench_support::RunTimes::Ratio(schedNested, engineNested));
     return 0;
 }

@@ -25,7 +25,9 @@ GameObject* GameObject::Create(std::string name, bool rectTransform) {
     return engine->CreateGameObject(std::move(name), rectTransform);
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const {
+    return transform_ && transform_->isRect_ ? static_cast<RectTransform*>(transform_) : nullptr;
+}
 
 bool GameObject::survivesSceneLoads() const {
     return transform_->root()->gameObject()->survivesLoads_;

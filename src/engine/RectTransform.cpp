@@ -122,7 +122,7 @@ std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
     auto corners = GetLocalCorners();
-    for (auto& c : corners) c = TransformPoint(c);
+    TransformPoints(corners);
     return corners;
 }
 

@@ -25,6 +25,7 @@ namespace engine {
 
 class RectTransform final : public Transform {
 public:
+    RectTransform() { isRect_ = true; }
     enum class Axis { Horizontal = 0, Vertical = 1 };
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 

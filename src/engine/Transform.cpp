@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "engine/Debug.h"
@@ -35,6 +36,29 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     return Divide(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+void Transform::TransformPoints(std::span<Vector3> points) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        for (Vector3& p : points) p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+}
+
+void Transform::InverseTransformPoints(std::span<Vector3> points) const {
+    // From the root down, as the recursion of InverseTransformPoint unwinds.
+    const Transform* chain[64];
+    std::size_t depth = 0;
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (depth == std::size(chain)) {  // deeper than any real scene: point by point
+            for (Vector3& p : points) p = InverseTransformPoint(p);
+            return;
+        }
+        chain[depth++] = t;
+    }
+    while (depth > 0) {
+        const Transform* t = chain[--depth];
+        const Quaternion inverse = Quaternion::Inverse(t->localRotation_);
+        for (Vector3& p : points) p = Divide(inverse * (p - t->localPosition_), t->localScale_);
+    }
 }
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }

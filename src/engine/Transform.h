@@ -3,6 +3,7 @@
 // parents on each read (hierarchies are shallow in this game).
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
+    // The same for several points at once, in place (one walk of the
+    // hierarchy; each point gets exactly the single-point arithmetic).
+    void TransformPoints(std::span<Vector3> points) const;
+    void InverseTransformPoints(std::span<Vector3> points) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
 
@@ -62,6 +67,8 @@ protected:
     // Hooks for RectTransform.
     virtual void LocalPositionChanged() {}
     virtual void ParentChanged() {}
+    // Set by RectTransform, so that asking for one needs no dynamic cast.
+    bool isRect_ = false;
 
 private:
     friend class GameObject;

@@ -43,7 +43,7 @@ void PushTraceback(lua_State* L) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, core.traceback);
 }
 
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler, int base) {
     if (lua_pcall(L, nargs, nresults, handler) == 0) return;
     std::size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
@@ -52,7 +52,7 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
     std::string traceback = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
     lua_pushnil(L);
     lua_setfield(L, LUA_REGISTRYINDEX, kTracebackField);
-    lua_settop(L, handler - 1);
+    lua_settop(L, base);
     throw LuaError(std::move(message), std::move(traceback));
 }
 
@@ -139,12 +139,26 @@ bool ResolveName(lua_State* L, Core& core, std::string_view name) {
     return ResolveWithCache(L, core, lua_gettop(L), name);
 }
 
-bool PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
-    const int handler = lua_gettop(L) + 1;
+int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
+    const int cache = lua_gettop(L) + 1;
     PushCallCache(L, core);
-    lua_rawgeti(L, handler, kCacheTraceback);
-    lua_insert(L, handler);  // the handler first, the cache above it
-    return ResolveWithCache(L, core, handler + 1, name);
+    const int handler = cache + 1;
+    lua_rawgeti(L, cache, kCacheTraceback);
+    const std::vector<int>& keys = FindKeys(L, core, cache, name);
+    // The common case first, in few steps: every part is found by a raw read
+    // of a plain table and the last one is a function. Anything else (a miss,
+    // a userdata on the way) is resolved again by the general rules, which
+    // alone may run metamethods.
+    lua_rawgeti(L, cache, keys.front());
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (std::size_t i = 1; i < keys.size() && lua_type(L, -1) == LUA_TTABLE; ++i) {
+        lua_rawgeti(L, cache, keys[i]);
+        lua_rawget(L, -2);
+        if (i + 1 == keys.size() && lua_type(L, -1) == LUA_TFUNCTION) return handler;
+    }
+    if (keys.size() == 1 && lua_type(L, -1) == LUA_TFUNCTION) return handler;
+    lua_settop(L, handler);
+    return ResolveWithCache(L, core, cache, name) ? handler : 0;
 }
 
 int FailedCall(lua_State* L, const Method& method, int base) noexcept {

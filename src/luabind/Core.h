@@ -144,14 +144,18 @@ inline void PushTraceback(lua_State* L, const Core& core) {
         lua_rawgeti(L, LUA_REGISTRYINDEX, core.traceback);
 }
 // lua_pcall with the traceback handler at `handler`; on error restores the
-// stack to handler - 1 and throws LuaError.
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
+// stack to `base` (handler - 1 when not given) and throws LuaError.
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler, int base);
+inline void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+    ProtectedCall(L, nargs, nresults, handler, handler - 1);
+}
 // Looks a dotted global name up. True when it stands for a function, which
 // is then on top of the stack. Either way the stack may have grown: callers
 // reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
-// Pushes the traceback handler (at the old top + 1), then resolves `name` as
-// ResolveName does: what a call by name needs, in one pass.
-bool PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
+// Pushes the traceback handler, then resolves `name` as ResolveName does:
+// what a call by name needs, in one pass. Returns the handler's stack index
+// (above the old top), or 0 when the name stands for no function.
+int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
 
 }  // namespace luabind::detail

@@ -106,12 +106,13 @@ template <class... A>
 bool State::Call(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
     const int base = lua_gettop(L);
-    if (!detail::PushHandlerAndResolve(L, *core_, name)) {
+    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
+    if (!handler) {
         lua_settop(L, base);
         return false;
     }
     detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), 0, base + 1);
+    detail::ProtectedCall(L, sizeof...(A), 0, handler, base);
     lua_settop(L, base);
     return true;
 }
@@ -120,13 +121,14 @@ template <class... A>
 std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
     const int base = lua_gettop(L);
-    if (!detail::PushHandlerAndResolve(L, *core_, name)) {
+    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
+    if (!handler) {
         lua_settop(L, base);
         return {};
     }
     const int function = lua_gettop(L);
     detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), LUA_MULTRET, base + 1);
+    detail::ProtectedCall(L, sizeof...(A), LUA_MULTRET, handler, base);
     auto results = detail::CollectResults(L, function);
     lua_settop(L, base);
     return results;

@@ -1,6 +1,7 @@
 #include "rolepic/ArevaloRectanglePacker.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orv {
 
@@ -48,22 +49,101 @@ int ArevaloRectanglePacker::Blocker(const Rectangle& r, int64_t areaW, int64_t a
 
 int ArevaloRectanglePacker::FindFirstFreeAnchor(int32_t w, int32_t h, int64_t areaW, int64_t areaH) {
     const bool empty = w <= 0 || h <= 0;
-    for (size_t i = 0; i < anchors.size(); ++i) {
+    AreaEpoch& epoch = EpochOf(areaW, areaH);
+    const bool sameScan = w == scanW_ && h == scanH_ && areaW == scanAreaW_ && areaH == scanAreaH_;
+    scanW_ = w, scanH_ = h, scanAreaW_ = areaW, scanAreaH_ = areaH;
+    for (size_t i = sameScan ? resume_ : 0; i < anchors.size(); ++i) {
         if (!empty && anchorDead_[i]) continue;
         const Point a = anchors[i];
         const Rectangle query(a.x, a.y, w, h);
-        if (query.right() > areaW || query.bottom() > areaH) continue;
+        const int64_t right = query.right(), bottom = query.bottom();
+        if (right > areaW || bottom > areaH) {
+            if (right > areaW) epoch.overRight = std::min(epoch.overRight, right);
+            if (bottom > areaH) epoch.overBottom = std::min(epoch.overBottom, bottom);
+            continue;
+        }
+        epoch.fitRight = std::max(epoch.fitRight, right);
+        epoch.fitBottom = std::max(epoch.fitBottom, bottom);
         const int cached = anchorBlocker_[i];
         if (cached >= 0 && packedRectangles[static_cast<size_t>(cached)].Overlaps(query)) continue;
         const int blocker = Blocker(query, areaW, areaH);
         anchorBlocker_[i] = blocker;
-        if (blocker == -1) return static_cast<int>(i);
+        if (blocker == -1) {
+            resume_ = i;
+            return static_cast<int>(i);
+        }
         if (blocker >= 0) {
             const Rectangle& b = packedRectangles[static_cast<size_t>(blocker)];
             if (a.x >= b.x && a.x < b.right() && a.y >= b.y && a.y < b.bottom()) anchorDead_[i] = 1;
         }
     }
+    resume_ = anchors.size();
     return -1;
+}
+
+ArevaloRectanglePacker::AreaEpoch& ArevaloRectanglePacker::EpochOf(int64_t areaW, int64_t areaH) {
+    if (epochs_.back().width != areaW || epochs_.back().height != areaH) {
+        AreaEpoch next;
+        next.width = areaW;
+        next.height = areaH;
+        epochs_.push_back(next);
+    }
+    return epochs_.back();
+}
+
+namespace {
+// The growth rule of SelectAnchorRecursive: the next area, or false when it cannot grow.
+bool Grow(int64_t& w, int64_t& h, int64_t limitW, int64_t limitH, int& branch) {
+    if (h < limitH && (w >= limitW || h < w)) {
+        h = std::min<int64_t>(h * 2, limitH);
+        branch = 0;
+        return true;
+    }
+    if (w < limitW) {
+        w = std::min<int64_t>(w * 2, limitW);
+        branch = 1;
+        return true;
+    }
+    branch = 2;
+    return false;
+}
+}  // namespace
+
+bool ArevaloRectanglePacker::SameRun(const std::vector<AreaEpoch>& epochs, int64_t limitW, int64_t limitH,
+                                     int64_t width, int64_t height) {
+    // Walks this run's area sizes beside the ones the other limits would give:
+    // each growth must take the same branch, and every area test must come
+    // out the same against the other run's area.
+    int64_t otherW = 1, otherH = 1;
+    for (std::size_t k = 0; k < epochs.size(); ++k) {
+        const AreaEpoch& e = epochs[k];
+        if (e.fitRight > otherW || e.fitBottom > otherH) return false;
+        if (e.overRight <= otherW || e.overBottom <= otherH) return false;
+        // The areas of one run always grow through the same rule from 1 x 1;
+        // the next epoch (if any) follows from one or more growth steps.
+        const bool last = k + 1 == epochs.size();
+        int64_t w = e.width, h = e.height;
+        int branch = 0, otherBranch = 0;
+        const int64_t targetW = last ? -1 : epochs[k + 1].width, targetH = last ? -1 : epochs[k + 1].height;
+        if (last) {
+            // A failed run stopped with both sides at their limits: the other
+            // run must also be unable to grow, or it would try further.
+            const bool grew = Grow(w, h, limitW, limitH, branch);
+            (void)grew;
+            if (branch == 2) {
+                int64_t ow = otherW, oh = otherH;
+                if (Grow(ow, oh, width, height, otherBranch)) return false;
+            }
+            return true;
+        }
+        // Growth steps taken without any query in between leave no epoch;
+        // step both runs until this run reaches its next epoch.
+        while (w != targetW || h != targetH) {
+            if (!Grow(w, h, limitW, limitH, branch)) return false;
+            if (!Grow(otherW, otherH, width, height, otherBranch) || branch != otherBranch) return false;
+        }
+    }
+    return true;
 }
 
 int ArevaloRectanglePacker::SelectAnchorRecursive(int32_t w, int32_t h, int64_t areaW, int64_t areaH) {
@@ -120,7 +200,7 @@ Point ArevaloRectanglePacker::OptimizePlacement(Point placement, int32_t w, int3
     return {static_cast<int32_t>(leftMost), placement.y};
 }
 
-void ArevaloRectanglePacker::InsertAnchor(Point anchor) {
+size_t ArevaloRectanglePacker::InsertAnchor(Point anchor) {
     const int64_t rank = static_cast<int64_t>(anchor.x) + anchor.y;
     int64_t low = 0, high = static_cast<int64_t>(anchors.size()) - 1;
     while (low <= high) {
@@ -137,6 +217,7 @@ void ArevaloRectanglePacker::InsertAnchor(Point anchor) {
     anchors.insert(anchors.begin() + static_cast<std::ptrdiff_t>(low), anchor);
     anchorDead_.insert(anchorDead_.begin() + static_cast<std::ptrdiff_t>(low), uint8_t{0});
     anchorBlocker_.insert(anchorBlocker_.begin() + static_cast<std::ptrdiff_t>(low), -1);
+    return static_cast<size_t>(low);
 }
 
 void ArevaloRectanglePacker::AddToGrid(int index) {
@@ -164,8 +245,11 @@ bool ArevaloRectanglePacker::TryPack(int32_t w, int32_t h, Point& placement) {
         anchorDead_.erase(anchorDead_.begin() + index);
         anchorBlocker_.erase(anchorBlocker_.begin() + index);
     }
-    InsertAnchor({static_cast<int32_t>(static_cast<int64_t>(placement.x) + w), placement.y});
-    InsertAnchor({placement.x, static_cast<int32_t>(static_cast<int64_t>(placement.y) + h)});
+    // The scan of this size resumes at the anchor taken (its successor when
+    // it was removed), or earlier at a new anchor.
+    resume_ = std::min(resume_, static_cast<size_t>(index));
+    resume_ = std::min(resume_, InsertAnchor({static_cast<int32_t>(static_cast<int64_t>(placement.x) + w), placement.y}));
+    resume_ = std::min(resume_, InsertAnchor({placement.x, static_cast<int32_t>(static_cast<int64_t>(placement.y) + h)}));
     packedRectangles.emplace_back(placement.x, placement.y, w, h);
     AddToGrid(static_cast<int>(packedRectangles.size()) - 1);
     return true;

@@ -36,6 +36,7 @@ bool ImagePacker::Arrange(const std::vector<const Bmp*>& images, bool requirePow
     outputWidth = maximumWidth;
     outputHeight = maximumHeight;
     imagePlacement.clear();
+    pastTests_.clear();
 
     std::sort(imageIndexes.begin(), imageIndexes.end(), [&](int a, int b) {
         const Bmp& x = *images[static_cast<size_t>(a)];
@@ -64,17 +65,28 @@ FailCode ImagePacker::PackImage(const std::vector<const Bmp*>& images, const Col
     return FailCode::Success;
 }
 
-bool ImagePacker::TestPackingImages(int32_t testWidth, int32_t testHeight, std::vector<Rectangle>& placement) const {
+bool ImagePacker::TestPackingImages(int32_t testWidth, int32_t testHeight, std::vector<Rectangle>& placement) {
+    for (const PastTest& past : reuseEquivalentTests ? pastTests_ : std::vector<PastTest>{}) {
+        if (ArevaloRectanglePacker::SameRun(past.epochs, past.width, past.height, testWidth, testHeight)) {
+            placement = past.placement;
+            return past.packed;
+        }
+    }
     ArevaloRectanglePacker packer(testWidth, testHeight);
     placement.assign(images_->size(), Rectangle());
+    bool packed = true;
     for (int index : imageIndexes) {
         const Bmp& b = *(*images_)[static_cast<size_t>(index)];
         const int32_t w = b.dataWidth + padding, h = b.dataHeight + padding;
         Point at;
-        if (!packer.TryPack(w, h, at)) return false;
+        if (!packer.TryPack(w, h, at)) {
+            packed = false;
+            break;
+        }
         placement[static_cast<size_t>(index)] = Rectangle(at.x, at.y, w, h);
     }
-    return true;
+    pastTests_.push_back({testWidth, testHeight, packed, placement, packer.epochs()});
+    return packed;
 }
 
 bool ImagePacker::PackImageRectangles() {

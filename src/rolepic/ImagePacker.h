@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/Rect.h"
+#include "rolepic/ArevaloRectanglePacker.h"
 #include "rolepic/Bmp.h"
 #include "rolepic/KelColor.h"
 #include "rolepic/PackerGeometry.h"
@@ -25,6 +26,10 @@ public:
         std::vector<engine::Rect> rects;  // one per input frame, in input order; normalised, origin bottom-left
     };
 
+    // A packing test whose limits would not change one decision of an earlier
+    // test of the same shrink loop takes that test's result instead of
+    // packing again; off, every test packs (the placements are the same).
+    bool reuseEquivalentTests = true;
     bool requirePow2 = false;
     bool requireSquare = false;
     int32_t padding = 0;
@@ -49,10 +54,19 @@ public:
 
 private:
     bool PackImageRectangles();
-    bool TestPackingImages(int32_t testWidth, int32_t testHeight, std::vector<Rectangle>& placement) const;
+    bool TestPackingImages(int32_t testWidth, int32_t testHeight, std::vector<Rectangle>& placement);
     AtlasInfo CreateOutputImage(const ColorTable& colorTable) const;
 
     const std::vector<const Bmp*>* images_ = nullptr;
+    // The packing tests of the current shrink loop: a test whose limits
+    // would not change a single decision of an earlier one takes its result.
+    struct PastTest {
+        int32_t width = 0, height = 0;
+        bool packed = false;
+        std::vector<Rectangle> placement;
+        std::vector<ArevaloRectanglePacker::AreaEpoch> epochs;
+    };
+    std::vector<PastTest> pastTests_;
     const std::atomic<bool>* cancel_ = nullptr;
 };
 

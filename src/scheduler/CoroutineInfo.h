@@ -46,9 +46,10 @@ class Coroutines;
 
 // The info is also the body of its engine routine (a driver, not a second
 // coroutine), so a step touches one record and one coroutine frame.
-class CoroutineInfo final : public engine::AsyncOperation,
-                            public std::enable_shared_from_this<CoroutineInfo>,
-                            private engine::RoutineDriver {
+// The driver part comes first, so the runner's call needs no this-adjusting thunk.
+class CoroutineInfo final : private engine::RoutineDriver,
+                            public engine::AsyncOperation,
+                            public std::enable_shared_from_this<CoroutineInfo> {
 public:
     CoroutineInfo() = default;
     CoroutineInfo(const CoroutineInfo&) = delete;
@@ -94,6 +95,11 @@ private:
     // MoveNext without moving the value: `current` points at the value the
     // routine handed back (null for nothing), valid until the next step.
     EExecuteState Execute(double now, engine::YieldValue*& current);
+    // Steps the current routine; false (logged, kept in errorMessage) when it threw.
+    bool StepCurrent(bool& more);
+    // What the step that just ran asks for, when it is not "one frame".
+    EExecuteState AfterStep(bool more, engine::YieldValue*& current);
+    [[gnu::cold]] void KeepError(std::exception_ptr error);
     // One pass of the scheduler over this routine, for the engine runner.
     bool Step(engine::YieldValue*& wait) override;
 

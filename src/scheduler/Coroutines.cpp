@@ -173,6 +173,65 @@ void Coroutines::ResetForTests() {
     engine::Object::Destroy(self->gameObject());
 }
 
+// Defined here, with the pass, so that a step is one call from the runner.
+void CoroutineInfo::KeepError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& e) {
+        errorMessage_ = e.what();
+    } catch (...) {
+        errorMessage_ = "unknown error";
+    }
+    engine::Debug::LogError("Coroutine step failed: " + errorMessage_);
+    currentEnumerator_.Reset();
+}
+
+inline bool CoroutineInfo::StepCurrent(bool& more) {
+    try {
+        more = currentEnumerator_.Step();
+        return true;
+    } catch (...) {
+        KeepError(std::current_exception());
+        return false;
+    }
+}
+
+EExecuteState CoroutineInfo::AfterStep(bool more, engine::YieldValue*& current) {
+    if (!more) {
+        currentEnumerator_.Reset();
+        // The outer routine resumes at the next step, one frame later.
+        return enumeratorStack_.empty() ? EExecuteState::Break : EExecuteState::Continue;
+    }
+    // The common yield, "one frame", is read from the routine's flag: no value is made for it.
+    if (currentEnumerator_.YieldedNextFrame()) return EExecuteState::Continue;
+    engine::YieldValue& yielded = currentEnumerator_.Yielded();
+    if (auto* nested = std::get_if<engine::Routine>(&yielded)) {
+        // The nested routine takes its first step one frame later.
+        engine::Routine child = std::move(*nested);
+        enumeratorStack_.push_back(std::move(currentEnumerator_));
+        currentEnumerator_ = std::move(child);
+        return EExecuteState::Continue;
+    }
+    current = &yielded;
+    if (auto* object = std::get_if<std::shared_ptr<engine::YieldObject>>(&yielded);
+        object && dynamic_cast<CoroutineEvent*>(object->get()))
+        return EExecuteState::Pending;
+    return EExecuteState::Continue;
+}
+
+EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
+    current = nullptr;
+    lastExecuteTime_ = now;
+    if (!currentEnumerator_.Valid()) {
+        if (enumeratorStack_.empty()) return EExecuteState::Break;
+        currentEnumerator_ = std::move(enumeratorStack_.back());
+        enumeratorStack_.pop_back();
+    }
+    bool more = false;
+    if (!StepCurrent(more)) return EExecuteState::Error;
+    return AfterStep(more, current);
+}
+
 bool Coroutines::Defer(CoroutineInfo& info) {
     if (executeAdj_ && !overTime_ && time_.realTimeSinceStart() - elapsedTime_ > maxCost_) overTime_ = true;
     if (!overTime_) return false;
@@ -204,7 +263,12 @@ bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
     }
     if ((executeAdj_ || overTime_) && Defer(info)) return true;  // one frame
     engine::YieldValue* current = nullptr;
-    switch (info.Execute(now, current)) {
+    return Conclude(info, info.Execute(now, current), current, wait);
+}
+
+bool Coroutines::Conclude(CoroutineInfo& info, EExecuteState state, engine::YieldValue* current,
+                          engine::YieldValue*& wait) {
+    switch (state) {
         case EExecuteState::Continue:
             // The value stays in the routine's promise until its next step.
             wait = current;
@@ -220,6 +284,37 @@ bool Coroutines::Pass(CoroutineInfo& info, engine::YieldValue*& wait) {
         case EExecuteState::Error: End(info, ENotifyCause::Error); return false;
     }
     return false;
+}
+
+bool CoroutineInfo::Step(engine::YieldValue*& wait) {
+    Coroutines& scheduler = *scheduler_;
+    const double now = scheduler.time_.time();
+    // The common pass: nothing to check, and a routine that waits one frame again.
+    const bool plain = !stopped_ && !(timeout_ > 0 && now > timeout_) && !scheduler.executeAdj_ &&
+                       !scheduler.overTime_ && currentEnumerator_.Valid();
+    if (!plain) [[unlikely]]
+        return scheduler.Pass(*this, wait);
+    wait = nullptr;
+    lastExecuteTime_ = now;
+    bool more = false;
+    if (!StepCurrent(more)) [[unlikely]]
+        return scheduler.Conclude(*this, EExecuteState::Error, nullptr, wait);
+    if (more && currentEnumerator_.YieldedNextFrame()) [[likely]]
+        return true;
+    engine::YieldValue* current = nullptr;
+    const EExecuteState state = AfterStep(more, current);
+    return scheduler.Conclude(*this, state, current, wait);
+}
+
+ExecuteResult CoroutineInfo::MoveNext(double now) {
+    ExecuteResult result;
+    engine::YieldValue* current = nullptr;
+    result.executeState = Execute(now, current);
+    if (current) result.current = std::move(*current);
+    else if (result.executeState == EExecuteState::Continue && currentEnumerator_.Valid() &&
+             currentEnumerator_.YieldedNextFrame())
+        result.current = engine::NextFrame{};
+    return result;
 }
 
 void Coroutines::End(CoroutineInfo& info, ENotifyCause cause) {

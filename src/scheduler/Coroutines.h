@@ -116,6 +116,8 @@ private:
     // One pass over a routine: the checks, then one step. Returns false once
     // the routine has ended or parked; `wait` as for engine::RoutineDriver.
     bool Pass(CoroutineInfo& info, engine::YieldValue*& wait);
+    // Acts on what a step said: go on (with `current` as the wait), park, or end.
+    bool Conclude(CoroutineInfo& info, EExecuteState state, engine::YieldValue* current, engine::YieldValue*& wait);
     // True when this pass of the routine is deferred by the budget.
     bool Defer(CoroutineInfo& info);
     void End(CoroutineInfo& info, ENotifyCause cause);

@@ -77,3 +77,30 @@ TEST_F(TransformTest, SiblingOrder) {
     engine::Object::Destroy(c->gameObject());
     EXPECT_EQ(names(), "ba");
 }
+
+// Corners and scroll bounds go through the batch forms: they must give the
+// very same floats as the single-point forms, through rotations, uneven and
+// zero scales.
+TEST_F(TransformTest, BatchPointTransformsEqualThePointByPointOnes) {
+    Transform* a = Make("a");
+    Transform* b = Make("b", a);
+    Transform* c = Make("c", b);
+    a->SetLocalPosition({10.5f, -3.25f, 1});
+    a->SetLocalEulerAngles({10, 20, 33});
+    a->SetLocalScale({2, 0.5f, 3});
+    b->SetLocalPosition({1, 7, -2});
+    b->SetLocalEulerAngles({0, 0, -71});
+    b->SetLocalScale({1.5f, 0, 1});  // a flattened axis divides to 0
+    c->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    std::vector<Vector3> points = {{0, 0, 0}, {1, 2, 3}, {-4.5f, 100, 0.25f}, {1e6f, -1e-6f, 7}};
+    for (const Transform* t : {a, b, c}) {
+        std::vector<Vector3> forward = points, back = points;
+        t->TransformPoints(forward);
+        t->InverseTransformPoints(back);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const Vector3 f = t->TransformPoint(points[i]), r = t->InverseTransformPoint(points[i]);
+            EXPECT_TRUE(forward[i].x == f.x && forward[i].y == f.y && forward[i].z == f.z) << t->name() << " " << i;
+            EXPECT_TRUE(back[i].x == r.x && back[i].y == r.y && back[i].z == r.z) << t->name() << " " << i;
+        }
+    }
+}

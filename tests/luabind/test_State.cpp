@@ -199,3 +199,29 @@ TEST(StateLifecycle, ClosedStateRefusesWork) {
 }
 
 }  // namespace
+
+// Calls by name take a short path for plain tables; every other shape goes
+// the general way. Both leave the caller's stack as it was.
+TEST_F(StateTest, CallByNameOfEveryShapeLeavesTheStackAsItWas) {
+    state->DoString(R"(
+        calls = 0
+        function Solo() calls = calls + 1 end
+        Deep = { a = { b = { Go = function() calls = calls + 10 end } }, Value = 5 }
+        Mid = setmetatable({}, { __index = { Go = function() calls = calls + 100 end } })
+    )");
+    lua_pushnumber(state->L(), 1);  // something of the caller's on the stack
+    const int top = lua_gettop(state->L());
+    const struct {
+        const char* name;
+        bool called;
+    } cases[] = {{"Solo", true}, {"Deep.a.b.Go", true}, {"Mid.Go", true}, {"Deep.Value", false},
+                 {"Deep.a.Missing", false}, {"Deep.Value.Go", false}, {"Nowhere.Go", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(state->Call(c.name), c.called) << c.name;
+        EXPECT_EQ(lua_gettop(state->L()), top) << c.name;
+    }
+    EXPECT_TRUE(state->CallResults("calls").empty());  // not a function: nothing
+    lua_getglobal(state->L(), "calls");
+    EXPECT_EQ(lua_tonumber(state->L(), -1), 111);
+    lua_settop(state->L(), 0);
+}

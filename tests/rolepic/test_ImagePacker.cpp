@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include "rolepic/ArevaloRectanglePacker.h"
@@ -104,6 +106,32 @@ TEST(ArevaloRectanglePacker, PlacementsMatchThePlainAlgorithm) {
     }
 }
 
+// Rectangles of one size in a row resume their anchor scan where the last
+// one of that size found its place: runs of equal sizes, in the image
+// packer's order (widest first) and in random order, empty ones included.
+TEST(ArevaloRectanglePacker, RunsOfEqualSizesMatchThePlainAlgorithm) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 6; ++round) {
+        std::uniform_int_distribution<int> side(round < 3 ? 1 : 12, round < 3 ? 30 : 90), run(1, 7);
+        std::vector<std::pair<int, int>> sizes;
+        while (sizes.size() < 220) {
+            const int w = sizes.size() % 23 == 0 ? 0 : side(rng), h = side(rng);
+            for (int k = run(rng); k > 0; --k) sizes.emplace_back(w, h);
+        }
+        if (round % 2 == 0) std::stable_sort(sizes.begin(), sizes.end(), std::greater<>());
+        const int area = round % 3 == 0 ? 256 : 512;
+        ArevaloRectanglePacker fast(area, area);
+        PlainArevalo plain(area, area);
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const auto [w, h] = sizes[i];
+            Point a, b;
+            const bool okFast = fast.TryPack(w, h, a), okPlain = plain.TryPack(w, h, b);
+            ASSERT_EQ(okFast, okPlain) << "round " << round << " rect " << i;
+            ASSERT_EQ(a, b) << "round " << round << " rect " << i << " (" << w << " x " << h << ")";
+        }
+    }
+}
+
 TEST(ArevaloRectanglePacker, PackRaisesOutOfSpace) {
     ArevaloRectanglePacker packer(16, 16);
     EXPECT_EQ(packer.Pack(16, 8), (Point{0, 0}));
@@ -200,4 +228,29 @@ TEST(ImagePacker, EmptyAndImpossibleInputs) {
                                orv::PixelFormat::RGB565, atlas),
               FailCode::FailedToSaveImage);
     EXPECT_FALSE(atlas);
+}
+
+// The shrink loop takes the result of an earlier packing test when the new
+// limits would not change one of its decisions: sizes and placements must be
+// those of a loop that packs every test, over frame sets of many shapes.
+TEST(ImagePacker, ReusedPackingTestsGiveTheSamePlacements) {
+    std::mt19937 random(18);
+    for (int round = 0; round < 40; ++round) {
+        const int count = 20 + static_cast<int>(random() % 700);
+        const int maxSide = 8 + static_cast<int>(random() % 120);
+        std::vector<Bmp> frames;
+        for (int i = 0; i < count; ++i)
+            frames.push_back(Frame(1 + static_cast<int>(random() % maxSide), 1 + static_cast<int>(random() % maxSide)));
+        const auto pointers = Pointers(frames);
+        const bool pow2 = round % 3 != 0, square = round % 5 == 0;
+        const int padding = round % 4 == 0 ? 2 : 0;
+        ImagePacker fast, full;
+        full.reuseEquivalentTests = false;
+        const bool fastOk = fast.Arrange(pointers, pow2, square, 4096, 4096, padding);
+        const bool fullOk = full.Arrange(pointers, pow2, square, 4096, 4096, padding);
+        ASSERT_EQ(fastOk, fullOk) << round;
+        EXPECT_EQ(fast.outputWidth, full.outputWidth) << round;
+        EXPECT_EQ(fast.outputHeight, full.outputHeight) << round;
+        EXPECT_EQ(fast.imagePlacement, full.imagePlacement) << round;
+    }
 }

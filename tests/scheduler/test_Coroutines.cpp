@@ -331,3 +331,39 @@ TEST_F(SchedulerTest, ResetDropsTheSchedulerAndItsRoutinesSilently) {
     EXPECT_EQ(journal.marks, (Marks{"s0@0"}));
     EXPECT_EQ(Coroutines::instance()->fpsGap(), 0.0f);
 }
+
+namespace {
+// Marks every step; every third step waits for nothing instead of a frame,
+// and the routine ends after `steps`.
+Routine MixedWaits(Journal& j, std::string name, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        j.Mark(name + std::to_string(i));
+        if (i % 3 == 2) co_yield std::monostate{};
+        else co_yield engine::NextFrame{};
+    }
+}
+}  // namespace
+
+// One-frame steps take the scheduler's short path: the order of steps within
+// a frame must stay the start order, while stops, time-outs, nesting and
+// endings in between take the long one.
+TEST_F(SchedulerTest, RoutinesStepInStartOrderEveryFrameWhateverTheirWaits) {
+    auto a = Coroutines::Start(MixedWaits(journal, "a", 4), journal.Recorder());
+    auto b = Coroutines::Start(Outer(journal), journal.Recorder());
+    auto c = Coroutines::Start(Stepper(journal, "c", 6), journal.Recorder());
+    auto d = Coroutines::Start(Stepper(journal, "d", 6), journal.Recorder(), 0.025);
+    Frames(1);
+    c->Stop();
+    Frames(5);
+    const Marks expected = {
+        "a0@0", "outer-before@0", "c0@0", "d0@0",  // first steps inside Start
+        "a1@1", "inner0@1", "c1@1",                // d's time-out has passed at frame 1
+        "a2@2", "inner1@2",                        // c stops at its next step
+        "a3@3", "outer-after@3",
+    };
+    EXPECT_EQ(journal.marks, expected);
+    EXPECT_EQ(journal.causes,
+              (Causes{ENotifyCause::TimeOut, ENotifyCause::Break, ENotifyCause::Ok, ENotifyCause::Ok}));
+    EXPECT_DOUBLE_EQ(a->lastExecuteTime(), 0.4);  // the step that ended it ran in frame 4
+    EXPECT_EQ(Coroutines::coroutineCount(), 0);
+}

@@ -3,6 +3,8 @@
 // up in a plain precomputed glyph array and writing its 4 vertices.
 #include <benchmark/benchmark.h>
 
+#include "common/RunTimes.h"
+
 #include <array>
 #include <cstdio>
 #include <map>
@@ -109,35 +111,18 @@ BENCHMARK(BM_GlyphArrayFloorFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextGeneratorFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextGeneratorRichFrame)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration to print the ratio last.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> perIteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.iterations > 0) perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto floor = reporter.perIteration.find("BM_GlyphArrayFloorFrame");
-    const auto layout = reporter.perIteration.find("BM_TextGeneratorFrame");
-    const auto rich = reporter.perIteration.find("BM_TextGeneratorRichFrame");
-    if (floor != reporter.perIteration.end() && floor->second > 0) {
-        if (rich != reporter.perIteration.end()) {
-            std::printf("rich-text layout / glyph-array floor: %.2fx\n", rich->second / floor->second);
-        }
-        if (layout != reporter.perIteration.end()) {
-            std::printf("layout / glyph-array floor: %.2fx\n", layout->second / floor->second);
-        }
-    }
+    bench_support::RunTimes times;  // medians with --benchmark_repetitions
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
+    const double floor = times.Ns("BM_GlyphArrayFloorFrame");
+    const double layout = times.Ns("BM_TextGeneratorFrame"), rich = times.Ns("BM_TextGeneratorRichFrame");
+    if (floor > 0) {
+        if (rich > 0) std::printf("rich-text layout / glyph-array floor: %.3fx\n", rich / floor);
+        if (layout > 0) std::printf("layout / glyph-array floor: %.3fx\n", layout / floor);
+    }
     return 0;
 }

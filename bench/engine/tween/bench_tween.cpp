@@ -1,8 +1,12 @@
 // One frame of tweens and layout: 200 running tweens (positions, scales,
 // floats) and a scroll content of 1,000 children laid out by a vertical or a
-// grid layout. Closes with the cost of one tween update against a plain loop
-// that computes the same eased interpolations.
+// grid layout. Closes with the cost of one tween update against two plain
+// loops that compute the same eased interpolations: one writing arrays, and
+// the floor, writing the same values through the same setters (transform
+// positions and scales, and the floats) that the tweens write.
 #include <benchmark/benchmark.h>
+
+#include "common/RunTimes.h"
 
 #include <cstdio>
 #include <map>
@@ -29,7 +33,6 @@ namespace {
 
 constexpr int kTweens = 200;
 constexpr int kChildren = 1000;
-std::map<std::string, double> perItemNs;
 
 std::unique_ptr<Engine> MakeEngine() {
     Settings s;
@@ -83,6 +86,53 @@ void BM_PlainInterpolation(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainInterpolation);
 
+// The floor: the same scene's objects, the same eased yoyo interpolation, the
+// values written through the same setters; no tween machinery.
+void BM_PlainTransformWrites(benchmark::State& state) {
+    auto engine = MakeEngine();
+    struct Item {
+        Transform* transform = nullptr;
+        float* value = nullptr;
+        Vector3 start, end;
+        float duration = 1, elapsed = 0;
+        bool back = false;
+    };
+    std::vector<float> floats(kTweens / 3 + 1);
+    std::vector<Item> items(kTweens);
+    for (int i = 0; i < kTweens; ++i) {
+        Item& it = items[static_cast<std::size_t>(i)];
+        it.duration = 1.0f + static_cast<float>(i % 7) * 0.1f;
+        if (i % 3 == 2) {
+            it.value = &floats[static_cast<std::size_t>(i / 3)];
+            it.end = Vector3(1, 0, 0);
+        } else {
+            it.transform = GameObject::Create("t")->transform();
+            it.start = i % 3 == 0 ? it.transform->localPosition() : it.transform->localScale();
+            it.end = i % 3 == 0 ? Vector3(10, 5, 0) : Vector3(2, 2, 2);
+        }
+    }
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& it = items[i];
+            it.elapsed += 0.016f;
+            if (it.elapsed > it.duration) {
+                it.elapsed -= it.duration;
+                it.back = !it.back;
+            }
+            const float k = EvaluateEase(Ease::OutQuad, it.elapsed / it.duration);
+            const float e = it.back ? 1 - k : k;
+            const Vector3 v = it.start + (it.end - it.start) * e;
+            if (it.value) *it.value = v.x;
+            else if (i % 3 == 0) it.transform->SetLocalPosition(v);
+            else it.transform->SetLocalScale(v);
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(floats.data());
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_PlainTransformWrites);
+
 RectTransform* MakeContent(bool grid) {
     GameObject* root = GameObject::Create("content", true);
     RectTransform* content = root->rectTransform();
@@ -124,33 +174,22 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            std::string name = run.benchmark_name();
-            double items = name.find("Layout") != std::string::npos ? kChildren
-                           : name.find("Frame") != std::string::npos ? 1
-                                                                      : kTweens;
-            perItemNs[name] = run.GetAdjustedRealTime() / items;  // ns per item (time unit ns)
-        }
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Debug::SetConsole(false);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench_support::RunTimes times;
+    benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
-    double tween = perItemNs["BM_TweenUpdates"], plain = perItemNs["BM_PlainInterpolation"];
+    const double tween = times.Ns("BM_TweenUpdates") / kTweens, plain = times.Ns("BM_PlainInterpolation") / kTweens;
+    const double floor = times.Ns("BM_PlainTransformWrites") / kTweens;
     std::printf("layout per child: vertical %.1f ns, grid %.1f ns; whole frame %.1f us\n",
-                perItemNs["BM_LayoutRebuild/0"], perItemNs["BM_LayoutRebuild/1"], perItemNs["BM_Frame"] / 1000.0);
-    std::printf("tween update %.2f ns, plain interpolation %.2f ns: ratio %.2fx\n", tween, plain,
-                plain > 0 ? tween / plain : 0.0);
+                times.Ns("BM_LayoutRebuild/0") / kChildren, times.Ns("BM_LayoutRebuild/1") / kChildren,
+                times.Ns("BM_Frame") / 1000.0);
+    std::printf("tween update %.2f ns, interpolation into arrays %.2f ns, same writes through the setters %.2f ns\n",
+                tween, plain, floor);
+    std::printf("tween update / interpolation into arrays: %.3fx\n", bench_support::RunTimes::Ratio(tween, plain));
+    std::printf("tween update / floor writing the same transforms: %.3fx\n", bench_support::RunTimes::Ratio(tween, floor));
     return 0;
 }

@@ -15,6 +15,8 @@
 // tween update ((with - without) / 200) against one plain interpolation.
 #include <benchmark/benchmark.h>
 
+#include "common/RunTimes.h"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -240,29 +242,19 @@ BENCHMARK(BM_FrameWithTweens);
 BENCHMARK(BM_FrameWithoutTweens);
 BENCHMARK(BM_PlainInterpolation);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    const double scroll = t["BM_ScrollFrame"], plain = t["BM_PlainMove"];
-    if (plain > 0) std::printf("scroll view frame (1000 children) / plain content move: %.2fx\n", scroll / plain);
-    const double with = t["BM_FrameWithTweens"], without = t["BM_FrameWithoutTweens"];
-    const double perTween = (with - without) / kTweens, perPlain = t["BM_PlainInterpolation"] / kTweens;
+    bench_support::RunTimes times;  // medians with --benchmark_repetitions
+    benchmark::RunSpecifiedBenchmarks(&times);
+    const double scroll = times.Ns("BM_ScrollFrame"), plain = times.Ns("BM_PlainMove");
+    if (plain > 0) std::printf("scroll view frame (1000 children) / plain content move: %.3fx\n", scroll / plain);
+    const double with = times.Ns("BM_FrameWithTweens"), without = times.Ns("BM_FrameWithoutTweens");
+    const double perTween = (with - without) / kTweens, perPlain = times.Ns("BM_PlainInterpolation") / kTweens;
     std::printf("frame with %d tweens %.1f us, without %.1f us; tween update %.1f ns, plain interpolation %.2f ns\n",
                 kTweens, with / 1000, without / 1000, perTween, perPlain);
-    if (perPlain > 0) std::printf("tween update / plain loop: %.2fx\n", perTween / perPlain);
+    if (perPlain > 0) std::printf("tween update / plain loop: %.3fx\n", perTween / perPlain);
     delete g_scene;
     return 0;
 }

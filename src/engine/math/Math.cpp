@@ -71,12 +71,6 @@ Vector3 Quaternion::eulerAngles() const {
     return {wrap(ax), wrap(ay), wrap(az)};
 }
 
-Vector3 operator*(const Quaternion& q, Vector3 v) {
-    const Vector3 u(q.x, q.y, q.z);
-    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * q.w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
     t = MathUtil::Clamp01(t);
     float cosom = Dot(a, b);

@@ -33,7 +33,12 @@ struct Quaternion {
         return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
                 a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
     }
-    friend Vector3 operator*(const Quaternion& q, Vector3 v);
+    // Inline: transforms apply it once per level for every point.
+    friend Vector3 operator*(const Quaternion& q, Vector3 v) {
+        const Vector3 u(q.x, q.y, q.z);
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * q.w + Vector3::Cross(u, t);
+    }
     // Equal when they describe the same rotation (dot product close to 1).
     friend bool operator==(const Quaternion& a, const Quaternion& b) { return Dot(a, b) > 1.0f - 1e-6f; }
 

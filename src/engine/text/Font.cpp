@@ -101,20 +101,10 @@ Font::Font(const FontOptions& options)
 
 Font::~Font() = default;
 
-std::uint64_t Font::PackKey(const GlyphKey& key) {
-    return static_cast<std::uint64_t>(key.ch & 0x1FFFFF) | (static_cast<std::uint64_t>(ClampSize(key.size)) << 21) |
-           (static_cast<std::uint64_t>(key.style) << 40);
-}
-
-bool Font::TryGetGlyph(const GlyphKey& key, Glyph& out) const {
-    const std::uint64_t packed = PackKey(key);
-    RecentSlot& slot = recent_[KeyHash()(packed) & (kRecentSlots - 1)];
-    if (slot.key == packed) {
-        out = slot.glyph;
-        return true;
-    }
+bool Font::FindGlyph(std::uint64_t packed, Glyph& out) const {
     const auto it = glyphs_.find(packed);
     if (it == glyphs_.end()) return false;
+    RecentSlot& slot = recent_[KeyHash()(packed) & (kRecentSlots - 1)];
     slot.key = packed;
     slot.glyph = it->second;
     out = it->second;

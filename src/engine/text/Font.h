@@ -104,7 +104,11 @@ public:
 private:
     explicit Font(const FontOptions& options);
 
-    static std::uint64_t PackKey(const GlyphKey& key);
+    static std::uint64_t PackKey(const GlyphKey& key) {
+        return static_cast<std::uint64_t>(key.ch & 0x1FFFFF) | (static_cast<std::uint64_t>(ClampSize(key.size)) << 21) |
+               (static_cast<std::uint64_t>(key.style) << 40);
+    }
+    bool FindGlyph(std::uint64_t packed, Glyph& out) const;
     enum class AddResult { Added, Full, Failed };
     AddResult AddGlyph(const GlyphKey& key);
     void NotifyRebuilt();
@@ -135,5 +139,16 @@ private:
     std::vector<std::pair<int, RebuiltListener>> listeners_;
     int nextListenerId_ = 1;
 };
+
+// Inline: the layout asks once per character, nearly always a recent glyph.
+inline bool Font::TryGetGlyph(const GlyphKey& key, Glyph& out) const {
+    const std::uint64_t packed = PackKey(key);
+    const RecentSlot& slot = recent_[KeyHash()(packed) & (kRecentSlots - 1)];
+    if (slot.key == packed) [[likely]] {
+        out = slot.glyph;
+        return true;
+    }
+    return FindGlyph(packed, out);
+}
 
 }  // namespace engine

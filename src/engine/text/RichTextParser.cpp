@@ -97,20 +97,6 @@ int CountCodePoints(std::string_view s) {
 
 }  // namespace
 
-bool IsBlankCharacter(char32_t ch) {
-    return ch < 0x20 || ch == ' ' || ch == 0x7F || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F ||
-           ch == 0x3000 || ch == 0xFEFF;
-}
-
-bool IsBreakingSpace(char32_t ch) {
-    return ch == ' ' || ch == '\t' || (ch >= 0x2000 && ch <= 0x200B && ch != 0x2007) || ch == 0x3000;
-}
-
-bool IsWideBreakable(char32_t ch) {
-    return (ch >= 0x2E80 && ch <= 0x9FFF) || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
-           (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);
-}
-
 std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
     value = Unquote(value);
     if (!value.empty() && value[0] == '#') {
@@ -195,19 +181,28 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
         return true;
     };
 
+    // The run's colour, size and style change only at tags: kept in a
+    // template element, renewed after each tag.
+    TextElement run;
+    current(run);
     for (std::size_t pos = 0; pos < text.size();) {
-        if (richText && text[pos] == '<') {
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (richText && b == '<') {
             std::size_t next = pos;
             if (tryTag(pos, next)) {
                 pos = next;
+                current(run);
                 continue;
             }
         }
-        TextElement e;
-        current(e);
-        e.ch = utf8::Next(text, pos);
+        TextElement& e = out.emplace_back(run);
+        if (b < 0x80) {
+            e.ch = b;
+            ++pos;
+        } else {
+            e.ch = utf8::Next(text, pos);
+        }
         e.charIndex = charIndex++;
-        out.push_back(e);
     }
     return charIndex;
 }

@@ -47,11 +47,23 @@ public:
     static std::optional<Color32> ParseColor(std::string_view value);
 };
 
+// Inline: layout asks these for every character, several times.
 // Characters that take room but get no quad: spaces, controls, line breaks.
-bool IsBlankCharacter(char32_t ch);
+inline bool IsBlankCharacter(char32_t ch) {
+    if (ch < 0x7F) return ch <= 0x20;
+    return ch == 0x7F || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F || ch == 0x3000 ||
+           ch == 0xFEFF;
+}
 // Characters after which a line may wrap.
-bool IsBreakingSpace(char32_t ch);
+inline bool IsBreakingSpace(char32_t ch) {
+    if (ch < 0x80) return ch == ' ' || ch == '\t';
+    return (ch >= 0x2000 && ch <= 0x200B && ch != 0x2007) || ch == 0x3000;
+}
 // Ideographs and kana, which may wrap between any two of them.
-bool IsWideBreakable(char32_t ch);
+inline bool IsWideBreakable(char32_t ch) {
+    if (ch < 0x2E80) return false;
+    return ch <= 0x9FFF || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+           (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);
+}
 
 }  // namespace engine

@@ -28,16 +28,29 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
 
 void TextGenerator::ResolveGlyphs(Font& font) {
     const std::size_t n = elements_.size();
-    placed_.assign(n, Placed{});
+    // Every field of every entry is written below: no clearing pass first.
+    placed_.resize(n);
     const auto keyOf = [](const TextElement& e) {
         return Font::GlyphKey{e.ch == '\t' ? U' ' : e.ch, e.size, e.style};
     };
     const auto needsGlyph = [](const TextElement& e) {
         return e.kind == TextElement::Kind::Char && (e.ch >= 0x20 || e.ch == '\t');
     };
+    const auto advanceOf = [](const TextElement& e, const Placed& p) {
+        if (e.kind == TextElement::Kind::Quad) return static_cast<float>(e.size);
+        return static_cast<float>(p.glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
+    };
     bool missing = false;
     for (std::size_t i = 0; i < n; ++i) {
-        if (needsGlyph(elements_[i]) && !font.TryGetGlyph(keyOf(elements_[i]), placed_[i].glyph)) missing = true;
+        const TextElement& e = elements_[i];
+        Placed& p = placed_[i];
+        p.x = 0;
+        if (!needsGlyph(e) || !font.TryGetGlyph(keyOf(e), p.glyph)) {
+            if (needsGlyph(e)) missing = true;
+            p.glyph = {};
+        }
+        p.advance = advanceOf(e, p);
+        p.blank = IsBlank(e);
     }
     if (missing) {
         // One batch for the whole text, so an atlas rebuild keeps all of it.
@@ -47,16 +60,10 @@ void TextGenerator::ResolveGlyphs(Font& font) {
         }
         font.RequestGlyphs(keys_);
         for (std::size_t i = 0; i < n; ++i) {
-            placed_[i].glyph = {};
-            if (needsGlyph(elements_[i])) font.TryGetGlyph(keyOf(elements_[i]), placed_[i].glyph);
-        }
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const TextElement& e = elements_[i];
-        if (e.kind == TextElement::Kind::Quad) {
-            placed_[i].advance = static_cast<float>(e.size);
-        } else {
-            placed_[i].advance = static_cast<float>(placed_[i].glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
+            Placed& p = placed_[i];
+            p.glyph = {};
+            if (needsGlyph(elements_[i])) font.TryGetGlyph(keyOf(elements_[i]), p.glyph);
+            p.advance = advanceOf(elements_[i], p);
         }
     }
 }
@@ -66,7 +73,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     line.begin = begin;
     line.end = end;
     for (int j = end - 1; j >= begin; --j) {
-        if (!IsBlank(elements_[static_cast<std::size_t>(j)])) {
+        if (!placed_[static_cast<std::size_t>(j)].blank) {
             line.width = placed_[static_cast<std::size_t>(j)].x + placed_[static_cast<std::size_t>(j)].advance;
             break;
         }
@@ -160,7 +167,7 @@ float TextGenerator::UnwrappedWidth() const {
             continue;
         }
         x += placed_[i].advance;
-        if (!IsBlank(elements_[i])) lastInk = x;
+        if (!placed_[i].blank) lastInk = x;
     }
     return std::max(widest, lastInk);
 }
@@ -176,14 +183,17 @@ bool TextGenerator::Fits(const TextGenerationSettings& s) const {
 }
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
-    verts_.clear();
+    // verts_ keeps its size until Emit sets it: every vertex is then written.
     lines_.clear();
     characters_.clear();
     preferredWidth_ = preferredHeight_ = 0;
     const float width = std::max(0.0f, s.generationExtents.x), height = std::max(0.0f, s.generationExtents.y);
     rectExtents_ = Rect(-s.pivot.x * width, -s.pivot.y * height, width, height);
     fontSizeUsed_ = Font::ClampSize(s.fontSize);
-    if (s.font == nullptr || s.font->faceCount() == 0) return false;
+    if (s.font == nullptr || s.font->faceCount() == 0) {
+        verts_.clear();
+        return false;
+    }
     Font& font = *s.font;
     const bool wrap = s.horizontalOverflow == HorizontalWrapMode::Wrap;
 
@@ -253,7 +263,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
     std::size_t quadCount = 0;
     for (std::size_t k = 0; k < visible; ++k) {
         for (int j = layoutLines_[k].begin; j < layoutLines_[k].end; ++j) {
-            if (!IsBlank(elements_[static_cast<std::size_t>(j)])) ++quadCount;
+            if (!placed_[static_cast<std::size_t>(j)].blank) ++quadCount;
         }
     }
     verts_.resize(quadCount * 4);
@@ -278,7 +288,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
             for (; nextChar < e.charIndex; ++nextChar) characters_.push_back({cursor, 0});
             characters_.push_back({cursor, p.advance});
             nextChar = e.charIndex + 1;
-            if (IsBlank(e)) continue;
+            if (p.blank) continue;
             float x0, x1, y0, y1, u0, u1, v0, v1;
             if (e.kind == TextElement::Kind::Quad) {
                 x0 = cursor.x;

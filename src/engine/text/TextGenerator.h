@@ -61,6 +61,7 @@ private:
         float x = 0;
         float advance = 0;
         Font::Glyph glyph;
+        bool blank = false;  // takes room but gets no quad (IsBlank of its element)
     };
     struct Line {
         int begin = 0, end = 0;

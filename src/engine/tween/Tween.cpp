@@ -119,12 +119,7 @@ float Tween::Elapsed(bool includeLoops) const {
     return std::min(duration_, inner - duration_ * static_cast<float>(std::min(completedLoops_, std::max(loops_, 0))));
 }
 
-float Tween::TotalLength() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
-
-bool Tween::TargetGone() const { return target_.WasSet() && !target_; }
-
-void Tween::Call(const Callback& callback) {
-    if (!callback) return;
+void Tween::Invoke(const Callback& callback) {
     try {
         callback();
     } catch (...) {

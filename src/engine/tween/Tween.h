@@ -105,8 +105,13 @@ protected:
     // Goes to a full position (delay included). Returns false when the
     // target is gone. Used by the manager and by sequences.
     bool GotoFull(float position);
-    float TotalLength() const;  // delay + all loops; endless counts one loop
-    static void Call(const Callback& callback);
+    // delay + all loops; endless counts one loop
+    float TotalLength() const { return delay_ + duration_ * static_cast<float>(loops_ < 0 ? 1 : loops_); }
+    // Most tweens have no callbacks: the empty check is inline.
+    static void Call(const Callback& callback) {
+        if (callback) Invoke(callback);
+    }
+    static void Invoke(const Callback& callback);
 
     TweenManager& manager_;
     float duration_ = 0;
@@ -118,7 +123,7 @@ private:
     friend class Sequence;
     friend class TweenManager;
 
-    bool TargetGone() const;
+    bool TargetGone() const { return target_.WasSet() && !target_; }
 
     float delay_ = 0;
     int loops_ = 1;

@@ -329,9 +329,8 @@ bool Encoder::Message(PbType& type, int table, int depth) {
             Fail("no such field in " + type.descriptor->full_name());
             return fail();
         }
-        // Keep the value where the key was; a copy of the key drives lua_next.
-        lua_pushvalue(L_, key);
-        lua_remove(L_, key);
+        // Keep the value where the key was; the key, above it, drives lua_next.
+        lua_insert(L_, key);
         slots_[base + static_cast<std::size_t>(index - 1)] = key;
     }
 

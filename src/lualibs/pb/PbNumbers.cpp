@@ -13,8 +13,6 @@ namespace {
 constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
-bool IsWhole(double d) { return std::isfinite(d) && std::trunc(d) == d; }
-
 template <typename T>
 bool ParseDigits(std::string_view text, T* out) {
     if (text.empty()) return false;
@@ -34,27 +32,38 @@ bool ParseDigits(std::string_view text, T* out) {
 
 }  // namespace
 
+// The range is checked first (which also turns NaN away), so the cast is
+// defined; a value that casts back to itself is whole. This avoids a call
+// to trunc on processors without a rounding instruction in the baseline.
 bool DoubleToInt32(double d, std::int32_t* out) {
-    if (!IsWhole(d) || d < -2147483648.0 || d > 2147483647.0) return false;
-    *out = static_cast<std::int32_t>(d);
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) return false;
+    const auto v = static_cast<std::int32_t>(d);
+    if (static_cast<double>(v) != d) return false;
+    *out = v;
     return true;
 }
 
 bool DoubleToUInt32(double d, std::uint32_t* out) {
-    if (!IsWhole(d) || d < 0.0 || d > 4294967295.0) return false;
-    *out = static_cast<std::uint32_t>(d);
+    if (!(d >= 0.0 && d <= 4294967295.0)) return false;
+    const auto v = static_cast<std::uint32_t>(d);
+    if (static_cast<double>(v) != d) return false;
+    *out = v;
     return true;
 }
 
 bool DoubleToInt64(double d, std::int64_t* out) {
-    if (!IsWhole(d) || d < -kTwo63 || d >= kTwo63) return false;
-    *out = static_cast<std::int64_t>(d);
+    if (!(d >= -kTwo63 && d < kTwo63)) return false;
+    const auto v = static_cast<std::int64_t>(d);
+    if (static_cast<double>(v) != d) return false;
+    *out = v;
     return true;
 }
 
 bool DoubleToUInt64(double d, std::uint64_t* out) {
-    if (!IsWhole(d) || d < 0.0 || d >= kTwo64) return false;
-    *out = static_cast<std::uint64_t>(d);
+    if (!(d >= 0.0 && d < kTwo64)) return false;
+    const auto v = static_cast<std::uint64_t>(d);
+    if (static_cast<double>(v) != d) return false;
+    *out = v;
     return true;
 }
 

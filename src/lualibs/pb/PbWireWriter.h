@@ -15,15 +15,14 @@ class PbWireWriter {
 public:
     explicit PbWireWriter(std::string& out) : out_(out) {}
 
+    // Values of a few bytes go in byte by byte: an append of a short run
+    // costs a library call and a memmove each, a push_back a store.
     void Varint(std::uint64_t v) {
-        char buf[10];
-        int n = 0;
         while (v >= 0x80) {
-            buf[n++] = static_cast<char>(v | 0x80);
+            out_.push_back(static_cast<char>(v | 0x80));
             v >>= 7;
         }
-        buf[n++] = static_cast<char>(v);
-        out_.append(buf, static_cast<std::size_t>(n));
+        out_.push_back(static_cast<char>(v));
     }
     // int32 and enum values travel sign-extended to 64 bits (10 bytes when negative).
     void Int32(std::int32_t v) { Varint(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))); }
@@ -34,14 +33,10 @@ public:
         Varint((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
     }
     void Fixed32(std::uint32_t v) {
-        char buf[4];
-        for (int i = 0; i < 4; ++i) buf[i] = static_cast<char>(v >> (8 * i));
-        out_.append(buf, 4);
+        for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>(v >> (8 * i)));
     }
     void Fixed64(std::uint64_t v) {
-        char buf[8];
-        for (int i = 0; i < 8; ++i) buf[i] = static_cast<char>(v >> (8 * i));
-        out_.append(buf, 8);
+        for (int i = 0; i < 8; ++i) out_.push_back(static_cast<char>(v >> (8 * i)));
     }
     void Tag(int number, WireType type) {
         Varint((static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint32_t>(type));

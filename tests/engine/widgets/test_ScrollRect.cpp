@@ -147,3 +147,25 @@ TEST_F(ScrollRectTest, HorizontalAxisStaysPutInAVerticalView) {
 }
 
 }  // namespace
+
+// An unrestricted view computes its bounds once a frame: by the move, or at
+// the end when nothing moved. Either way the value it reports is fresh.
+TEST_F(ScrollRectTest, UnrestrictedViewReportsFreshBoundsEveryFrame) {
+    Build(1000, ScrollRect::MovementType::Unrestricted, true);
+    scroll->SetVelocity({0, 600});
+    for (int frame = 0; frame < 5; ++frame) {
+        changes.clear();
+        Frames(1);
+        ASSERT_EQ(changes.size(), 1u) << frame;
+        EXPECT_FLOAT_EQ(changes.back(), scroll->verticalNormalizedPosition()) << frame;
+    }
+    scroll->SetVelocity({0, 0});
+    Frames(1);
+    changes.clear();
+    content->SetSizeDelta({200, 2000});  // the content grows while the view stands still
+    Frames(1);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_FLOAT_EQ(changes.back(), scroll->verticalNormalizedPosition());
+    Frames(1);
+    EXPECT_EQ(changes.size(), 1u);  // nothing changed since
+}

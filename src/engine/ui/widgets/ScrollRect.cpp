@@ -35,7 +35,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 }  // namespace
 
-RectTransform* ScrollRect::content() const { return dynamic_cast<RectTransform*>(content_.Get()); }
+RectTransform* ScrollRect::content() const { return content_.Get(); }
 
 void ScrollRect::SetContent(RectTransform* content) {
     content_ = content;
@@ -43,7 +43,7 @@ void ScrollRect::SetContent(RectTransform* content) {
 }
 
 RectTransform* ScrollRect::viewport() const {
-    if (auto* v = dynamic_cast<RectTransform*>(viewport_.Get())) return v;
+    if (RectTransform* v = viewport_.Get()) return v;
     return gameObject() ? gameObject()->rectTransform() : nullptr;
 }
 
@@ -67,6 +67,7 @@ void ScrollRect::UpdateBounds() {
     RectTransform* view = viewport();
     RectTransform* c = content();
     if (!view) return;
+    ++boundsUpdates_;
     const Rect vr = view->rect();
     viewBounds_ = {{vr.xMin(), vr.yMin()}, {vr.xMax(), vr.yMax()}};
     if (!c) {
@@ -75,8 +76,9 @@ void ScrollRect::UpdateBounds() {
     }
     Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vector2 hi{-lo.x, -lo.y};
-    for (const Vector3& w : c->GetWorldCorners()) {
-        const Vector3 p = view->InverseTransformPoint(w);
+    auto corners = c->GetWorldCorners();
+    view->InverseTransformPoints(corners);
+    for (const Vector3& p : corners) {
         lo = Vector2::Min(lo, {p.x, p.y});
         hi = Vector2::Max(hi, {p.x, p.y});
     }
@@ -194,12 +196,17 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 void ScrollRect::LateUpdate() {
     RectTransform* c = content();
     if (!c) return;
-    UpdateBounds();
+    // Only restricted movement reads the bounds before moving; otherwise they
+    // are computed once, by the move or at the end.
+    const bool restricted = movementType != MovementType::Unrestricted;
+    const std::uint32_t updatesBefore = boundsUpdates_;
+    if (restricted) UpdateBounds();
     Engine* engine = Engine::Current();
     const float dt = engine ? static_cast<float>(engine->time().realDeltaTime()) : 0.0f;
     const Vector2 offset = CalculateOffset({});
     if (!dragging_ && dt > 0 && (!(offset == Vector2{}) || !(velocity_ == Vector2{}))) {
         Vector2 position = c->anchoredPosition();
+        float decay = -1;  // the frame's deceleration factor, the same for both axes
         for (int a = 0; a < 2; ++a) {
             if (movementType == MovementType::Elastic && offset[a] != 0) {
                 float speed = velocity_[a];
@@ -208,7 +215,8 @@ void ScrollRect::LateUpdate() {
                 if (std::fabs(speed) < 1) speed = 0;
                 velocity_[a] = speed;
             } else if (inertia) {
-                velocity_[a] *= std::pow(decelerationRate, dt);
+                if (decay < 0) decay = std::pow(decelerationRate, dt);
+                velocity_[a] *= decay;
                 if (std::fabs(velocity_[a]) < 1) velocity_[a] = 0;
                 position[a] += velocity_[a] * dt;
             } else {
@@ -227,6 +235,7 @@ void ScrollRect::LateUpdate() {
         const Vector2 v = (c->anchoredPosition() - prevPosition_) / dt;
         velocity_ = Vector2::Lerp(velocity_, v, dt * 10);
     }
+    if (boundsUpdates_ == updatesBefore) UpdateBounds();
     if (!hasPrevData_ || !(viewBounds_ == prevViewBounds_) || !(contentBounds_ == prevContentBounds_) ||
         !(c->anchoredPosition() == prevPosition_)) {
         UpdatePrevData();

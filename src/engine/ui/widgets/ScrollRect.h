@@ -22,6 +22,8 @@
 // content shown, (1,1) top-right).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Component.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"
@@ -105,14 +107,15 @@ private:
     bool LocalCursor(const PointerEventInfo& eventData, Vector2& local) const;
     void UpdatePrevData();
 
-    Ref<Transform> content_;
-    Ref<Transform> viewport_;
+    Ref<RectTransform> content_;
+    Ref<RectTransform> viewport_;
     Vector2 velocity_;
     bool dragging_ = false;
     bool scrolling_ = false;
     Vector2 pointerStartLocalCursor_;
     Vector2 contentStartPosition_;
     Bounds viewBounds_, contentBounds_;
+    std::uint32_t boundsUpdates_ = 0;  // counts UpdateBounds runs (a frame computes them once when it can)
     Bounds prevViewBounds_, prevContentBounds_;
     Vector2 prevPosition_;
     bool hasPrevData_ = false;
