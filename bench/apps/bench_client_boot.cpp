@@ -1,10 +1,10 @@
 // A fresh install of the demo content by the client (headless, no frame cap:
 // headless frames run back to back), through the local HTTPS update server
 // of scripts/demo/servers.sh, against the floor of fetching the same files
-// with one curl process over one connection. Peak memory is the client's
-// maximum resident set, compared with the same client starting on data that
-// is already installed (the idle client). The demo content has no packs, so
-// the floor has nothing to unpack.
+// with one curl process over one connection and unpacking what they hold
+// with orvtool (every ".lz4" decoded, every ".zfp" package unpacked). Peak
+// memory is the client's maximum resident set, compared with the same client
+// starting on data that is already installed (the idle client).
 //
 // Prints last: the memory the install costs above the idle client, the time
 // ratio client install / curl fetch, and the same for the install's own time
@@ -106,18 +106,24 @@ void BM_ClientIdle(benchmark::State& state) {
     state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
-// Every file the install fetches, in one curl process (one connection).
-void BM_CurlFetch(benchmark::State& state) {
+// Every file the install fetches, in one curl process (one connection), then
+// the packs among them decoded by orvtool, one process per pack.
+void BM_CurlFetchAndUnpack(benchmark::State& state) {
     const fs::path tree = fs::path(ORV_DEMO_TREE) / "live";
     std::vector<std::string> args = {"/usr/bin/curl", "-sSf", "--cacert", g_servers->ca};
     const fs::path out = g_servers->work / "curl";
+    std::vector<std::vector<std::string>> unpacks;
     int n = 0;
     for (const auto& entry : fs::recursive_directory_iterator(tree)) {
         if (!entry.is_regular_file()) continue;
         const std::string rel = fs::relative(entry.path(), tree).generic_string();
+        const std::string file = (out / std::to_string(n++)).string();
         args.push_back(g_servers->url + rel);
         args.push_back("-o");
-        args.push_back((out / std::to_string(n++)).string());
+        args.push_back(file);
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".lz4") unpacks.push_back({ORVTOOL_PATH, "decompress", file, "-o", file + ".out"});
+        if (ext == ".zfp") unpacks.push_back({ORVTOOL_PATH, "unpack", file, "-o", file + ".d"});
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -128,13 +134,19 @@ void BM_CurlFetch(benchmark::State& state) {
             state.SkipWithError("curl failed; see curl.log");
             return;
         }
+        for (const auto& unpack : unpacks)
+            if (Run(unpack, (g_servers->work / "unpack.log").string()) < 0) {
+                state.SkipWithError("orvtool failed; see unpack.log");
+                return;
+            }
     }
     state.counters["files"] = n;
+    state.counters["packs"] = static_cast<double>(unpacks.size());
 }
 
 BENCHMARK(BM_ClientFreshInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ClientIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_CurlFetch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlFetchAndUnpack)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
@@ -170,16 +182,16 @@ int main(int argc, char** argv) {
     fs::remove_all(servers.work);
 
     const double install = times.Ns("BM_ClientFreshInstall"), idle = times.Ns("BM_ClientIdle");
-    const double curl = times.Ns("BM_CurlFetch");
+    const double curl = times.Ns("BM_CurlFetchAndUnpack");
     const double peak = times.Counter("BM_ClientFreshInstall", "peak_MiB");
     const double idlePeak = times.Counter("BM_ClientIdle", "peak_MiB");
-    std::printf("client boot: fresh install %.1f ms (idle start %.1f ms), curl fetch of the same files %.1f ms\n",
+    std::printf("client boot: fresh install %.1f ms (idle start %.1f ms), curl fetch and orvtool unpack of the same files %.1f ms\n",
                 install / 1e6, idle / 1e6, curl / 1e6);
     std::printf("client boot: peak memory %.1f MiB, idle client %.1f MiB, install costs %.1f MiB\n", peak, idlePeak,
                 peak - idlePeak);
-    std::printf("client boot: ratio fresh install / curl fetch %.2f (the client's start-up included)\n",
+    std::printf("client boot: ratio fresh install / curl + unpack %.2f (the client's start-up included)\n",
                 bench_support::RunTimes::Ratio(install, curl));
-    std::printf("client boot: ratio install above the idle start / curl fetch %.2f\n",
+    std::printf("client boot: ratio install above the idle start / curl + unpack %.2f\n",
                 bench_support::RunTimes::Ratio(install - idle, curl));
     return 0;
 }
