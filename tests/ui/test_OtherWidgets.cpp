@@ -269,4 +269,30 @@ TEST_F(OtherWidgetsLuaTest, ScriptsAddTheWidgetsByNameAndDriveThem) {
     EXPECT_TRUE(guard.Balanced()) << guard.Delta();
 }
 
+TEST_F(OtherWidgetsLuaTest, ScriptsReadAndWriteTheSpotlightMaterialsVectors) {
+    auto* go = Element("Focus", 0, 0, 400, 300);
+    go->AddComponent<orv::UIFocusOverlay>();
+    auto* focus = go->AddComponent<orv::UIFocusEffect>();
+    Frames(1);
+    focus->Play({100, 200}, 30);
+    lua.SetGlobal("focus", focus);
+    luabind::StackGuard guard(lua.L());
+    lua.DoString(R"(
+        m = focus.focusMaterial
+        c = m:GetVector('_Center')
+        before = { c.x, c.y, c.z, c.w }
+        hasCenter, hasRadius, hasOther = m:HasProperty('_Center'), m:HasProperty('_Radius'), m:HasProperty('_Other')
+        unset = m:GetVector('_Other')
+        m:SetVector('_Center', Vector4.New(1, 2, 3, 4))
+        copy = Material.New(m):GetVector('_Center'))");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lua.DoString("return before[" + std::to_string(i + 1) + "]").at(0).AsNumber(),
+                  (std::array<double, 4>{100, 200, 0, 0}[i]));
+    EXPECT_TRUE(lua.DoString("return hasCenter and hasRadius and not hasOther").at(0).AsBool());
+    EXPECT_TRUE(lua.DoString("return unset.x == 0 and unset.w == 0").at(0).AsBool());
+    EXPECT_EQ(focus->focusMaterial->GetVector("_Center").z, 3.0f);
+    EXPECT_TRUE(lua.DoString("return copy.x == 1 and copy.w == 4").at(0).AsBool());
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
 }  // namespace
