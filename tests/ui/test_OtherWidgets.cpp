@@ -295,4 +295,32 @@ TEST_F(OtherWidgetsLuaTest, ScriptsReadAndWriteTheSpotlightMaterialsVectors) {
     EXPECT_TRUE(guard.Balanced()) << guard.Delta();
 }
 
+TEST_F(OtherWidgetsLuaTest, ScriptsFocusAtAVector3OrAVector2Position) {
+    auto* go = Element("Focus", 0, 0, 400, 300);
+    go->AddComponent<orv::UIFocusOverlay>();
+    auto* focus = go->AddComponent<orv::UIFocusEffect>();
+    Frames(1);
+    lua.SetGlobal("focus", focus);
+    luabind::StackGuard guard(lua.L());
+    struct Case {
+        const char* call;
+        engine::Vector4 center;
+        float radius;
+    };
+    for (const Case& c : {Case{"focus:Play(Vector3.New(120, 80, 5), 40)", {120, 80, 5, 0}, 40},
+                          Case{"focus:Play(Vector2.New(30, 60), 25)", {30, 60, 0, 0}, 25}}) {
+        SCOPED_TRACE(c.call);
+        lua.DoString(c.call);
+        Frames(5, 0.1);
+        const engine::Vector4 center = focus->focusMaterial->GetVector("_Center");
+        EXPECT_EQ(center.x, c.center.x);
+        EXPECT_EQ(center.y, c.center.y);
+        EXPECT_EQ(center.z, c.center.z);
+        EXPECT_EQ(center.w, c.center.w);
+        EXPECT_EQ(focus->miniRaduis, c.radius);
+        EXPECT_NEAR(focus->focusMaterial->GetFloat("_Radius"), c.radius, 1e-3f);
+    }
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
 }  // namespace
