@@ -323,4 +323,35 @@ TEST_F(OtherWidgetsLuaTest, ScriptsFocusAtAVector3OrAVector2Position) {
     EXPECT_TRUE(guard.Balanced()) << guard.Delta();
 }
 
+// A script-set value reaches the listeners like a drag does, once the
+// slider has started; a value set in the frame the slider was added only
+// reaches the engine's own value listeners.
+TEST_F(OtherWidgetsLuaTest, ScriptSetSliderValuesCallTheListenersOnceTheSliderHasStarted) {
+    auto* go = Element("Slider", 0, 0, 200, 20);
+    lua.SetGlobal("go", go);
+    luabind::StackGuard guard(lua.L());
+    lua.DoString(R"(
+        calls, engineCalls = {}, {}
+        slider = go:AddComponent('UISlider')
+        slider.parameter = 'volume'
+        local function listener(s)
+            calls[#calls + 1] = string.format('%s=%.2f', s.parameter, s.value)
+            sameSlider = s == slider
+        end
+        slider:AddListener(listener)
+        slider:AddListener(listener)  -- once only
+        slider:AddValueChangedListener(function(v) engineCalls[#engineCalls + 1] = string.format('%.2f', v) end)
+        slider.value = 0.7)");
+    auto joined = [&](const char* list) {
+        return lua.DoString(std::string("return table.concat(") + list + ", ' ')").at(0).AsString();
+    };
+    EXPECT_EQ(joined("calls"), "");  // not started yet
+    EXPECT_EQ(joined("engineCalls"), "0.70");
+    Frames(1);
+    lua.DoString("slider.value = 0.3; slider.value = 0.3; slider:SetValueWithoutNotify(0.5); slider.normalizedValue = 1");
+    EXPECT_EQ(joined("calls"), "volume=0.30 volume=1.00");
+    EXPECT_TRUE(lua.DoString("return sameSlider").at(0).AsBool());
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
 }  // namespace
