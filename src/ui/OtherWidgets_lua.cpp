@@ -56,8 +56,9 @@ void RegisterOtherWidgets(luabind::State& lua) {
 
     lua.Class<UIFocusEffect>("UIFocusEffect")
         .Inherits<engine::Component>()
-        /// @lua UIFocusEffect:Play(position, hight) -- clears a circle of radius hight around the world position, in 0.4 s
-        .Method("Play", &UIFocusEffect::Play)
+        /// @lua UIFocusEffect:Play(position, hight) -- clears a circle of radius hight around the world position (Vector3 or Vector2), in 0.4 s
+        .Method("Play", [](UIFocusEffect& f, engine::Vector3 p, float hight) { f.Play(p, hight); })
+        .Method("Play", [](UIFocusEffect& f, engine::Vector2 p, float hight) { f.Play(p, hight); })
         /// @lua UIFocusEffect:Reset() -- back to the wide hole, centred at zero
         .Method("Reset", &UIFocusEffect::Reset)
         /// @lua UIFocusEffect.focusMaterial -- the overlay's Material ("_Center", "_Radius")

@@ -25,11 +25,11 @@ void UIFocusEffect::Start() {
     m->SetVector(UIFocusOverlay::kCenter, {0, 0, 0, 0});
 }
 
-void UIFocusEffect::Play(engine::Vector2 position, float hight) {
+void UIFocusEffect::Play(engine::Vector3 position, float hight) {
     engine::Material* m = Material();
     if (!m) return;
     miniRaduis = hight;
-    m->SetVector(UIFocusOverlay::kCenter, {position.x, position.y, 0, 0});
+    m->SetVector(UIFocusOverlay::kCenter, {position.x, position.y, position.z, 0});
     engine::Tweens::TweenFloat(m, UIFocusOverlay::kRadius, miniRaduis, kShrinkSeconds);
 }
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
 
 namespace engine {
 class Material;
@@ -22,7 +22,8 @@ public:
     float miniRaduis = 0.0f;
 
     // position: a world position (the focused element's), hight: the radius.
-    void Play(engine::Vector2 position, float hight);
+    // "_Center" becomes (position, 0); a Vector2 position converts with z 0.
+    void Play(engine::Vector3 position, float hight);
     void Reset();
 
 protected:

@@ -4,7 +4,11 @@
 //   time its option list closes, chosen or not;
 // - UIInputField calls them with (text, parameter) on every change when
 //   onChangeEvent is on and at the end of editing when onEndEvent is on;
-// - UISlider calls them with the slider on every change of its value.
+// - UISlider calls them with the slider on every change of its value, from
+//   drags, keys and scripts alike (SetValueWithoutNotify excepted), once it
+//   has started: it subscribes in Start, so a value set in the frame the
+//   slider was added (or while its panel has never been active) reaches only
+//   the engine slider's own value listeners.
 // Errors raised by the listeners are not caught here: they reach whoever
 // changed the value (the engine logs those from input).
 #pragma once

@@ -11,6 +11,7 @@
 #include "engine/gfx/Sprite.h"
 #include "engine/gfx/VertexHelper.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UISystem.h"
 #include "ui/UIGifImage.h"
 
 namespace orv {
@@ -56,6 +57,7 @@ void UIText::SetText(std::string value) {
     urlInfos = std::move(parsed.urls);
     engine::Text::SetText(parsed.text);
     imageInfos = std::move(parsed.images);
+    isDirty = false;  // a placement still pending belonged to the old text; the rebuild brings the new one
     SetVerticesDirty();
     if (parsed.error) throw std::runtime_error(*parsed.error);
 }
@@ -83,6 +85,7 @@ void UIText::AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, eng
 void UIText::OnPopulateMesh(engine::VertexHelper& vh) {
     engine::Text::OnPopulateMesh(vh);
     isDirty = true;
+    QueuePlacement();
     const int count = vh.currentVertCount();
     engine::UIVertex vertex;
     for (UrlInfo& url : urlInfos) {
@@ -128,6 +131,25 @@ void UIText::OnPopulateMesh(engine::VertexHelper& vh) {
         image.leftTopVertex = topLeft.position;
         image.rightBottomVertex = bottomRight.position;
     }
+}
+
+// Pictures are placed right after the rebuild pass that laid out their
+// text, so the frame that draws a text draws its pictures where it put them
+// (a line added during the frame's updates moves them at once). A rebuild
+// outside the frame loop leaves them to the next update.
+void UIText::QueuePlacement() {
+    if (placementQueued_) return;
+    engine::UISystem* ui = engine::UISystem::TryGet();
+    if (!ui) return;
+    placementQueued_ = true;
+    ui->AfterRebuildPass([self = engine::Ref<UIText>(this)] {
+        UIText* text = self.Get();
+        if (!text) return;
+        text->placementQueued_ = false;
+        if (!text->isDirty || !text->isActiveAndEnabled()) return;
+        text->isDirty = false;
+        text->PlacePictures();
+    });
 }
 
 void UIText::Update() {

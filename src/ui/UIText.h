@@ -3,8 +3,8 @@
 // underline in their colour drawn with the "*" glyph's texture, and clicks
 // inside them call the script function "TextParse.OnClickUrl"(target,
 // screen position). Pictures: the layout's placeholder quad for each picture
-// tag is collapsed and a UIGifImage child is placed over it one frame after
-// the mesh was built. With raycastFilter on, only link rectangles take hits.
+// tag is collapsed and a UIGifImage child is placed over it after the mesh
+// was built, before that frame is drawn. With raycastFilter on, only link rectangles take hits.
 #pragma once
 
 #include <functional>
@@ -52,9 +52,11 @@ protected:
 private:
     void AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, engine::Color32 colour);
     void PlacePictures();
+    void QueuePlacement();
 
     bool warnedLimit_ = false;
     bool processed_ = false;  // the current text went through the markup
+    bool placementQueued_ = false;
 };
 
 }  // namespace orv

@@ -73,7 +73,7 @@ void RegisterUIWidgets(luabind::State& lua) {
 
     lua.Class<UISlider>("UISlider")
         .Inherits<engine::Slider>()
-        /// @lua UISlider:AddListener(fn) -- fn(slider) on every change of the value; each function once
+        /// @lua UISlider:AddListener(fn) -- fn(slider) on every change of the value, script-set ones included, from the slider's first frame on (not for a value set in the frame it was added); each function once
         .Method("AddListener", [](UISlider& s, const LuaFunction& f) {
             if (!f.Empty()) s.listeners.Add(std::make_shared<LuaCallback<UISlider*>>(f));
         })

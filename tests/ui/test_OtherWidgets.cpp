@@ -269,4 +269,89 @@ TEST_F(OtherWidgetsLuaTest, ScriptsAddTheWidgetsByNameAndDriveThem) {
     EXPECT_TRUE(guard.Balanced()) << guard.Delta();
 }
 
+TEST_F(OtherWidgetsLuaTest, ScriptsReadAndWriteTheSpotlightMaterialsVectors) {
+    auto* go = Element("Focus", 0, 0, 400, 300);
+    go->AddComponent<orv::UIFocusOverlay>();
+    auto* focus = go->AddComponent<orv::UIFocusEffect>();
+    Frames(1);
+    focus->Play({100, 200}, 30);
+    lua.SetGlobal("focus", focus);
+    luabind::StackGuard guard(lua.L());
+    lua.DoString(R"(
+        m = focus.focusMaterial
+        c = m:GetVector('_Center')
+        before = { c.x, c.y, c.z, c.w }
+        hasCenter, hasRadius, hasOther = m:HasProperty('_Center'), m:HasProperty('_Radius'), m:HasProperty('_Other')
+        unset = m:GetVector('_Other')
+        m:SetVector('_Center', Vector4.New(1, 2, 3, 4))
+        copy = Material.New(m):GetVector('_Center'))");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(lua.DoString("return before[" + std::to_string(i + 1) + "]").at(0).AsNumber(),
+                  (std::array<double, 4>{100, 200, 0, 0}[i]));
+    EXPECT_TRUE(lua.DoString("return hasCenter and hasRadius and not hasOther").at(0).AsBool());
+    EXPECT_TRUE(lua.DoString("return unset.x == 0 and unset.w == 0").at(0).AsBool());
+    EXPECT_EQ(focus->focusMaterial->GetVector("_Center").z, 3.0f);
+    EXPECT_TRUE(lua.DoString("return copy.x == 1 and copy.w == 4").at(0).AsBool());
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
+TEST_F(OtherWidgetsLuaTest, ScriptsFocusAtAVector3OrAVector2Position) {
+    auto* go = Element("Focus", 0, 0, 400, 300);
+    go->AddComponent<orv::UIFocusOverlay>();
+    auto* focus = go->AddComponent<orv::UIFocusEffect>();
+    Frames(1);
+    lua.SetGlobal("focus", focus);
+    luabind::StackGuard guard(lua.L());
+    struct Case {
+        const char* call;
+        engine::Vector4 center;
+        float radius;
+    };
+    for (const Case& c : {Case{"focus:Play(Vector3.New(120, 80, 5), 40)", {120, 80, 5, 0}, 40},
+                          Case{"focus:Play(Vector2.New(30, 60), 25)", {30, 60, 0, 0}, 25}}) {
+        SCOPED_TRACE(c.call);
+        lua.DoString(c.call);
+        Frames(5, 0.1);
+        const engine::Vector4 center = focus->focusMaterial->GetVector("_Center");
+        EXPECT_EQ(center.x, c.center.x);
+        EXPECT_EQ(center.y, c.center.y);
+        EXPECT_EQ(center.z, c.center.z);
+        EXPECT_EQ(center.w, c.center.w);
+        EXPECT_EQ(focus->miniRaduis, c.radius);
+        EXPECT_NEAR(focus->focusMaterial->GetFloat("_Radius"), c.radius, 1e-3f);
+    }
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
+// A script-set value reaches the listeners like a drag does, once the
+// slider has started; a value set in the frame the slider was added only
+// reaches the engine's own value listeners.
+TEST_F(OtherWidgetsLuaTest, ScriptSetSliderValuesCallTheListenersOnceTheSliderHasStarted) {
+    auto* go = Element("Slider", 0, 0, 200, 20);
+    lua.SetGlobal("go", go);
+    luabind::StackGuard guard(lua.L());
+    lua.DoString(R"(
+        calls, engineCalls = {}, {}
+        slider = go:AddComponent('UISlider')
+        slider.parameter = 'volume'
+        local function listener(s)
+            calls[#calls + 1] = string.format('%s=%.2f', s.parameter, s.value)
+            sameSlider = s == slider
+        end
+        slider:AddListener(listener)
+        slider:AddListener(listener)  -- once only
+        slider:AddValueChangedListener(function(v) engineCalls[#engineCalls + 1] = string.format('%.2f', v) end)
+        slider.value = 0.7)");
+    auto joined = [&](const char* list) {
+        return lua.DoString(std::string("return table.concat(") + list + ", ' ')").at(0).AsString();
+    };
+    EXPECT_EQ(joined("calls"), "");  // not started yet
+    EXPECT_EQ(joined("engineCalls"), "0.70");
+    Frames(1);
+    lua.DoString("slider.value = 0.3; slider.value = 0.3; slider:SetValueWithoutNotify(0.5); slider.normalizedValue = 1");
+    EXPECT_EQ(joined("calls"), "volume=0.30 volume=1.00");
+    EXPECT_TRUE(lua.DoString("return sameSlider").at(0).AsBool());
+    EXPECT_TRUE(guard.Balanced()) << guard.Delta();
+}
+
 }  // namespace

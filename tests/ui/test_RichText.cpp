@@ -180,6 +180,45 @@ TEST_F(RichTextTest, APictureReplacesItsPlaceholderOneFrameLater) {
     orv::SetAtlasSpriteLookup(nullptr);
 }
 
+// A chat line added in the same frame as another change: after the frame
+// the pictures sit over the placeholders of the text drawn in that frame.
+TEST_F(RichTextTest, PicturesFollowTheTextOfTheFrameTheyAreDrawnWith) {
+    engine::Sprite* coin = MakeSprite("coin");
+    orv::SetAtlasSpriteLookup([&](const std::string&, const std::string& name) -> engine::Sprite* {
+        return name == "coin" ? coin : nullptr;
+    });
+    auto* t = MakeText("ab<quad a=ui s=coin size=24 h=24 c=1 o=2 />", 300, 120);
+    Frames(2);
+    auto placed = [&](std::size_t k) {
+        return t->gameObject()->transform()->GetChild(static_cast<int>(k))->gameObject()->GetComponent<engine::Image>()
+            ->rectTransform()->anchoredPosition();
+    };
+    auto expectOverPlaceholders = [&] {
+        ASSERT_FALSE(t->imageInfos.empty());
+        ASSERT_GE(t->gameObject()->transform()->childCount(), static_cast<int>(t->imageInfos.size()));
+        for (std::size_t k = 0; k < t->imageInfos.size(); ++k) {
+            engine::UIVertex corner;
+            t->mesh().PopulateUIVertex(corner, t->imageInfos[k].vertexIndex);
+            EXPECT_NEAR(placed(k).x - 12.0f, corner.position.x, 1e-3f) << "picture " << k;
+            EXPECT_NEAR(placed(k).y - 12.0f, t->imageInfos[k].rightBottomVertex.y - 2.0f, 1e-3f) << "picture " << k;
+        }
+    };
+    expectOverPlaceholders();
+    const engine::Vector2 before = placed(0);
+    // The disconnect notice comes first, then the chat line with two coins.
+    t->SetText("Disconnected\nab<quad a=ui s=coin size=24 h=24 c=1 o=2 />cd<quad a=ui s=coin size=24 h=24 c=1 o=2 />");
+    t->SetColor(engine::Color::yellow());
+    Frames(1);
+    EXPECT_NE(placed(0).y, before.y);
+    expectOverPlaceholders();
+    // A change within one frame's updates: still the frame's own text.
+    t->SetText("x<quad a=ui s=coin size=24 h=24 c=1 o=2 />");
+    t->rectTransform()->SetSizeDelta({200, 120});
+    Frames(1);
+    expectOverPlaceholders();
+    orv::SetAtlasSpriteLookup(nullptr);
+}
+
 TEST_F(RichTextTest, AnimatedPicturesSkipMissingFrames) {
     std::map<std::string, engine::Sprite*> atlas{{"coin", MakeSprite("coin")}, {"coin2", MakeSprite("coin2")}};
     orv::SetAtlasSpriteLookup([&](const std::string&, const std::string& name) -> engine::Sprite* {

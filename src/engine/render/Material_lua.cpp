@@ -14,10 +14,14 @@ void RegisterMaterial(luabind::State& lua) {
         .Property("shader", &Material::shader, [](Material& m, std::string s) { m.SetShader(std::move(s)); })
         .Property("mainTexture", &Material::mainTexture, &Material::SetMainTexture)
         .Property("color", &Material::color, &Material::SetColor)
-        /// @lua Material:SetFloat(name, value); Material:GetFloat(name) -> number; Material:HasProperty(name) -> boolean
+        /// @lua Material:SetFloat(name, value); Material:GetFloat(name) -> number -- 0 when unset
         .Method("SetFloat", &Material::SetFloat)
         .Method("GetFloat", [](const Material& m, const std::string& n) { return m.GetFloat(n); })
-        .Method("HasProperty", &Material::HasFloat);
+        /// @lua Material:SetVector(name, Vector4); Material:GetVector(name) -> Vector4 -- zero when unset
+        .Method("SetVector", &Material::SetVector)
+        .Method("GetVector", [](const Material& m, const std::string& n) { return m.GetVector(n); })
+        /// @lua Material:HasProperty(name) -> boolean -- a float or vector property of that name is set
+        .Method("HasProperty", [](const Material& m, const std::string& n) { return m.HasFloat(n) || m.HasVector(n); });
 }
 
 }  // namespace engine

@@ -124,15 +124,26 @@ void UISystem::RebuildDirty() {
     // every text of that font rebuild). A few passes settle that; what is
     // still dirty after them (an atlas too small for the texts shown
     // together) waits for the next frame instead of looping.
-    for (int pass = 0; pass < 3 && !dirty_.empty(); ++pass) {
+    for (int pass = 0; pass < 3 && (!dirty_.empty() || !afterPass_.empty()); ++pass) {
         std::vector<Graphic*> batch;
         batch.swap(dirty_);
         rebuilding_ = &batch;
         for (Graphic* g : batch)
             if (g) g->Rebuild();
         rebuilding_ = nullptr;
+        std::vector<std::function<void()>> actions;
+        actions.swap(afterPass_);
+        for (auto& action : actions) {
+            try {
+                action();
+            } catch (...) {
+                Debug::LogCurrentException("after UI rebuild");
+            }
+        }
     }
 }
+
+void UISystem::AfterRebuildPass(std::function<void()> action) { afterPass_.push_back(std::move(action)); }
 
 void UISystem::MarkDirty(Graphic* graphic) { dirty_.push_back(graphic); }
 void UISystem::Forget(Graphic* graphic) {

@@ -72,6 +72,10 @@ public:
     void RemoveEventSystem(EventSystem* system);
     void MarkDirty(Graphic* graphic);
     void Forget(Graphic* graphic);
+    // Runs once after the current (or next) rebuild pass, before the frame is
+    // drawn: for work that follows a mesh rebuild and may dirty other
+    // graphics, which the following pass rebuilds.
+    void AfterRebuildPass(std::function<void()> action);
 
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     const std::vector<HitTester*>& raycasters() const { return raycasters_; }
@@ -91,6 +95,7 @@ private:
     std::vector<EventSystem*> eventSystems_;
     std::vector<Graphic*> dirty_;
     std::vector<Graphic*>* rebuilding_ = nullptr;
+    std::vector<std::function<void()>> afterPass_;
     std::vector<DrawEntry> drawOrder_;
     DrawList frameList_;
     std::vector<Engine::HookId> hooks_;
