@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "engine/web/WebRequests.h"
 #include "packs/CompressManager.h"
 #include "packs/ZlibFilesPack.h"
+#include "resources/LocalFiles.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSPackedLoad.h"
 #include "resources/RMSWebLoad.h"
@@ -75,9 +77,11 @@ int main() {
     const std::size_t sizes[] = {16, 64, 256};
     const fs::path served = server.Root() / "live/v1";
     fs::create_directories(served / "ResourcesPacked");
+    std::map<std::size_t, std::string> imageDigests;  // the list's digest of each unpacked image
     for (std::size_t mib : sizes) {
         const std::string tag = std::to_string(mib);
         WriteNoise(temp / ("image" + tag), mib);
+        imageDigests[mib] = orv::LocalFileMD5(temp / ("image" + tag)).value_or("");
         orv::CompressManager::Compress((temp / ("image" + tag)).string(),
                                        (served / ("ResourcesPacked/big" + tag + ".jmg.lz4")).string());
         WriteNoise(temp / ("bundle" + tag), mib);
@@ -115,7 +119,7 @@ int main() {
         if (!ResetPeak()) std::fprintf(stderr, "cannot reset the peak; figures include earlier runs\n");
         const orv::PackedResourceInfo info{"Big.dat", "big" + tag + ".jmg", (data / ("big" + tag + ".jmg")).string(),
                                            (data / ("big" + tag + ".jmg.lz4")).string(),
-                                           static_cast<int>(fs::file_size(lz4))};
+                                           static_cast<int>(fs::file_size(lz4)), imageDigests[mib]};
         orv::RMSPackedLoad::Download(info, RM::GetResourcePackedPath("big" + tag + ".jmg.lz4"));
         Pump(engine, [] { return orv::RMSPackedLoad::packedDownloadDone(); });
         const double image = (StatusKiB("VmHWM") - idle) / 1024.0;

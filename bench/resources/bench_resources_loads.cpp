@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -100,12 +101,14 @@ void BM_QueuedLoads(benchmark::State& state) {
     for (int b = 0; b < kBundles; ++b)
         for (int a = 0; a < kAssetsPerBundle; ++a) names.push_back(AssetName(k, b, a));
     double frames = 0;
+    double issueNs = 0, frameNs[3] = {0, 0, 0}, rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         orv::AssetLoads::ResetForTests();
         orv::AssetLoads::bundleContainer() = Bundles();
         orv::AssetLoads::RebuildIndex();
         state.ResumeTiming();
+        const auto issued = std::chrono::steady_clock::now();
         int answered = 0;
         for (int i = 0; i < kCalls; ++i) {
             orv::AssetLoads::Load(names[static_cast<std::size_t>(i) % names.size()], "",
@@ -113,15 +116,26 @@ void BM_QueuedLoads(benchmark::State& state) {
                                       if (object) ++answered;
                                   });
         }
+        const auto framesStart = std::chrono::steady_clock::now();
+        issueNs += std::chrono::duration<double, std::nano>(framesStart - issued).count();
         int frame = 0;
         while (answered < kCalls && frame < 1000) {
+            const auto before = std::chrono::steady_clock::now();
             e.Frame(0.016);
+            if (frame < 3)
+                frameNs[frame] += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - before).count();
             ++frame;
         }
+        ++rounds;
         if (answered < kCalls) state.SkipWithError("not every load was answered");
         frames = frame;
     }
     state.counters["frames"] = frames;
+    // Where the time goes: the 10,000 calls, then each frame until answered.
+    if (rounds > 0) {
+        state.counters["calls_us"] = issueNs / rounds / 1e3;
+        for (int f = 0; f < 3; ++f) state.counters["frame" + std::to_string(f + 1) + "_us"] = frameNs[f] / rounds / 1e3;
+    }
     orv::AssetLoads::ResetForTests();
     orv::Coroutines::ResetForTests();
 }

@@ -113,7 +113,8 @@ engine::Routine OrvResourceManager::ImagePackRoutine(bool checkSize, std::vector
                 if (checkSize) fs::remove(local, error);
             }
             const fs::path packed = fs::path(local) += ".lz4";
-            const PackedResourceInfo info{listName, name, local.string(), packed.string(), packedSize};
+            const PackedResourceInfo info{listName,      name,       local.string(),
+                                          packed.string(), packedSize, std::string(Trim(fields[1]))};
             if (fs::exists(packed, error)) {
                 if (FileLength(packed) == static_cast<std::uintmax_t>(packedSize)) {
                     RMSPackedLoad::Drepress(info);

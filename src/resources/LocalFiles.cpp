@@ -27,32 +27,19 @@ std::optional<std::vector<std::uint8_t>> ReadLocalFile(const fs::path& path) {
     return bytes;
 }
 
+StreamMD5::StreamMD5() : context_(EVP_MD_CTX_new()) {
+    ok_ = context_ && EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(context_), EVP_md5(), nullptr) == 1;
+}
+
+StreamMD5::~StreamMD5() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(context_)); }
+
+void StreamMD5::Add(const std::uint8_t* data, std::size_t size) {
+    ok_ = ok_ && EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(context_), data, size) == 1;
+}
+
 namespace {
 
-// Digests an open file read in pieces into one buffer; closes it. The
-// compare step of the updates runs this over every listed file.
-std::optional<std::string> DigestOpenFile(int fd) {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    bool ok = context && EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) == 1;
-    alignas(64) static thread_local std::uint8_t buffer[64 * 1024];
-    // Reads up to the size the file has now: no extra read to find its end.
-    struct stat info {};
-    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::uint64_t total = 0;
-    while (ok && !(sized && total >= static_cast<std::uint64_t>(info.st_size))) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        total += static_cast<std::uint64_t>(got);
-        ok = EVP_DigestUpdate(context.get(), buffer, static_cast<std::size_t>(got)) == 1;
-    }
-    ::close(fd);
-    std::uint8_t digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    if (!ok || EVP_DigestFinal_ex(context.get(), digest, &length) != 1 || length != 16) return std::nullopt;
+std::string DigestText(const std::uint8_t* digest) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text(32, '0');
     for (unsigned i = 0; i < 16; ++i) {
@@ -62,7 +49,44 @@ std::optional<std::string> DigestOpenFile(int fd) {
     return text;
 }
 
+// Digests an open file read in pieces into one buffer; closes it. The
+// compare step of the updates runs this over every listed file.
+std::optional<std::string> DigestOpenFile(int fd) {
+    StreamMD5 digest;
+    alignas(64) static thread_local std::uint8_t buffer[64 * 1024];
+    // Reads up to the size the file has now: no extra read to find its end.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::uint64_t total = 0;
+    bool ok = true;
+    while (!(sized && total >= static_cast<std::uint64_t>(info.st_size))) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        total += static_cast<std::uint64_t>(got);
+        digest.Add(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    auto text = digest.Finish();
+    if (!ok) return std::nullopt;
+    return text;
+}
+
 }  // namespace
+
+std::optional<std::string> StreamMD5::Finish() {
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (!ok_ || EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(context_), digest, &length) != 1 || length != 16) {
+        ok_ = false;
+        return std::nullopt;
+    }
+    ok_ = false;  // finished: a second Finish gives nothing
+    return DigestText(digest);
+}
 
 std::optional<std::string> LocalFileMD5(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

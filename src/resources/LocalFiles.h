@@ -19,6 +19,22 @@ std::optional<std::vector<std::uint8_t>> ReadLocalFile(const std::filesystem::pa
 // ExtensionUtil.MD5 of the file's bytes; nullopt when it cannot be read.
 std::optional<std::string> LocalFileMD5(const std::filesystem::path& path);
 
+// ExtensionUtil.MD5 of bytes fed in pieces (a download as it streams).
+class StreamMD5 {
+public:
+    StreamMD5();
+    ~StreamMD5();
+    StreamMD5(const StreamMD5&) = delete;
+    StreamMD5& operator=(const StreamMD5&) = delete;
+    void Add(const std::uint8_t* data, std::size_t size);
+    // The digest text of everything added; nullopt if the digest failed.
+    std::optional<std::string> Finish();
+
+private:
+    void* context_;  // EVP_MD_CTX
+    bool ok_;
+};
+
 // The compare step of the updates: whether the file is there and, if so,
 // whether its digest equals the listed one exactly.
 enum class LocalFileCheck { Missing, Current, Stale };

@@ -146,26 +146,44 @@ engine::Routine RMSPackedLoad::DownloadRoutine(std::shared_ptr<PackedRequestStat
     curWebRequestCount -= 1;
 }
 
-// Unpacks from the ".lz4" file as it reads it (bounded memory); the output
-// is renamed onto the target only once complete. Then records the file.
+// Unpacks from the ".lz4" file as it reads it (bounded memory) into a
+// staging file beside the target, which replaces the target only when its
+// digest is the listed one. Then records the file.
 engine::Routine RMSPackedLoad::UnpackRoutine(PackedResourceInfo info) {
     const fs::path target = info.depressSavePath;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    std::shared_ptr<UnpackJob> job = StartUnpackJob(CompressManager::Decompress(info.loadSavePath, target.string()));
+    const fs::path staged = StagingPathFor(target);
+    std::shared_ptr<UnpackJob> job = StartUnpackJob(CompressManager::Decompress(info.loadSavePath, staged.string()));
     unpackJob_ = job;
     while (!job->ended) co_yield engine::NextFrame{};
     if (unpackJob_ == job) unpackJob_.reset();
     if (!job->ok) {
+        fs::remove(staged, error);
         engine::Debug::LogError(UnpackFailureText(info.depressSavePath, job->error));
         Fail("Disk full");
+        co_return;
+    }
+    const std::string digest = LocalFileMD5(staged).value_or("");
+    if (digest.empty() || !SameDigest(digest, info.digest)) {
+        // The server's pack does not hold the listed file: nothing of it is
+        // installed, and the ".lz4" goes so that the next run fetches anew.
+        fs::remove(staged, error);
+        fs::remove(info.loadSavePath, error);
+        const std::string text = info.loadSavePath + " : unpacked digest " + (digest.empty() ? "(unreadable)" : digest) +
+                                 " does not match the listed " + info.digest + "; not installed";
+        Fail(text);  // logged by the next poll, as a failed download is
+        co_return;
+    }
+    if (const std::string failed = InstallStagedFile(staged, target); !failed.empty()) {
+        engine::Debug::LogError(failed);
+        Fail("Disk full: " + failed);
         co_return;
     }
     UpdateStep("unpacked");
     co_yield engine::NextFrame{};
     engine::Debug::Log("Decompress Done : " + info.depressSavePath);
     fs::remove(info.loadSavePath, error);
-    const std::string digest = LocalFileMD5(target).value_or("");
     if (const std::string failed = AppendRecordLine(info.txtName, info.fileName + "|" + digest + "\n");
         !failed.empty()) {
         engine::Debug::LogError(failed);

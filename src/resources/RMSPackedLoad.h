@@ -7,8 +7,10 @@
 //
 // Files are never half-installed: a download streams into a staging file
 // that becomes the ".lz4" file once complete; an unpack reads the ".lz4"
-// file as it goes and writes a temporary file renamed onto its place; the
-// record is rewritten whole.
+// file as it goes and writes a temporary file, which is renamed onto its
+// place only when its digest is the listed one; the record is rewritten
+// whole. An unpacked file of another digest fails the queue like a failed
+// download: logged, not recorded, the old file kept, the ".lz4" removed.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +32,7 @@ struct PackedResourceInfo {
     std::string depressSavePath;  // the local file to unpack into
     std::string loadSavePath;     // the local ".lz4" file the download is stored in
     int size = 0;                 // packed size in bytes
+    std::string digest;           // the list's MD5 of the unpacked file
 };
 
 struct PackedRequestState {

@@ -46,9 +46,15 @@ bool SameDigest(std::string_view a, std::string_view b) {
 }
 
 ListedFetch StartListedFetch(std::string address, std::filesystem::path local, std::string digest, bool replacesStale) {
-    ListedFetch fetch{std::move(address), std::move(local), {}, std::move(digest), replacesStale, nullptr};
+    ListedFetch fetch{std::move(address), std::move(local), {}, std::move(digest), replacesStale, nullptr, nullptr};
     fetch.staged = StagingPathFor(fetch.local);
-    fetch.request = SendGetToFile(fetch.address, fetch.staged.string());
+    fetch.bodyDigest = std::make_shared<StreamMD5>();
+    fetch.request = engine::WebRequest::Get(fetch.address);
+    // The staging name is already our own: the body goes straight into it.
+    fetch.request->SetDownloadFile(fetch.staged, false);
+    fetch.request->SetBodyObserver(
+        [digest = fetch.bodyDigest.get()](const std::uint8_t* data, std::size_t size) { digest->Add(data, size); });
+    engine::WebRequests::Default().Send(fetch.request);
     return fetch;
 }
 
@@ -59,7 +65,7 @@ FetchOutcome FinishListedFetch(const ListedFetch& fetch) {
         engine::Debug::LogError(RequestFailure(fetch.address, request));
         std::filesystem::remove(fetch.staged, error);
         if (IsStorageFailure(request)) return FetchOutcome::StorageFailure;
-    } else if (const auto got = LocalFileMD5(fetch.staged); !got || !SameDigest(*got, fetch.digest)) {
+    } else if (const auto got = fetch.bodyDigest->Finish(); !got || !SameDigest(*got, fetch.digest)) {
         engine::Debug::LogError(fetch.address + " : digest " + got.value_or("(unreadable)") +
                                 " does not match the listed " + fetch.digest + "; not installed");
         std::filesystem::remove(fetch.staged, error);

@@ -33,7 +33,9 @@ std::string RequestFailure(const std::string& address, const engine::WebRequest&
 
 // One listed file fetched by an update: streamed into a staging file beside
 // `local`, installed (renamed over it) only when its bytes match the listed
-// digest. A stale file stays until then.
+// digest. A stale file stays until then. The digest is taken from the body
+// as it streams, so the staging file is written once and never read back.
+class StreamMD5;
 struct ListedFetch {
     std::string address;
     std::filesystem::path local;
@@ -41,6 +43,7 @@ struct ListedFetch {
     std::string digest;
     bool replacesStale = false;
     std::shared_ptr<engine::WebRequest> request;  // yield it to wait
+    std::shared_ptr<StreamMD5> bodyDigest;
 };
 ListedFetch StartListedFetch(std::string address, std::filesystem::path local, std::string digest, bool replacesStale);
 enum class FetchOutcome { Installed, Skipped, StorageFailure };

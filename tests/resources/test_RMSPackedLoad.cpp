@@ -59,8 +59,8 @@ protected:
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), file.string()));
         return ReadAll(file);
     }
-    orv::PackedResourceInfo Info(const std::string& name, int packedSize) {
-        return {"Jmg.dat", name, (data / name).string(), (data / (name + ".lz4")).string(), packedSize};
+    orv::PackedResourceInfo Info(const std::string& name, int packedSize, const std::string& digest = "") {
+        return {"Jmg.dat", name, (data / name).string(), (data / (name + ".lz4")).string(), packedSize, digest};
     }
     // Polls once per frame until done; the downloadedSize seen at each poll.
     std::vector<int> PumpUntilDone() {
@@ -98,7 +98,7 @@ TEST_F(PackedQueueTest, DownloadsUnpacksAndRecordsWithSmoothedProgress) {
     Serve("v1/ResourcesPacked/ETCJmg/a.jmg.lz4", packed);
     std::ofstream(data / "Jmg.dat") << "old.jmg|ABC\n";
 
-    Q::Download(Info("ETCJmg/a.jmg", packedSize), RM::GetResourcePackedPath("ETCJmg/a.jmg.lz4"));
+    Q::Download(Info("ETCJmg/a.jmg", packedSize, Md5(picture)), RM::GetResourcePackedPath("ETCJmg/a.jmg.lz4"));
     EXPECT_EQ(Q::totalDownloadSize, packedSize);
     EXPECT_FALSE(Q::downloadDone());
     const std::vector<int> seen = PumpUntilDone();
@@ -126,7 +126,7 @@ TEST_F(PackedQueueTest, DownloadsUnpacksAndRecordsWithSmoothedProgress) {
 TEST_F(PackedQueueTest, ALeftOverPackIsUnpackedWithoutADownload) {
     const std::string picture = "role picture bytes";
     std::ofstream(data / "b.jmxa.lz4", std::ios::binary) << Pack(picture);
-    Q::Drepress(Info("b.jmxa", 0));
+    Q::Drepress(Info("b.jmxa", 0, Md5(picture)));
     EXPECT_EQ(Q::totalDecompressCount, 1);
     PumpUntilDone();
     EXPECT_EQ(ReadAll(data / "b.jmxa"), picture);

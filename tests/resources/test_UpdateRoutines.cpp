@@ -134,6 +134,28 @@ TEST_F(UpdateRoutinesTest, ImagePacksInstallRecordAndReuse) {
     EXPECT_EQ(ReadAll(data / "ETCJmg/b.jmg"), b);
 }
 
+TEST_F(UpdateRoutinesTest, AnImagePackThatUnpacksToAnotherDigestIsNeitherInstalledNorRecorded) {
+    WriteFile(content / "images/ETCJmg/ETCJmg/a.jmg", "listed picture");
+    WriteFile(content / "images/ETCJmg/ETCJmg/b.jmg", "second picture");
+    BuildTree();
+    // The server's pack decodes cleanly, but to other bytes than the list names.
+    const std::string other = "another picture";
+    ASSERT_TRUE(orv::CompressManager::Compress(
+        std::span(reinterpret_cast<const std::uint8_t*>(other.data()), other.size()),
+        Served("ResourcesPacked/ETCJmg/a.jmg.lz4").string()));
+    WriteFile(data / "ETCJmg/a.jmg", "old picture");
+    RM::UpdateImagePack(false, {"ETCJmg.dat"});
+    ASSERT_TRUE(RunUntil([] { return RM::checkImageDone && orv::RMSPackedLoad::downloadList.empty() &&
+                                     orv::RMSPackedLoad::totalDecompressCount == 0; }));
+    EXPECT_EQ(ReadAll(data / "ETCJmg/a.jmg"), "old picture");
+    EXPECT_FALSE(fs::exists(data / "ETCJmg/a.jmg.lz4"));  // the next run fetches it anew
+    EXPECT_EQ(ReadAll(data / "ETCJmg.dat").find("ETCJmg/a.jmg|"), std::string::npos);
+    EXPECT_EQ(RM::state(), State::LoadDataError);
+    EXPECT_TRUE(log.ContainsFragment(LogType::Error, "does not match the listed " + Md5("listed picture")));
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        EXPECT_EQ(entry.path().string().find(".download"), std::string::npos) << entry.path();
+}
+
 TEST_F(UpdateRoutinesTest, NumberedRolePictureArchivesGoBeforeTheirList) {
     for (const char* name : {"r_0", "r_1", "r_100", "r_101", "x_50_y"}) WriteFile(data / "Jma" / (std::string(name) + ".jmxa"), "old");
     Serve("v1/ResourcesPacked/Jma.dat", "\n");

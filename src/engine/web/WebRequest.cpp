@@ -46,7 +46,14 @@ void WebRequest::SetHeader(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));
 }
 
-void WebRequest::SetDownloadFile(std::filesystem::path path) { downloadFile_ = std::move(path); }
+void WebRequest::SetDownloadFile(std::filesystem::path path, bool viaPartFile) {
+    downloadFile_ = std::move(path);
+    downloadViaPartFile_ = viaPartFile;
+}
+
+void WebRequest::SetBodyObserver(std::function<void(const std::uint8_t*, std::size_t)> observer) {
+    bodyObserver_ = std::move(observer);
+}
 
 float WebRequest::DownloadProgress() const {
     if (IsDone()) return 1.0f;
@@ -71,6 +78,7 @@ std::size_t WebRequest::OnBody(char* data, std::size_t size, std::size_t count, 
         request.bytes_.insert(request.bytes_.end(), data, data + length);
         request.highWater_ = std::max<std::uint64_t>(request.highWater_, request.bytes_.size());
     }
+    if (request.bodyObserver_) request.bodyObserver_(reinterpret_cast<const std::uint8_t*>(data), length);
     request.downloaded_ += length;
     return length;
 }
@@ -155,7 +163,7 @@ void WebRequest::Complete(int curlCode) {
 
     if (!transfer.partPath.empty()) {
         std::error_code ec;
-        if (result_ == WebRequestResult::Success) {
+        if (result_ == WebRequestResult::Success && transfer.partPath != *downloadFile_) {
             std::filesystem::rename(transfer.partPath, *downloadFile_, ec);
             if (ec) Fail(WebRequestResult::DataProcessingError, "Failed to move the download into place: " + ec.message());
         }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,7 +67,13 @@ public:
     // Before sending: stream the body into `path` instead of memory. The body
     // goes to `path` + ".part" and is renamed into place on success; on any
     // failure the partial file is removed and an existing `path` is kept.
-    void SetDownloadFile(std::filesystem::path path);
+    // With `viaPartFile` false the body goes straight into `path` (a staging
+    // file of the caller's own, which it moves into place itself); on
+    // failure `path` is removed.
+    void SetDownloadFile(std::filesystem::path path, bool viaPartFile = true);
+    // Before sending: every body chunk is also passed to `observer` as it
+    // arrives (to digest a download while it streams, say).
+    void SetBodyObserver(std::function<void(const std::uint8_t* data, std::size_t size)> observer);
 
     const std::string& Url() const { return url_; }
     WebRequestKind Kind() const { return kind_; }
@@ -117,6 +124,8 @@ private:
     std::optional<MultipartPart> multipart_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::optional<std::filesystem::path> downloadFile_;
+    bool downloadViaPartFile_ = true;
+    std::function<void(const std::uint8_t*, std::size_t)> bodyObserver_;
 
     bool sent_ = false;
     WebRequestResult result_ = WebRequestResult::InProgress;

@@ -136,7 +136,7 @@ bool WebRequestSystem::Configure(WebRequest& request) {
 
     if (request.downloadFile_) {
         transfer.partPath = *request.downloadFile_;
-        transfer.partPath += ".part";
+        if (request.downloadViaPartFile_) transfer.partPath += ".part";
         transfer.file = std::fopen(transfer.partPath.c_str(), "wb");
         if (!transfer.file) {
             request.Fail(WebRequestResult::DataProcessingError,

@@ -35,6 +35,23 @@ const char* ResultLabel(const engine::WebRequest& request) {
     }
 }
 
+// What the routine needs of the bundle that holds the asset: its name and
+// dependencies, copied (the list may be replaced while the routine waits),
+// without its asset names.
+struct BundleToLoad {
+    std::string name;
+    std::vector<std::string> dependencies;
+};
+
+std::optional<BundleToLoad> FindBundleToLoad(const std::string& assetName) {
+    if (auto it = AssetLoads::assets().find(assetName); it != AssetLoads::assets().end())
+        return BundleToLoad{it->second.name, it->second.dependencies};
+    const auto& bundles = AssetLoads::bundleContainer().bundles;
+    auto it = bundles.find(assetName);
+    if (it == bundles.end()) return std::nullopt;
+    return BundleToLoad{it->second.name.empty() ? it->first : it->second.name, it->second.dependencies};
+}
+
 }  // namespace
 
 std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
@@ -42,7 +59,7 @@ void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
 
 engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
                                              std::vector<std::string> chain) {
-    const std::optional<BundleInfo> bundle = FindBundle(assetName);
+    const std::optional<BundleToLoad> bundle = FindBundleToLoad(assetName);
     if (!bundle) {
         if (AssetRequestInfo* request = Find(assetRequests(), assetName)) request->state = ELoadState::NotFound;
         co_return;

@@ -15,6 +15,62 @@ namespace orv {
 
 namespace {
 
+// Every pending request's handlers, one contiguous store: a request keeps
+// the chain of its entries. Once no request holds a chain the store is
+// emptied with its capacity kept, so loads in later frames allocate
+// nothing per handler.
+class HandlerStore {
+public:
+    void Append(HandlerChain& chain, AssetRequestHandler&& handler) {
+        const auto index = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back(Entry{std::move(handler), HandlerChain::kNone});
+        if (chain.empty()) {
+            chain.first = index;
+            ++liveChains_;
+        } else {
+            entries_[chain.last].next = index;
+        }
+        chain.last = index;
+        ++chain.count;
+    }
+    // Calls `answer` with each handler of the chain in order, each moved out
+    // first: an answer may add handlers, which may move the store.
+    template <typename Answer>
+    void Drain(HandlerChain chain, Answer&& answer) {
+        if (chain.empty()) return;
+        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
+            AssetRequestHandler handler = std::move(entries_[i].handler);
+            i = entries_[i].next;
+            answer(handler);
+        }
+        Release();
+    }
+    // A chain let go of without answering it.
+    void Drop(const HandlerChain& chain) {
+        if (!chain.empty()) Release();
+    }
+    void Clear() {
+        entries_.clear();
+        liveChains_ = 0;
+    }
+
+private:
+    struct Entry {
+        AssetRequestHandler handler;
+        std::uint32_t next;
+    };
+    void Release() {
+        if (liveChains_ > 0 && --liveChains_ == 0) entries_.clear();
+    }
+    std::vector<Entry> entries_;
+    std::size_t liveChains_ = 0;
+};
+
+HandlerStore& Handlers() {
+    static HandlerStore store;
+    return store;
+}
+
 struct LoadState {
     std::map<std::string, BundleInfo> assets;
     BundleContainer bundleContainer;
@@ -92,8 +148,7 @@ void AssetLoads::AddHandler(const std::string& assetName, const std::string& loc
         it->second.assetName = assetName;
         it->second.lockName = lockName;
     }
-    if (!it->second.handlers) it->second.handlers.emplace().reserve(4);
-    it->second.handlers->push_back(std::move(handler));
+    Handlers().Append(it->second.handlers, std::move(handler));
 }
 
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
@@ -106,18 +161,25 @@ void AssetLoads::Unload(const std::string& lockName) {
     S().unloadRequests.insert(lockName);
 }
 
+namespace {
+
+// One handler answered; a failure is logged and ends only this handler.
+void Answer(const std::string& assetName, engine::Object* resource, AssetRequestHandler& handler) {
+    if (!handler.handler || (!resource && !handler.answerMissing)) return;
+    try {
+        handler.handler(assetName, resource, handler.args);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
+    } catch (...) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : unknown");
+    }
+}
+
+}  // namespace
+
 void AssetLoads::Dispatch(const std::string& assetName, engine::Object* resource,
                           std::vector<AssetRequestHandler>& handlers) {
-    for (AssetRequestHandler& handler : handlers) {
-        if (!handler.handler || (!resource && !handler.answerMissing)) continue;
-        try {
-            handler.handler(assetName, resource, handler.args);
-        } catch (const std::exception& e) {
-            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
-        } catch (...) {
-            engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : unknown");
-        }
-    }
+    for (AssetRequestHandler& handler : handlers) Answer(assetName, resource, handler);
 }
 
 void AssetLoads::FrameStep() {
@@ -151,13 +213,13 @@ void AssetLoads::FrameStep() {
                     // the same name again starts a new request.
                     const bool notFound = request.state == ELoadState::NotFound;
                     engine::Object* resource = request.resource.Get();
-                    auto handlers = std::move(request.handlers);
+                    const HandlerChain handlers = request.handlers;
                     requests.erase(it);
                     if (notFound) {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    if (handlers) Dispatch(key, resource, *handlers);
+                    Handlers().Drain(handlers, [&](AssetRequestHandler& handler) { Answer(key, resource, handler); });
                     break;
                 }
             }
@@ -197,6 +259,7 @@ void AssetLoads::ResetForTests() {
         if (request.assetBundle) request.assetBundle->Unload(false);
     engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
+    Handlers().Clear();
     s.hookedEngine = hooked;
     ResetBundleLoadCount();
     SetFullDownloadSteps({}, {});

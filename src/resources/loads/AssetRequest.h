@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,13 +41,25 @@ struct AssetRequestHandler {
     bool answerMissing = false;
 };
 
+// The handlers of one request, in call order: a chain through the loads'
+// shared handler store (contiguous, reused from frame to frame), so adding
+// a handler allocates nothing of its own. Empty until the first add.
+struct HandlerChain {
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+    std::uint32_t first = kNone;
+    std::uint32_t last = kNone;
+    std::uint32_t count = 0;
+    bool empty() const { return count == 0; }
+    std::size_t size() const { return count; }
+};
+
 struct AssetRequestInfo {
     ELoadState state = ELoadState::New;
     std::string assetName;
     std::string lockName;                               // empty when none was given
     std::shared_ptr<engine::BundleAssets> assetBundle;  // bundle requests only
     engine::Ref<engine::Object> resource;
-    std::optional<std::vector<AssetRequestHandler>> handlers;  // made on the first add
+    HandlerChain handlers;  // empty until the first add
 };
 
 // The index key of an asset path: its file name without folder and

@@ -106,6 +106,33 @@ TEST_F(WebDownloadTest, FailedFileDownloadKeepsTheOldFileAndLeavesNoPart) {
     EXPECT_NE(unwritable->Error().find("Failed writing received data to disk"), std::string::npos);
 }
 
+TEST_F(WebDownloadTest, DirectFileDownloadWritesOnlyItsPathAndShowsEveryChunk) {
+    std::string body(200000, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7);
+    Server().AddFile("direct.bin", body);
+    testing_support::TempDir local;
+    const auto target = local / "direct.bin.staged";
+    WebRequestSystem web(TrustingSettings());
+    auto request = WebRequest::Get(Server().Url("direct.bin"));
+    request->SetDownloadFile(target, false);
+    std::string seen;
+    request->SetBodyObserver([&](const std::uint8_t* data, std::size_t size) {
+        seen.append(reinterpret_cast<const char*>(data), size);
+    });
+    web.SendBlocking(request);
+    ASSERT_EQ(request->Result(), WebRequestResult::Success) << request->Error();
+    EXPECT_TRUE(seen == body);
+    EXPECT_TRUE(ReadFile(target) == body);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(local.path()), std::filesystem::directory_iterator()), 1);
+
+    // A failed direct download leaves nothing under its path.
+    auto failed = WebRequest::Get(Server().StatusUrl(404));
+    failed->SetDownloadFile(local / "missing.staged", false);
+    web.SendBlocking(failed);
+    EXPECT_TRUE(failed->IsHttpError());
+    EXPECT_FALSE(std::filesystem::exists(local / "missing.staged"));
+}
+
 engine::TextureData Checker() {
     // 3x2, bottom row red/green/blue, top row white/black/half-transparent.
     engine::TextureData t;

@@ -34,7 +34,7 @@ TEST_F(QueuedLoadsTest, TwoLoadsInOneFrameMakeOneLoadAndTwoAnswersInCallOrder) {
     Run("OrvResourceManager.Load('Login', 'UI', Record, 'first')"
         "OrvResourceManager.Load('Login', 'Other', Record, 'second')");
     ASSERT_EQ(AssetLoads::assetRequests().size(), 1u);
-    EXPECT_EQ(AssetLoads::assetRequests().at("Login").handlers->size(), 2u);
+    EXPECT_EQ(AssetLoads::assetRequests().at("Login").handlers.size(), 2u);
     EXPECT_GT(FramesUntil("#Calls == 2"), 0);
     EXPECT_EQ(Calls(), "Login|first|Login,Login|second|Login");
     EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);
@@ -157,6 +157,20 @@ TEST_F(QueuedLoadsTest, EmptyNamesDoNothingAndAHandlerLoadingAgainStartsANewRequ
     ASSERT_GT(FramesUntil("#Calls == 2"), 0);
     EXPECT_EQ(Calls(), "Login|outer|Login,Login|inner|Login");
     EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);  // the bundle stayed under "UI"
+}
+
+TEST_F(QueuedLoadsTest, AHandlerThatAddsManyLoadsLeavesTheLaterHandlersAndTheirArgsIntact) {
+    AddBundle("ui", {{"Login.txt", "hello"}});
+    InstallList();
+    // The first answer queues many loads of other names while the same
+    // request's later handlers still wait for their turn.
+    Run("OrvResourceManager.Load('Login', 'UI', function(n, a) Record(n, a, 'first')"
+        "  for i = 1, 300 do OrvResourceManager.Load('Missing' .. i, 'UI', function() end, i) end end, 0)"
+        "OrvResourceManager.Load('Login', 'UI', Record, 'second')"
+        "OrvResourceManager.Load('Login', 'UI', Record, 'third')");
+    ASSERT_GT(FramesUntil("#Calls == 3"), 0);
+    EXPECT_EQ(Calls(), "Login|first|Login,Login|second|Login,Login|third|Login");
+    EXPECT_EQ(AssetLoads::assetRequests().size(), 300u);
 }
 
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
