@@ -73,14 +73,6 @@ bash scripts/demo/servers.sh start "$tree" "$work" "$gameserver" "${peer_args[@]
 # shellcheck disable=SC1091
 . "$work/servers.env"
 
-# The demo's built-in resources (icons, the atlas list, sounds) ship with the client.
-python3 - "$work/settings.json" "$root/content/resources" <<'PY'
-import json, sys
-settings = json.load(open(sys.argv[1]))
-settings.setdefault("paths", {})["resources"] = sys.argv[2]
-json.dump(settings, open(sys.argv[1], "w"), indent=2)
-PY
-
 if [ "$fresh" -eq 1 ]; then rm -rf "$data"; echo "demo: starting from an empty data folder $data"; fi
 mkdir -p "$data"
 if [ -d "$data/Lua" ]; then echo "demo: reusing the installed data in $data"; fi

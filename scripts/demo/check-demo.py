@@ -78,12 +78,13 @@ CHARACTER_BOX = (610, 370, 670, 480)
 EXPECTED = [
     "Game.QuilloLoginSuccess", "main screen: opened for", "game server: logged in as",
     "game server: role info Aria", "game server: role info Bram", "main screen: Bram drawn (atlas ready)",
-    "demo: icons found", "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
+    "demo: icons found (atlas list Atlas, 8 sprites)", 'Load "Atlas" From file://', "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
     "panel status opened", "sound: Sound/click loaded (", "from the art bundle",
     "update: data, image packs, packages and bundles are current", "art: texture Crest 24x24",
     "art: Crest through the picture archives' bundle fallback: found",
     "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
-    "main screen: 4 icons from the image archive", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
+    "main screen: 4 icons from the image archive", "bought demo.points.100",
+    "particle: Particle_00001 playing under Text_Points", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]
 

@@ -99,10 +99,25 @@ local function initStore()
     say("bought " .. productId .. " (order " .. orderId .. ")")
     Game.bought = productId
     Game.SetPoints((Game.points or 0) + (productId == "demo.points.500" and 500 or 100))
+    Game.PlayPurchaseEffect()
     if Panels.shop then Panels.shop.status.text = string.Get(1010) .. ": " .. productId end
     LuaHelper.FinishBuy(orderId)
   end, function(...) Util.LogWarning("purchase failed: " .. table.concat({ ... }, " ")) end,
     nil, { "demo.points.100", "demo.points.500" }, "demo-public-key")
+end
+
+-- A one-shot sparkle (the fx bundle's "Particle_00001") over the top bar's points.
+Game.PURCHASE_EFFECT = 1
+function Game.PlayPurchaseEffect()
+  local parent = Game.hud and Game.hud.texts[1].transform or OrvParticleManager.particleRoot.transform
+  OrvParticleManager.Play(Game.PURCHASE_EFFECT, parent)
+  Routine.Start(function()
+    Routine.WaitFrames(10)
+    local effect = parent:Find("Particle_00001")
+    local system = effect and effect.gameObject:GetComponentInChildren("ParticleSystem")
+    say("particle: Particle_00001 " .. (system and string.format("playing under %s, %d particles", parent.gameObject.name,
+      system.particleCount) or "missing"))
+  end)
 end
 
 local function buy()
@@ -392,10 +407,15 @@ local function boot()
   RolePicManager.Init()
   TextureManager.Init()
   loadArt()
-  -- icons of the chat and the status panel: the atlas list of the built-in resources
+  -- icons of the chat and the status panel: the atlas list "Atlas" of the
+  -- atlas bundle, its sprites cut from that bundle's textures
   OrvAtlasManager.Initialize()
   Routine.WaitCondition(function() return OrvAtlasManager.initialized end)
-  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing"))
+  local atlas = OrvAtlasManager.instance
+  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing")
+    .. (atlas and string.format(" (atlas list %s, %d sprites)", atlas.name, #atlas.sprites) or " (no atlas list)"))
+  -- the purchase effect's template, loaded before it is needed
+  OrvParticleManager.PreLoad(Game.PURCHASE_EFFECT)
 
   -- the login screen: the guest login runs through the account stand-in
   hideLoading()

@@ -30,12 +30,7 @@ function AudioManager.SetClip(path, clip, from)
 end
 function AudioManager.PlayOnce(path, delay)
   Panels.clicks = (Panels.clicks or 0) + 1
-  local clip = clips[path]
-  if clip == nil then
-    clip = Resources.LoadAudioClip(path) or false  -- a built-in resource
-    clips[path] = clip
-    UI.Say("sound: " .. path .. (clip and string.format(" loaded (%.3f s)", clip.length) or " missing"))
-  end
+  local clip = clips[path]  -- set from the art bundle; nothing plays before it came
   if not clip then return end
   if not AudioManager.source then
     local go = GameObject.New("DemoSounds")
@@ -189,7 +184,7 @@ function Panels.OpenShop(parent, onBuy)
   local button = UI.Panel("BuyButton", root.rectTransform, 0, 20, 200, 50, 0.5, 0, 0.85, 0.55, 0.15)
   UI.Label("BuyText", button.rectTransform, 0, 0, 200, 50, "100 points", 20, 0.5, 0.5).alignment = Alignment.Center
   local event = button:AddComponent("UIEvent")
-  event.clickAudioPath = "Sound/click"  -- the art bundle's click (else a built-in resource)
+  event.clickAudioPath = "Sound/click"  -- the art bundle's click
   event:SetListener(UIEventKind.PointerClick, function() onBuy() end)
   shop.buy = event
   shop.status = UI.Label("ShopStatus", root.rectTransform, 14, 80, 390, 26, "", 18, 0, 0)
