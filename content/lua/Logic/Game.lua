@@ -136,6 +136,7 @@ local function toggleBag()
     return true
   end
   bag:SetActive(not bag.activeSelf)
+  say("bag: " .. (bag.activeSelf and "shown, " or "closed, ") .. BagPanel.Describe())
   return bag.activeSelf
 end
 
@@ -225,6 +226,9 @@ local function keyDirection()
   return best
 end
 
+-- an icon and a link, in the tour's line and the 'c' key's
+local CHAT_EXTRAS = "<quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>"
+
 local function handleInput(dt)
   local player = MainScreen.current and MainScreen.current.player
   if not player then return end
@@ -238,6 +242,7 @@ local function handleInput(dt)
     Game.keyWalking = false
     MainScreen.Stop(player)
     sendMove(player, player.x, player.y)
+    say(string.format("walk: keys released at (%d, %d) facing %d", player.x, player.y, player.direction))
   end
   if Input.GetMouseButtonDown(0) then
     local p = Input.mousePosition
@@ -245,6 +250,7 @@ local function handleInput(dt)
     local events = EventSystem.current
     if not (events and events:IsPointerOverGameObject()) then
       local fx, fy = player.x, player.y
+      say(string.format("walk: clicked (%d, %d)", x, y))
       MainScreen.WalkTo(player, x, y)
       player.x, player.y = fx, fy
       Network.Send(Network.MSG.MOVE_REQUEST, "game.MoveRequest", {
@@ -252,10 +258,13 @@ local function handleInput(dt)
         to = { x = math.floor(x), y = math.floor(y) }, direction = player.direction, speed = 1 })
     end
   end
+  if Input.mouseScrollDelta.y ~= 0 and Game.bagRoot and Game.bagRoot.activeSelf then
+    say("bag: wheel, " .. BagPanel.Describe())
+  end
   if Input.GetKeyDown("b") then toggleBag() end
   if Input.GetKeyDown("s") then toggleStatus() end
   if Input.GetKeyDown("p") then toggleShop() end
-  if Input.GetKeyDown("c") then Game.SendChat("hello from " .. Game.playerName) end
+  if Input.GetKeyDown("c") then Game.SendChat("hello from " .. Game.playerName .. " " .. CHAT_EXTRAS) end
 end
 
 ------------------------------------------------------------------- tour
@@ -282,7 +291,7 @@ local function tour()
   say("tour: walked in eight directions; " .. MainScreen.Describe())
   Routine.WaitFrames(5)
   capture("walk")
-  Game.SendChat("hello from the tour <quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>")
+  Game.SendChat("hello from the tour " .. CHAT_EXTRAS)
   Routine.WaitCondition(function() return #Panels.chat.lines >= 3 or frames > Game.tourStart + 200 end)
   Routine.WaitFrames(5)
   capture("chat")
@@ -448,6 +457,7 @@ local function boot()
   connect()
   Game.ready = true
   Game.tourStart = frames
+  say(string.format("demo: ready at frame %d", Time.frameCount))
   if Game.autoTour then tour() end
 end
 
