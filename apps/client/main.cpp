@@ -33,6 +33,10 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/text/Font.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "scripthost/PanelManager.h"
+#include "scripthost/ResourceManager.h"
 #include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
@@ -114,6 +118,9 @@ int main(int argc, char** argv) {
         orv::CreateResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
         CreateDemoLoginScene();
+        // Panels the scripts make (PanelManager.CreatePanel) from the installed bundles.
+        orv::Facade::Instance().AddManager<orv::ResourceManager>(orv::ManagerName::Resource);
+        orv::Facade::Instance().AddManager<orv::PanelManager>(orv::ManagerName::Panel);
     });
     engine.scenes().AddLoadedListener([&engine](const std::string& name) {
         std::printf("client: [frame %lld, %.2f s] scene '%s' loaded\n",

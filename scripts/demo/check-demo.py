@@ -74,6 +74,8 @@ PLACES = {
                 (1000, 300, (41, 77, 46), "meadow right of the bag (carousel cells outside the view hidden)")],
     "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)"),
                    (503, 618, (240, 200, 60), "coin icon in the chat's first line")],
+    "shop.png": [(820, 300, (55, 41, 20), "shop panel (a prefab of the shop bundle)"),
+                 (640, 405, (217, 140, 38), "its buy button")],
     "login.png": [(100, 100, (31, 26, 56), "login background"),
                   (640, 270, (80, 220, 180), "crest texture from the art bundle")],
 }
@@ -89,14 +91,16 @@ EXPECTED = [
     "art: Crest through the picture archives' bundle fallback: found",
     "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
     "main screen: 4 icons from the image archive", "bought demo.points.100",
-    "particle: Particle_00001 playing under Text_Points", "tour: done; 3 characters (3 drawn)",
+    "particle: Particle_00001 playing under Text_Points",
+    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_SCRIPTED = [
     "Game.QuilloLoginSuccess", "game server: role info Aria", "game server: role info Bram",
     "main screen: Bram drawn (atlas ready)", "demo: icons found (atlas list Atlas, 8 sprites)",
     "hud: opened from the bundle, 4 buttons", "walk: keys released at", "walk: clicked (900, 260)",
     "chat: [guest] hello from guest", "chat link clicked: help", "hud: Button_Bag clicked", "bag: wheel,",
-    "panel status opened", "panel status closed", "hud: Button_Shop clicked", "shop: buying demo.points.100",
+    "panel status opened", "panel status closed", "hud: Button_Shop clicked",
+    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: buying demo.points.100",
     "bought demo.points.100", "particle: Particle_00001 playing under Text_Points", "panel shop closed",
     "client: frame 570 saved to",
 ]

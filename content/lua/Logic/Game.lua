@@ -153,7 +153,7 @@ end
 local function toggleShop()
   if not Panels.shop or not Panels.shop.root.activeSelf then
     if Panels.shop then Panels.shop.root:SetActive(true); Panels.shop.controller:Open()
-    else Panels.OpenShop(Game.overlay, buy) end
+    else Panels.OpenShop(buy) end
     return true
   end
   Panels.CloseShop()
@@ -314,6 +314,7 @@ local function tour()
   capture("status")
   clickHud(3)
   clickHud(4)
+  Routine.WaitCondition(function() return Panels.shop or frames > Game.tourStart + 600 end)
   Routine.WaitFrames(3)
   Panels.shop.buy:OnPointerClick(nil)
   Routine.WaitCondition(function() return Game.bought or frames > Game.tourStart + 600 end)
@@ -450,6 +451,7 @@ local function boot()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
   MainScreen.Open(Game.playerName)
   local overlay = UI.Canvas("PanelCanvas", 20)
+  overlay.tag = "GuiCamera"  -- the panel manager's panels go here
   Game.overlay = overlay.rectTransform
   Panels.OpenChat(Game.overlay)
   Game.OpenHud()
