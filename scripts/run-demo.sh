@@ -20,11 +20,14 @@
 #   --out DIR          folder for the screenshots and the log (default build/dev/demo-run)
 #   --data DIR         data folder (default build/dev/demo-data)
 #   --no-build         use the build as it is (ORV_BUILD_DIR: another build folder)
+#   --scripted FILE    headless, the demo played by an input file (clicks and keys,
+#                      e.g. scripts/demo/tour.input) instead of the tour; its
+#                      "# shot <frame> <name>" lines name the screenshots <out>/<name>.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${ORV_BUILD_DIR:-build/dev}
-fresh=0 headless=0 frames=900 badpeer=0 nobuild=0
+fresh=0 headless=0 frames=900 badpeer=0 nobuild=0 scripted=
 out=$build/demo-run data=$build/demo-data
 client_args=()
 while [ $# -gt 0 ]; do
@@ -36,7 +39,8 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift ;;
     --data) data=$2; shift ;;
     --no-build) nobuild=1 ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --scripted) scripted=$(realpath "$2"); headless=1; shift ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) client_args+=("$1") ;;
   esac
   shift
@@ -73,14 +77,6 @@ bash scripts/demo/servers.sh start "$tree" "$work" "$gameserver" "${peer_args[@]
 # shellcheck disable=SC1091
 . "$work/servers.env"
 
-# The demo's built-in resources (icons, the atlas list, sounds) ship with the client.
-python3 - "$work/settings.json" "$root/content/resources" <<'PY'
-import json, sys
-settings = json.load(open(sys.argv[1]))
-settings.setdefault("paths", {})["resources"] = sys.argv[2]
-json.dump(settings, open(sys.argv[1], "w"), indent=2)
-PY
-
 if [ "$fresh" -eq 1 ]; then rm -rf "$data"; echo "demo: starting from an empty data folder $data"; fi
 mkdir -p "$data"
 if [ -d "$data/Lua" ]; then echo "demo: reusing the installed data in $data"; fi
@@ -91,8 +87,17 @@ if [ "$headless" -eq 0 ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-
   echo "demo: opening a window (close it to end the demo)"
 else
   rm -f "$out"/*.png
-  mode=(--frames "$frames" --capture "$out")
-  echo "demo: no display (or --headless): running headless for $frames frames; screenshots go to $out"
+  if [ -n "$scripted" ]; then
+    # the input file plays the demo; the screenshots are taken at the frames it names
+    mode=(--frames "$frames" --input "$scripted")
+    while read -r _ _ shot_frame shot_name; do
+      mode+=(--shot "$shot_frame:$out/$shot_name.png")
+    done < <(grep -E '^# shot [0-9]+ [A-Za-z0-9_-]+$' "$scripted")
+    echo "demo: headless, played by $scripted for $frames frames; screenshots go to $out"
+  else
+    mode=(--frames "$frames" --capture "$out")
+    echo "demo: no display (or --headless): running headless for $frames frames; screenshots go to $out"
+  fi
 fi
 
 log=$out/client.log

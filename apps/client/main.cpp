@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 
@@ -20,6 +21,7 @@
 #include "DemoServices.h"
 #include "dev/DevMain.h"
 #include "dev/ScriptErrors.h"
+#include "dev/ScriptedRun.h"
 #include "boot/sequence/FirstSceneController.h"
 #include "boot/sequence/Main.h"
 #include "boot/sequence/ResourceManagerBoot.h"
@@ -31,6 +33,10 @@
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
 #include "engine/text/Font.h"
+#include "framework/Facade.h"
+#include "framework/NotiConst.h"
+#include "scripthost/PanelManager.h"
+#include "scripthost/ResourceManager.h"
 #include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
@@ -52,8 +58,8 @@ int main(int argc, char** argv) {
     app.add_option("--stand-ins", standIns, "stand-in script for the account SDK and store (JSON)");
     dev::DevCommand dev;
     app.add_option("--dev", dev.folder, "run this folder of plain .lua scripts, reloading them when they change");
-    app.add_option("--input", dev.inputFile, "with --dev: input file played frame by frame (docs/writing-scripts.md)");
-    app.add_option("--shot", dev.shots, "with --dev, headless: <frame>:<file.png> saves that frame (repeatable)");
+    app.add_option("--input", dev.inputFile, "input file played frame by frame (docs/writing-scripts.md)");
+    app.add_option("--shot", dev.shots, "headless: <frame>:<file.png> saves that frame (repeatable)");
     app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
     app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
     CLI11_PARSE(app, argc, argv);
@@ -71,6 +77,27 @@ int main(int argc, char** argv) {
         return dev::RunDevClient(std::move(settings), run, dev);
     }
 
+    // The installed game played by an input file, with frame screenshots.
+    std::optional<dev::InputScript> input;
+    if (!dev.inputFile.empty()) {
+        std::string error;
+        input = dev::InputScript::Load(dev.inputFile, error);
+        if (!input) {
+            std::fprintf(stderr, "client: input file %s: %s\n", dev.inputFile.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    std::vector<dev::FrameShot> shots;
+    for (const std::string& text : dev.shots) {
+        dev::FrameShot shot;
+        if (!dev::ParseFrameShot(text, shot)) {
+            std::fprintf(stderr, "client: --shot wants <frame>:<file.png>, not '%s'\n", text.c_str());
+            return 2;
+        }
+        shots.push_back(std::move(shot));
+    }
+    if (!shots.empty()) run.offscreen = true;
+
     // Declared before the engine: the loading screen's text uses it until the engine is gone.
     std::unique_ptr<engine::Font> font = engine::Font::Load(engine::FontOptions::Defaults());
     ClientRunner runner(run);
@@ -79,6 +106,7 @@ int main(int argc, char** argv) {
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
     InstallDemoCapture(runner, engine, run.captureFolder);
+    const dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots));
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
@@ -90,6 +118,9 @@ int main(int argc, char** argv) {
         orv::CreateResourceScreens(font.get());
         engine::GameObject::Create("Main")->AddComponent<orv::Main>();
         CreateDemoLoginScene();
+        // Panels the scripts make (PanelManager.CreatePanel) from the installed bundles.
+        orv::Facade::Instance().AddManager<orv::ResourceManager>(orv::ManagerName::Resource);
+        orv::Facade::Instance().AddManager<orv::PanelManager>(orv::ManagerName::Panel);
     });
     engine.scenes().AddLoadedListener([&engine](const std::string& name) {
         std::printf("client: [frame %lld, %.2f s] scene '%s' loaded\n",
@@ -109,5 +140,6 @@ int main(int argc, char** argv) {
     }
     const bool scriptsFailed = !runner.windowed() && scriptErrors.total() > 0;
     if (scriptsFailed) std::printf("client: %lld script errors\n", static_cast<long long>(scriptErrors.total()));
-    return orv::Main::state == orv::Main::EState::Complete && saved && !scriptsFailed ? 0 : 1;
+    const bool shotsSaved = runner.windowed() || scripted.AllShotsSaved(ran);
+    return orv::Main::state == orv::Main::EState::Complete && saved && shotsSaved && !scriptsFailed ? 0 : 1;
 }

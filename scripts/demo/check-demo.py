@@ -2,11 +2,16 @@
 """Checks a headless demo run: the client's log holds the expected lines and
 no errors, and the screenshots show the screens at a few fixed places.
 
-    check-demo.py <out folder of run-demo.sh> [--bad-peer | --no-server]
+    check-demo.py <out folder of run-demo.sh> [--bad-peer | --no-server | --scripted]
+
+--scripted checks a run played by scripts/demo/tour.input (run-demo.sh
+--scripted): its screenshots are taken at the frames the input file names,
+so the same places hold there (the login screen is not shot).
 
 The places are the demo's own colours (background, path, panels), so a
 change to the demo's layout means changing the table below; no stored
 reference image is needed."""
+import re
 import struct
 import sys
 import zlib
@@ -69,6 +74,8 @@ PLACES = {
                 (1000, 300, (41, 77, 46), "meadow right of the bag (carousel cells outside the view hidden)")],
     "status.png": [(870, 320, (26, 24, 41), "status panel"), (1191, 478, (255, None, 51), "animated image (green changes)"),
                    (503, 618, (240, 200, 60), "coin icon in the chat's first line")],
+    "shop.png": [(820, 300, (55, 41, 20), "shop panel (a prefab of the shop bundle)"),
+                 (640, 405, (217, 140, 38), "its buy button")],
     "login.png": [(100, 100, (31, 26, 56), "login background"),
                   (640, 270, (80, 220, 180), "crest texture from the art bundle")],
 }
@@ -78,13 +85,27 @@ CHARACTER_BOX = (610, 370, 670, 480)
 EXPECTED = [
     "Game.QuilloLoginSuccess", "main screen: opened for", "game server: logged in as",
     "game server: role info Aria", "game server: role info Bram", "main screen: Bram drawn (atlas ready)",
-    "demo: icons found", "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
+    "demo: icons found (atlas list Atlas, 8 sprites)", 'Load "Atlas" From file://', "hud: opened from the bundle, 4 buttons", "hud: Button_Bag clicked", "tour: walked in eight directions", "chat: [guest] hello from the tour", "chat link clicked: help", "tour: bag scrolled",
     "panel status opened", "sound: Sound/click loaded (", "from the art bundle",
     "update: data, image packs, packages and bundles are current", "art: texture Crest 24x24",
     "art: Crest through the picture archives' bundle fallback: found",
     "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
-    "main screen: 4 icons from the image archive", "bought demo.points.100", "tour: done; 3 characters (3 drawn)",
+    "main screen: 4 icons from the image archive", "bought demo.points.100",
+    "particle: Particle_00001 playing under Text_Points",
+    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
 ]
+EXPECTED_SCRIPTED = [
+    "Game.QuilloLoginSuccess", "game server: role info Aria", "game server: role info Bram",
+    "main screen: Bram drawn (atlas ready)", "demo: icons found (atlas list Atlas, 8 sprites)",
+    "hud: opened from the bundle, 4 buttons", "walk: keys released at", "walk: clicked (900, 260)",
+    "chat: [guest] hello from guest", "chat link clicked: help", "hud: Button_Bag clicked", "bag: wheel,",
+    "panel status opened", "panel status closed", "hud: Button_Shop clicked",
+    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: buying demo.points.100",
+    "bought demo.points.100", "particle: Particle_00001 playing under Text_Points", "panel shop closed",
+    "client: frame 570 saved to",
+]
+# the input file's first event: the demo must be ready before it
+SCRIPTED_FIRST_INPUT_FRAME = 240
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]
 
 
@@ -118,11 +139,20 @@ def main():
             print("check-demo: " + fault)
         print("check-demo: " + ("FAILED" if faults else "passed"))
         return 1 if faults else 0
+    scripted = "--scripted" in sys.argv[2:]
     faults = []
     log = (out / "client.log").read_text(errors="replace")
-    for line in EXPECTED_BAD_PEER if bad_peer else EXPECTED:
+    for line in EXPECTED_BAD_PEER if bad_peer else EXPECTED_SCRIPTED if scripted else EXPECTED:
         if line not in log:
             faults.append(f"log: missing '{line}'")
+    if scripted:
+        ready = re.search(r"demo: ready at frame (\d+)", log)
+        if not ready or int(ready.group(1)) >= SCRIPTED_FIRST_INPUT_FRAME:
+            faults.append("log: the demo was not ready before the input file's first event (frame "
+                          f"{SCRIPTED_FIRST_INPUT_FRAME}): {ready.group(0) if ready else 'no ready line'}")
+        bag = re.search(r"bag: closed, 10000 entries, first visible (\d+)", log)
+        if not bag or int(bag.group(1)) == 0:
+            faults.append("log: the bag's list did not scroll: " + (bag.group(0) if bag else "no closed line"))
     for line in log.splitlines():
         if bad_peer and "Protocol error" in line:
             continue  # the malformed frame is what this run is about
@@ -136,6 +166,8 @@ def main():
             faults.append(f"disconnected.png: no notice in the middle: {pixel(read_png(path), 640, 330)}")
     else:
         for name, places in PLACES.items():
+            if scripted and name == "login.png":
+                continue
             path = out / name
             if not path.exists():
                 faults.append(f"{name}: missing")

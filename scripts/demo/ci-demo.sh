@@ -2,6 +2,8 @@
 # The demo as CI runs it: headless from an empty data folder against fresh
 # local servers, then the log and screenshot checks (check-demo.py).
 #   ci-demo.sh tour       the whole tour (login, walk, chat, bag, status, purchase)
+#   ci-demo.sh scripted   the same played by clicks and keys from scripts/demo/tour.input,
+#                         screenshots at the frames it names
 #   ci-demo.sh bad-peer   the game server sends a malformed frame: a disconnected notice
 #   ci-demo.sh no-server  no update server answers: the message box and a non-zero exit
 # ORV_BUILD_DIR names the build folder (default build/dev). Exit 77: nginx or
@@ -27,8 +29,9 @@ if [ "$mode" = no-server ]; then
 fi
 case "$mode" in
   tour) args=(--frames 700); check=() ;;
+  scripted) args=(--frames 600 --scripted scripts/demo/tour.input); check=(--scripted) ;;
   bad-peer) args=(--frames 300 --bad-peer); check=(--bad-peer) ;;
-  *) echo "usage: ci-demo.sh tour|bad-peer|no-server" >&2; exit 2 ;;
+  *) echo "usage: ci-demo.sh tour|scripted|bad-peer|no-server" >&2; exit 2 ;;
 esac
 bash scripts/run-demo.sh --no-build --headless --fresh --out "$tmp/out" --data "$tmp/data" "${args[@]}" >"$tmp/run.log" 2>&1 ||
   { cat "$tmp/run.log"; echo "ci-demo: the demo run failed"; exit 1; }

@@ -1,4 +1,5 @@
 #include "dev/DevMain.h"
+#include "dev/ScriptedRun.h"
 
 #include <charconv>
 #include <cstdio>
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "<frame>:<path>" with a frame from 1.
-bool ParseShot(const std::string& text, FrameShot& shot) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
-    std::int64_t frame = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + colon, frame);
-    if (ec != std::errc() || end != text.data() + colon || frame < 1) return false;
-    shot.frame = frame;
-    shot.path = text.substr(colon + 1);
-    return true;
-}
-
 void BuildDevScene() {
     engine::GameObject* events = engine::GameObject::Create("EventSystem");
     events->AddComponent<engine::EventSystem>();
@@ -67,7 +56,7 @@ int RunDevClient(engine::Settings settings, RunOptions run, const DevCommand& co
     }
     for (const std::string& text : command.shots) {
         FrameShot shot;
-        if (!ParseShot(text, shot)) {
+        if (!ParseFrameShot(text, shot)) {
             std::fprintf(stderr, "client: --shot wants <frame>:<file.png>, not '%s'\n", text.c_str());
             return 2;
         }

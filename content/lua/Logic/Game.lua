@@ -99,10 +99,25 @@ local function initStore()
     say("bought " .. productId .. " (order " .. orderId .. ")")
     Game.bought = productId
     Game.SetPoints((Game.points or 0) + (productId == "demo.points.500" and 500 or 100))
+    Game.PlayPurchaseEffect()
     if Panels.shop then Panels.shop.status.text = string.Get(1010) .. ": " .. productId end
     LuaHelper.FinishBuy(orderId)
   end, function(...) Util.LogWarning("purchase failed: " .. table.concat({ ... }, " ")) end,
     nil, { "demo.points.100", "demo.points.500" }, "demo-public-key")
+end
+
+-- A one-shot sparkle (the fx bundle's "Particle_00001") over the top bar's points.
+Game.PURCHASE_EFFECT = 1
+function Game.PlayPurchaseEffect()
+  local parent = Game.hud and Game.hud.texts[1].transform or OrvParticleManager.particleRoot.transform
+  OrvParticleManager.Play(Game.PURCHASE_EFFECT, parent)
+  Routine.Start(function()
+    Routine.WaitFrames(10)
+    local effect = parent:Find("Particle_00001")
+    local system = effect and effect.gameObject:GetComponentInChildren("ParticleSystem")
+    say("particle: Particle_00001 " .. (system and string.format("playing under %s, %d particles", parent.gameObject.name,
+      system.particleCount) or "missing"))
+  end)
 end
 
 local function buy()
@@ -121,6 +136,7 @@ local function toggleBag()
     return true
   end
   bag:SetActive(not bag.activeSelf)
+  say("bag: " .. (bag.activeSelf and "shown, " or "closed, ") .. BagPanel.Describe())
   return bag.activeSelf
 end
 
@@ -137,7 +153,7 @@ end
 local function toggleShop()
   if not Panels.shop or not Panels.shop.root.activeSelf then
     if Panels.shop then Panels.shop.root:SetActive(true); Panels.shop.controller:Open()
-    else Panels.OpenShop(Game.overlay, buy) end
+    else Panels.OpenShop(buy) end
     return true
   end
   Panels.CloseShop()
@@ -210,6 +226,9 @@ local function keyDirection()
   return best
 end
 
+-- an icon and a link, in the tour's line and the 'c' key's
+local CHAT_EXTRAS = "<quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>"
+
 local function handleInput(dt)
   local player = MainScreen.current and MainScreen.current.player
   if not player then return end
@@ -223,6 +242,7 @@ local function handleInput(dt)
     Game.keyWalking = false
     MainScreen.Stop(player)
     sendMove(player, player.x, player.y)
+    say(string.format("walk: keys released at (%d, %d) facing %d", player.x, player.y, player.direction))
   end
   if Input.GetMouseButtonDown(0) then
     local p = Input.mousePosition
@@ -230,6 +250,7 @@ local function handleInput(dt)
     local events = EventSystem.current
     if not (events and events:IsPointerOverGameObject()) then
       local fx, fy = player.x, player.y
+      say(string.format("walk: clicked (%d, %d)", x, y))
       MainScreen.WalkTo(player, x, y)
       player.x, player.y = fx, fy
       Network.Send(Network.MSG.MOVE_REQUEST, "game.MoveRequest", {
@@ -237,10 +258,13 @@ local function handleInput(dt)
         to = { x = math.floor(x), y = math.floor(y) }, direction = player.direction, speed = 1 })
     end
   end
+  if Input.mouseScrollDelta.y ~= 0 and Game.bagRoot and Game.bagRoot.activeSelf then
+    say("bag: wheel, " .. BagPanel.Describe())
+  end
   if Input.GetKeyDown("b") then toggleBag() end
   if Input.GetKeyDown("s") then toggleStatus() end
   if Input.GetKeyDown("p") then toggleShop() end
-  if Input.GetKeyDown("c") then Game.SendChat("hello from " .. Game.playerName) end
+  if Input.GetKeyDown("c") then Game.SendChat("hello from " .. Game.playerName .. " " .. CHAT_EXTRAS) end
 end
 
 ------------------------------------------------------------------- tour
@@ -267,7 +291,7 @@ local function tour()
   say("tour: walked in eight directions; " .. MainScreen.Describe())
   Routine.WaitFrames(5)
   capture("walk")
-  Game.SendChat("hello from the tour <quad a=icons s=sword size=20 h=20 c=1 o=4 />, see <url=help>the help</url>")
+  Game.SendChat("hello from the tour " .. CHAT_EXTRAS)
   Routine.WaitCondition(function() return #Panels.chat.lines >= 3 or frames > Game.tourStart + 200 end)
   Routine.WaitFrames(5)
   capture("chat")
@@ -290,6 +314,7 @@ local function tour()
   capture("status")
   clickHud(3)
   clickHud(4)
+  Routine.WaitCondition(function() return Panels.shop or frames > Game.tourStart + 600 end)
   Routine.WaitFrames(3)
   Panels.shop.buy:OnPointerClick(nil)
   Routine.WaitCondition(function() return Game.bought or frames > Game.tourStart + 600 end)
@@ -392,10 +417,15 @@ local function boot()
   RolePicManager.Init()
   TextureManager.Init()
   loadArt()
-  -- icons of the chat and the status panel: the atlas list of the built-in resources
+  -- icons of the chat and the status panel: the atlas list "Atlas" of the
+  -- atlas bundle, its sprites cut from that bundle's textures
   OrvAtlasManager.Initialize()
   Routine.WaitCondition(function() return OrvAtlasManager.initialized end)
-  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing"))
+  local atlas = OrvAtlasManager.instance
+  say("demo: icons " .. (OrvAtlasManager.Get("icons", "coin") and "found" or "missing")
+    .. (atlas and string.format(" (atlas list %s, %d sprites)", atlas.name, #atlas.sprites) or " (no atlas list)"))
+  -- the purchase effect's template, loaded before it is needed
+  OrvParticleManager.PreLoad(Game.PURCHASE_EFFECT)
 
   -- the login screen: the guest login runs through the account stand-in
   hideLoading()
@@ -421,6 +451,7 @@ local function boot()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
   MainScreen.Open(Game.playerName)
   local overlay = UI.Canvas("PanelCanvas", 20)
+  overlay.tag = "GuiCamera"  -- the panel manager's panels go here
   Game.overlay = overlay.rectTransform
   Panels.OpenChat(Game.overlay)
   Game.OpenHud()
@@ -428,6 +459,7 @@ local function boot()
   connect()
   Game.ready = true
   Game.tourStart = frames
+  say(string.format("demo: ready at frame %d", Time.frameCount))
   if Game.autoTour then tour() end
 end
 

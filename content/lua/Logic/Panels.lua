@@ -30,12 +30,7 @@ function AudioManager.SetClip(path, clip, from)
 end
 function AudioManager.PlayOnce(path, delay)
   Panels.clicks = (Panels.clicks or 0) + 1
-  local clip = clips[path]
-  if clip == nil then
-    clip = Resources.LoadAudioClip(path) or false  -- a built-in resource
-    clips[path] = clip
-    UI.Say("sound: " .. path .. (clip and string.format(" loaded (%.3f s)", clip.length) or " missing"))
-  end
+  local clip = clips[path]  -- set from the art bundle; nothing plays before it came
   if not clip then return end
   if not AudioManager.source then
     local go = GameObject.New("DemoSounds")
@@ -182,20 +177,39 @@ function Panels.CloseStatus()
 end
 
 ------------------------------------------------------------------ shop
-function Panels.OpenShop(parent, onBuy)
-  local root = UI.Panel("ShopPanel", parent, 0, 0, 420, 160, 0.5, 0.5, 0.22, 0.16, 0.08, 0.95)
-  local shop = { root = root, controller = controller(root, "shop") }
-  UI.Label("ShopTitle", root.rectTransform, 14, -8, 390, 30, string.Get(1006), 22, 0, 1)
-  local button = UI.Panel("BuyButton", root.rectTransform, 0, 20, 200, 50, 0.5, 0, 0.85, 0.55, 0.15)
-  UI.Label("BuyText", button.rectTransform, 0, 0, 200, 50, "100 points", 20, 0.5, 0.5).alignment = Alignment.Center
-  local event = button:AddComponent("UIEvent")
-  event.clickAudioPath = "Sound/click"  -- the art bundle's click (else a built-in resource)
-  event:SetListener(UIEventKind.PointerClick, function() onBuy() end)
-  shop.buy = event
-  shop.status = UI.Label("ShopStatus", root.rectTransform, 14, 80, 390, 26, "", 18, 0, 0)
+-- The shop panel is a prefab of the "shop" bundle ("ShopPanel"), made by the
+-- panel manager under the "GuiCamera" canvas; its LuaBehaviour calls
+-- ShopPanel.Awake, which drives it through its UIController.
+ShopPanel = ShopPanel or {}
+
+function ShopPanel.Initialize(root)
+  UI.Say("shop: panel " .. root.name .. " initialised")
+end
+
+function ShopPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("ShopPanel")  -- text ids, then ShopPanel.Initialize
+  controller.onOpen = function() UI.Say("panel shop opened") end
+  controller.onClose = function() UI.Say("panel shop closed") end
+  local shop = { root = go, controller = controller, buy = controller:FindEvent("BuyButton"),
+    status = controller:FindText("ShopStatus") }
+  shop.buy:SetListener(UIEventKind.PointerClick, function() if Panels.onBuy then Panels.onBuy() end end)
   Panels.shop = shop
-  shop.controller:Open()
-  return shop
+  UI.Say(string.format("shop: from the shop bundle, %d texts, button '%s' (frame %d)", #controller.texts,
+    controller:FindText("BuyText").text, Time.frameCount))
+  controller:Open()
+end
+
+-- The panel is made over a few frames (its bundle is read first); a second
+-- call while it loads does nothing.
+function Panels.OpenShop(onBuy)
+  Panels.onBuy = onBuy
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogWarning("shop: no panel manager")
+    return
+  end
+  panels:CreatePanel("Shop", function(go) UI.Say("shop: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
 end
 
 function Panels.CloseShop()

@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/assets/BundleAssets.h"
 #include "engine/bundle/AssetBundle.h"
+#include "engine/gfx/Sprite.h"
+#include "resources/OrvAtlasManager.h"
 #include "resources/QueuedAssetLoad.h"
 #include "scheduler/Coroutines.h"
 
@@ -250,6 +252,17 @@ void AssetLoads::RouteQueuedLoads() {
                                                        const AssetArgs&) { answer(name, asset); };
         handler.answerMissing = true;
         AddHandler(assetName, lockName, std::move(handler));
+    });
+    // An atlas list read from a bundle names its sprites by asset name: they
+    // come from the bundles loaded at that moment (the atlas's own among
+    // them), else from the built-in resources.
+    OrvAtlasManager::SetSpriteResolver([](const std::string& spriteName) -> engine::Sprite* {
+        for (auto& [bundleName, request] : S().bundleRequests) {
+            if (!request.assetBundle || !request.assetBundle->IsLoaded()) continue;
+            if (request.assetBundle->bundle()->Find(spriteName, engine::AssetKind::Sprite))
+                return request.assetBundle->Load<engine::Sprite>(spriteName, engine::AssetKind::Sprite);
+        }
+        return ResourcesLoadSprite(spriteName);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/Debug.h"
+#include "resources/OrvAtlasManager.h"
 
 namespace loads_tests {
 namespace {
@@ -210,6 +211,30 @@ TEST_F(QueuedLoadsTest, TheQueuedLoadOfTheManagersGoesThroughTheServiceAndHearsO
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, (std::vector<std::string>{"Login+", "Nowhere-"}));
     EXPECT_EQ(orv::QueuedAssetLoad::DefaultLoadCount(), 0);
+}
+
+TEST_F(QueuedLoadsTest, AnAtlasListFromABundleTakesItsSpritesFromTheLoadedBundles) {
+    // The atlas list and one sprite in one bundle, a second sprite in
+    // another one already loaded; a third name is in no bundle at all.
+    AddBundle("icons", {{"Atlas.json", R"({"atlasNames": ["icons", "icons", "icons"],
+                                           "sprites": ["coin", "gem", "gone"]})"},
+                        {"coin_picture.png", PngBytes(8, 4)},
+                        {"coin.sprite.json", R"({"texture": "coin_picture", "rect": [0, 0, 4, 4]})"}});
+    AddBundle("more", {{"gem_picture.png", PngBytes(6, 6)},
+                       {"gem.sprite.json", R"({"texture": "gem_picture", "rect": [0, 0, 6, 6]})"}});
+    InstallList();
+    AssetLoads::RouteQueuedLoads();
+    Run("OrvResourceManager.Load('gem_picture', 'Keep', function() Kept = true end)");
+    ASSERT_GT(FramesUntil("Kept"), 0);
+    Run("OrvAtlasManager.Initialize()");
+    ASSERT_GT(FramesUntil("OrvAtlasManager.initialized"), 0);
+    EXPECT_EQ(Text("OrvAtlasManager.Get('icons', 'coin').texture.name"), "coin_picture");
+    EXPECT_EQ(Eval("OrvAtlasManager.Get('icons', 'coin').rect.width").AsNumber(), 4);
+    EXPECT_EQ(Text("OrvAtlasManager.Get('icons', 'gem').texture.name"), "gem_picture");
+    EXPECT_TRUE(Eval("OrvAtlasManager.Get('icons', 'gone') == nil").Truthy());
+    EXPECT_TRUE(log.ContainsFragment(engine::LogType::Warning, "\"gone\" not found"));
+    EXPECT_EQ(orv::QueuedAssetLoad::DefaultLoadCount(), 0);
+    orv::OrvAtlasManager::Reset();
 }
 
 TEST_F(QueuedLoadsTest, PrefabsTexturesAndSpritesComeAsTheirEngineObjects) {
