@@ -30,6 +30,7 @@ void CanvasHitTester::Raycast(const PointerEventInfo& eventData, std::vector<Ray
     const std::size_t first = results.size();
     for (const DrawEntry& e : UISystem::Get().RefreshDrawOrder()) {
         Graphic* g = e.graphic;
+        if (!g) continue;  // particle systems take no hits
         if (g->canvas() != own || !g->raycastTarget() || g->depth() < 0) continue;
         const RectTransform* rt = g->rectTransform();
         if (!rt || !RectMath::ContainsScreenPoint(*rt, eventData.position, camera)) continue;

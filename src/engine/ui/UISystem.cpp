@@ -8,6 +8,9 @@
 #include "engine/Screen.h"
 #include "engine/Transform.h"
 #include "engine/gfx/UIRenderer.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -178,7 +181,8 @@ const std::vector<DrawEntry>& UISystem::RefreshDrawOrder() {
     std::stable_sort(passes.begin(), passes.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (Canvas* c : passes) Collect(*c);
-    for (std::size_t i = 0; i < drawOrder_.size(); ++i) drawOrder_[i].graphic->SetDepth(static_cast<int>(i));
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i)
+        if (drawOrder_[i].graphic) drawOrder_[i].graphic->SetDepth(static_cast<int>(i));
     return drawOrder_;
 }
 
@@ -208,9 +212,14 @@ void UISystem::Collect(Canvas& canvas) {
                 alpha = (g->ignoreParentGroups ? 1 : alpha) * g->alpha();
         }
         if (skip) continue;
-        for (std::size_t i = 0; i < go->componentCount(); ++i)
-            if (auto* g = dynamic_cast<Graphic*>(go->GetComponentAt(i)); g && g->isActiveAndEnabled() && !g->IsDestroying())
+        for (std::size_t i = 0; i < go->componentCount(); ++i) {
+            Component* c = go->GetComponentAt(i);
+            if (!c || !c->isActiveAndEnabled() || c->IsDestroying()) continue;
+            if (auto* g = dynamic_cast<Graphic*>(c))
                 drawOrder_.push_back({g, &canvas, alpha});
+            else if (auto* p = dynamic_cast<ParticleSystem*>(c))
+                drawOrder_.push_back({nullptr, &canvas, alpha, p});
+        }
         for (int i = f.t->childCount() - 1; i >= 0; --i) stack.push_back({f.t->GetChild(i), alpha});
     }
 }
@@ -220,6 +229,10 @@ void UISystem::BuildDrawList(DrawList& out) {
     RefreshDrawOrder();
     const float screenH = static_cast<float>(engine_.screen().height());
     for (const DrawEntry& e : drawOrder_) {
+        if (e.particles) {
+            AppendParticles(e, screenH, out);
+            continue;
+        }
         const Graphic& g = *e.graphic;
         const VertexHelper& mesh = g.mesh();
         if (mesh.currentIndexCount() == 0 || e.alpha <= 0) continue;
@@ -252,6 +265,46 @@ void UISystem::BuildDrawList(DrawList& out) {
         batch.vertexCount += mesh.currentVertCount();
         batch.indexCount += static_cast<int>(out.indices.size() - indicesBefore);
     }
+}
+
+// A particle system drawn where it stands in its canvas: its quads with the
+// texture and colour of its renderer's material (a system without an enabled
+// ParticleSystemRenderer draws nothing).
+void UISystem::AppendParticles(const DrawEntry& e, float screenH, DrawList& out) {
+    const ParticleSystem& ps = *e.particles;
+    const auto* renderer = ps.gameObject()->GetComponent<ParticleSystemRenderer>();
+    if (!renderer || !renderer->isActiveAndEnabled() || !renderer->enabledToDraw || e.alpha <= 0) return;
+    particleScratch_.clear();
+    ps.BuildQuads(particleScratch_);
+    if (particleScratch_.empty()) return;
+    const Camera* camera = e.canvas->eventCamera();
+    const Transform* t = ps.transform();
+    const Vector2 o = ToScreen(camera, t->TransformPoint({0, 0, 0}));
+    const Vector2 ax = ToScreen(camera, t->TransformPoint({1, 0, 0})) - o;
+    const Vector2 ay = ToScreen(camera, t->TransformPoint({0, 1, 0})) - o;
+    const Material* material = renderer->sharedMaterial();
+    Color tint = material ? material->color() : Color::white();
+    tint.a *= e.alpha;
+
+    DrawBatch& batch = out.BatchFor(material ? TextureSource::Of(material->mainTexture()) : TextureSource{});
+    const int base = static_cast<int>(out.vertices.size()) - batch.firstVertex;
+    for (const UIVertex& v : particleScratch_) {
+        ScreenVertex s;
+        s.x = o.x + ax.x * v.position.x + ay.x * v.position.y;
+        s.y = screenH - (o.y + ax.y * v.position.x + ay.y * v.position.y);
+        s.color = {Scale(v.color.r, tint.r), Scale(v.color.g, tint.g), Scale(v.color.b, tint.b), Scale(v.color.a, tint.a)};
+        s.u = v.uv0.x;
+        s.v = 1 - v.uv0.y;
+        out.vertices.push_back(s);
+    }
+    // Quads as BuildQuads lays them out: bottom-left, top-left, top-right, bottom-right.
+    particleIndices_.clear();
+    for (std::uint32_t q = 0; q + 4 <= particleScratch_.size(); q += 4)
+        particleIndices_.insert(particleIndices_.end(), {q, q + 1, q + 2, q + 2, q + 3, q});
+    const std::size_t indicesBefore = out.indices.size();
+    AppendIndices(particleIndices_, static_cast<std::uint32_t>(particleScratch_.size()), base, out);
+    batch.vertexCount += static_cast<int>(particleScratch_.size());
+    batch.indexCount += static_cast<int>(out.indices.size() - indicesBefore);
 }
 
 void UISystem::Render() {

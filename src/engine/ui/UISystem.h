@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "engine/gfx/DrawList.h"
+#include "engine/gfx/UIVertex.h"
 #include "engine/ui/Input.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ class HitTester;
 class Canvas;
 class EventSystem;
 class Graphic;
+class ParticleSystem;
 class UIRenderer;
 
 // A graphic in drawing order, with the alpha of the canvas groups above it.
@@ -33,6 +35,9 @@ struct DrawEntry {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;  // the canvas that draws it (root or sorting override)
     float alpha = 1;
+    // Instead of a graphic: a particle system under the canvas with a
+    // ParticleSystemRenderer beside it, drawn in the same order.
+    ParticleSystem* particles = nullptr;
 };
 
 class UISystem final : public Object {
@@ -96,7 +101,10 @@ private:
     std::vector<Graphic*> dirty_;
     std::vector<Graphic*>* rebuilding_ = nullptr;
     std::vector<std::function<void()>> afterPass_;
+    void AppendParticles(const DrawEntry& e, float screenH, DrawList& out);
     std::vector<DrawEntry> drawOrder_;
+    std::vector<UIVertex> particleScratch_;
+    std::vector<std::uint32_t> particleIndices_;
     DrawList frameList_;
     std::vector<Engine::HookId> hooks_;
 };
