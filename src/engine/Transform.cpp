@@ -43,6 +43,15 @@ void Transform::TransformPoints(std::span<Vector3> points) const {
         for (Vector3& p : points) p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
 }
 
+bool Transform::TransformPointsInto(std::span<Vector3> points, const Transform* ancestor) const {
+    const Transform* t = this;
+    while (t && t != ancestor) t = t->parent_;
+    if (!t) return false;
+    for (t = this; t != ancestor; t = t->parent_)
+        for (Vector3& p : points) p = t->localPosition_ + t->localRotation_ * Vector3::Scale(t->localScale_, p);
+    return true;
+}
+
 void Transform::InverseTransformPoints(std::span<Vector3> points) const {
     // From the root down, as the recursion of InverseTransformPoint unwinds.
     const Transform* chain[64];

@@ -42,6 +42,10 @@ public:
     // hierarchy; each point gets exactly the single-point arithmetic).
     void TransformPoints(std::span<Vector3> points) const;
     void InverseTransformPoints(std::span<Vector3> points) const;
+    // Local points into the local space of `ancestor` (this or one of its
+    // parents), in place, without the round trip through world space; false,
+    // with the points untouched, when it is not an ancestor.
+    bool TransformPointsInto(std::span<Vector3> points, const Transform* ancestor) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
 

@@ -2,6 +2,7 @@
 // length (6 + body length), then the body; all integers little-endian and
 // every byte on the wire combined with the one-byte frame mask by XOR.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,19 +72,26 @@ private:
 template <class OnBody>
 FrameReassembler::Result FrameReassembler::Feed(const std::uint8_t* data, std::size_t n, OnBody&& onBody) {
     Append(data, n);
+    // Locals, not members, in the loop: onBody may write through references
+    // the compiler cannot tell apart from this object, which would reload
+    // every member after each frame.
+    const std::uint8_t* const buffer = buffer_.get();
+    const std::size_t end = end_;
+    // Lengths in [6, max] pass one unsigned compare.
+    // Capped so that negative lengths (huge when unsigned) never pass.
+    constexpr std::size_t kMostSpan = 0x7FFFFFFF - kFrameHeaderSize;
+    const auto span = static_cast<std::uint32_t>(std::min(maxFrameLength_ - kFrameHeaderSize, kMostSpan));
     std::size_t pos = begin_;
-    while (end_ - pos > kFrameHeaderSize) {
-        const std::int32_t length = ReadInt32(buffer_.get() + pos + 2);
-        if (length < static_cast<std::int32_t>(kFrameHeaderSize) ||
-            static_cast<std::size_t>(length) > maxFrameLength_) {
+    while (end - pos > kFrameHeaderSize) {
+        const std::int32_t length = ReadInt32(buffer + pos + 2);
+        if (static_cast<std::uint32_t>(length) - static_cast<std::uint32_t>(kFrameHeaderSize) > span) {
             lastBadLength_ = length;
             Clear();
             return Result::BadLength;
         }
         const std::size_t frameSize = static_cast<std::size_t>(length);
-        if (end_ - pos < frameSize) break;
-        onBody(static_cast<const std::uint8_t*>(buffer_.get() + pos + kFrameHeaderSize),
-               frameSize - kFrameHeaderSize);
+        if (end - pos < frameSize) break;
+        onBody(static_cast<const std::uint8_t*>(buffer + pos + kFrameHeaderSize), frameSize - kFrameHeaderSize);
         pos += frameSize;
     }
     begin_ = pos;

@@ -104,3 +104,38 @@ TEST_F(TransformTest, BatchPointTransformsEqualThePointByPointOnes) {
         }
     }
 }
+
+// Scroll bounds take the content's corners straight into the view's space:
+// the same points as the round trip through world space (up to rounding),
+// nothing done for the ancestor itself, and a refusal for a non-ancestor.
+TEST_F(TransformTest, PointsIntoAnAncestorMatchTheWorldRoundTrip) {
+    Transform* a = Make("a");
+    Transform* b = Make("b", a);
+    Transform* c = Make("c", b);
+    Transform* other = Make("other");
+    a->SetLocalPosition({10.5f, -3.25f, 1});
+    a->SetLocalEulerAngles({10, 20, 33});
+    b->SetLocalPosition({1, 7, -2});
+    b->SetLocalEulerAngles({0, 0, -71});
+    b->SetLocalScale({1.5f, 2, 1});
+    c->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    c->SetLocalScale({0.5f, 3, 1});
+    const std::vector<Vector3> points = {{0, 0, 0}, {1, 2, 3}, {-4.5f, 100, 0.25f}};
+    for (const Transform* ancestor : {a, b}) {
+        std::vector<Vector3> direct = points, round = points;
+        ASSERT_TRUE(c->TransformPointsInto(direct, ancestor));
+        c->TransformPoints(round);
+        ancestor->InverseTransformPoints(round);
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(direct[i].x, round[i].x, 1e-3f) << ancestor->name() << " " << i;
+            EXPECT_NEAR(direct[i].y, round[i].y, 1e-3f) << ancestor->name() << " " << i;
+            EXPECT_NEAR(direct[i].z, round[i].z, 1e-3f) << ancestor->name() << " " << i;
+        }
+    }
+    std::vector<Vector3> same = points;
+    ASSERT_TRUE(c->TransformPointsInto(same, c));
+    EXPECT_TRUE(same[2].x == points[2].x && same[2].y == points[2].y && same[2].z == points[2].z);
+    EXPECT_FALSE(c->TransformPointsInto(same, other));
+    EXPECT_FALSE(b->TransformPointsInto(same, c));  // a child is not an ancestor
+    EXPECT_TRUE(same[2].x == points[2].x && same[2].y == points[2].y);
+}

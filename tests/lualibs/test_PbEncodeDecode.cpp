@@ -119,6 +119,26 @@ TEST_F(PbEncodeDecode, EnumsByNameOrNumberAndTheDecodeOption) {
     )lua"), "");
 }
 
+// Field names are matched by the key string itself: keys made at run time,
+// names of other types' fields and look-ups after the types were reloaded and
+// the old caches collected must all read as by name.
+TEST_F(PbEncodeDecode, FieldNamesAreFoundHoweverTheKeyWasMade) {
+    EXPECT_EQ(lua.Run(R"lua(
+      local wire = pb.encode("game.RoleInfo", {level = 7, name = "ab"})
+      local parts = {"lev", "el"}
+      local t = {[parts[1] .. parts[2]] = 7, [string.char(110, 97, 109, 101)] = "ab"}
+      same(pb.encode("game.RoleInfo", t), wire)
+      fails(function() pb.encode("game.Vec2", {level = 1}) end, "field 'level': no such field in game.Vec2")
+      fails(function() pb.encode("game.RoleInfo", {["level "] = 1}) end, "no such field")
+      for round = 1, 3 do
+        pb.clear(); collectgarbage(); collectgarbage()
+        assert(pb.load(game_descriptor))
+        same(pb.encode("game.RoleInfo", {level = 7, name = "ab"}), wire)
+        fails(function() pb.encode("game.RoleInfo", {levle = 1}) end, "no such field")
+      end
+    )lua"), "");
+}
+
 TEST_F(PbEncodeDecode, BadTablesRaiseErrorsNamingTheField) {
     EXPECT_EQ(lua.Run(R"lua(
       local cases = {  -- type, table, text the error must contain

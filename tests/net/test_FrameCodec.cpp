@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "net/FrameCodec.h"
 
 namespace {
@@ -118,20 +120,28 @@ TEST(FrameReassembler, LengthOutsideTheLimitsFailsAndDiscards) {
     struct Case {
         std::uint32_t field;
         orv::FrameReassembler::Result result;
+        std::size_t limit = 1000;
     };
+    const std::size_t kNoLimit = SIZE_MAX;  // negative lengths still fail
     const Case cases[] = {
+        {0, orv::FrameReassembler::Result::BadLength},
         {5, orv::FrameReassembler::Result::BadLength},
         {6, orv::FrameReassembler::Result::Ok},
         {1000, orv::FrameReassembler::Result::Ok},
         {1001, orv::FrameReassembler::Result::BadLength},
         {0x80000000u, orv::FrameReassembler::Result::BadLength},
+        {0xFFFFFFFFu, orv::FrameReassembler::Result::BadLength},
+        {0x7FFFFFFFu, orv::FrameReassembler::Result::Ok, kNoLimit},
+        {0x80000000u, orv::FrameReassembler::Result::BadLength, kNoLimit},
+        {0xFFFFFFFAu, orv::FrameReassembler::Result::BadLength, kNoLimit},
+        {5, orv::FrameReassembler::Result::BadLength, kNoLimit},
     };
     for (const auto& c : cases) {
-        orv::FrameReassembler reassembler(kMask, 1000);
+        orv::FrameReassembler reassembler(kMask, c.limit);
         const Bytes wire =
             Masked({0, 0, static_cast<std::uint8_t>(c.field), static_cast<std::uint8_t>(c.field >> 8),
                     static_cast<std::uint8_t>(c.field >> 16), static_cast<std::uint8_t>(c.field >> 24), 0});
-        EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(), [](auto, auto) {}), c.result) << c.field;
+        EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(), [](auto, auto) {}), c.result) << c.field << " limit " << c.limit;
         if (c.result == orv::FrameReassembler::Result::BadLength) {
             EXPECT_EQ(reassembler.Buffered(), 0u);
         }

@@ -303,6 +303,7 @@ bool Encoder::Message(PbType& type, int table, int depth) {
     const int top = lua_gettop(L_);
     PushFieldTable(L_, cache_, type);
     const int names = top + 1;
+    const bool fastNames = type.namesTable == lua_topointer(L_, names) && !type.nameSlots.empty();
     const std::size_t base = slots_.size();
     slots_.resize(base + static_cast<std::size_t>(n), 0);
     auto fail = [&] {
@@ -320,10 +321,15 @@ bool Encoder::Message(PbType& type, int table, int depth) {
                  type.descriptor->full_name());
             return fail();
         }
-        lua_pushvalue(L_, key);
-        lua_rawget(L_, names);
-        const int index = static_cast<int>(lua_tointeger(L_, -1));
-        lua_pop(L_, 1);
+        int index;
+        if (fastNames) {
+            index = type.IndexOfName(lua_tostring(L_, key)) + 1;
+        } else {
+            lua_pushvalue(L_, key);
+            lua_rawget(L_, names);
+            index = static_cast<int>(lua_tointeger(L_, -1));
+            lua_pop(L_, 1);
+        }
         if (index <= 0) {
             failure.path = lua_tostring(L_, key);
             Fail("no such field in " + type.descriptor->full_name());

@@ -252,7 +252,7 @@ void PushTypeCache(lua_State* L, PbState& st) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, st.cacheRef);
 }
 
-void PushFieldTable(lua_State* L, int cacheIndex, const PbType& type) {
+void PushFieldTable(lua_State* L, int cacheIndex, PbType& type) {
     lua_rawgeti(L, cacheIndex, type.id);
     if (!lua_isnil(L, -1)) return;
     lua_pop(L, 1);
@@ -268,6 +268,21 @@ void PushFieldTable(lua_State* L, int cacheIndex, const PbType& type) {
     }
     lua_pushvalue(L, -1);
     lua_rawseti(L, cacheIndex, type.id);
+
+    std::size_t size = 1;
+    while (size < 2 * static_cast<std::size_t>(n) + 1) size *= 2;
+    type.nameSlots.assign(size, nullptr);
+    type.nameIndexes.assign(size, -1);
+    for (int i = 0; i < n; ++i) {
+        lua_rawgeti(L, -1, i + 1);
+        const char* name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        std::size_t slot = PbType::NameHash(name) & (size - 1);
+        while (type.nameSlots[slot]) slot = (slot + 1) & (size - 1);
+        type.nameSlots[slot] = name;
+        type.nameIndexes[slot] = i;
+    }
+    type.namesTable = lua_topointer(L, -1);
 }
 
 PbType* LookupType(lua_State* L, PbState& st, int nameIndex) {

@@ -8,6 +8,7 @@
 #include <google/protobuf/dynamic_message.h>
 #include <google/protobuf/message.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,28 @@ struct PbType {
     }
     bool isMapEntry = false;
     bool hasRequired = false;  // some reachable message has a required field
+
+    // Encode's key look-up without a Lua table read: Lua strings are interned,
+    // so a key equal to a field name is the very string object the type's Lua
+    // field table holds. Filled when that table is made (PushFieldTable) and
+    // valid while `namesTable` is the table in use; the table keeps the name
+    // strings alive, so no other live string can share their addresses.
+    const void* namesTable = nullptr;
+    std::vector<const char*> nameSlots;  // open addressing by address, size a power of two
+    std::vector<int> nameIndexes;        // field index of each slot
+    // Field index of the name string at `name` (lua_tolstring's pointer), or -1.
+    int IndexOfName(const char* name) const {
+        const std::size_t mask = nameSlots.size() - 1;
+        std::size_t i = NameHash(name) & mask;
+        while (nameSlots[i]) {
+            if (nameSlots[i] == name) return nameIndexes[i];
+            i = (i + 1) & mask;
+        }
+        return -1;
+    }
+    static std::size_t NameHash(const char* name) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(name) >> 4) * 0x9E3779B97F4A7C15ull >> 40);
+    }
 
     // One message kept per type for encode and decode; `scratchBusy` tells a
     // re-entrant use to take a fresh one instead.

@@ -27,8 +27,9 @@ struct PbState {
 
 // Pushes the cache table, renewing it when the registry's types changed.
 void PushTypeCache(lua_State* L, PbState& st);
-// With the cache table at `cacheIndex`: pushes the type's field table.
-void PushFieldTable(lua_State* L, int cacheIndex, const PbType& type);
+// With the cache table at `cacheIndex`: pushes the type's field table
+// (making it, and the type's name look-up, when the cache has none yet).
+void PushFieldTable(lua_State* L, int cacheIndex, PbType& type);
 // Resolves a type name through the cache; nullptr when unknown.
 PbType* LookupType(lua_State* L, PbState& st, int nameIndex);
 

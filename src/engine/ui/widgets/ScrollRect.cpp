@@ -76,8 +76,12 @@ void ScrollRect::UpdateBounds() {
     }
     Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vector2 hi{-lo.x, -lo.y};
-    auto corners = c->GetWorldCorners();
-    view->InverseTransformPoints(corners);
+    // Content inside the view (the usual case) goes straight into the view's space.
+    auto corners = c->GetLocalCorners();
+    if (!c->TransformPointsInto(corners, view)) {
+        c->TransformPoints(corners);
+        view->InverseTransformPoints(corners);
+    }
     for (const Vector3& p : corners) {
         lo = Vector2::Min(lo, {p.x, p.y});
         hi = Vector2::Max(hi, {p.x, p.y});
