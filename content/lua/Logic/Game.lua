@@ -142,7 +142,7 @@ end
 
 local function toggleStatus()
   if not Panels.status then
-    Panels.OpenStatus(Game.overlay, { name = Game.playerName, attributes = { 0.9, 0.5, 0.75, 0.35, 0.8 } })
+    Panels.OpenStatus({ name = Game.playerName, attributes = { 0.9, 0.5, 0.75, 0.35, 0.8 } })
     return true
   end
   local root = Panels.status.root
@@ -308,6 +308,7 @@ local function tour()
   capture("bag")
   clickHud(2)
   clickHud(3)
+  Routine.WaitCondition(function() return Panels.status or frames > Game.tourStart + 600 end)
   Panels.status.volume.value = 0.3
   Routine.WaitFrames(20)
   say("tour: status panel shown")

@@ -92,70 +92,74 @@ local function pulseStrip()
   return texture
 end
 
-local function slider(parent, name, y, value, onChange)
-  UI.Label(name .. "Label", parent, 20, y + 22, 200, 22, name, 16, 0, 0)
-  local track = UI.Panel(name .. "Track", parent, 20, y, 240, 14, 0, 0, 0.25, 0.27, 0.33)
-  local fill = UI.Panel(name .. "Fill", track.rectTransform, 0, 0, 240 * value, 14, 0, 0, 0.35, 0.75, 0.95)
-  local widget = track:AddComponent("UISlider")
-  widget.minValue = 0
-  widget.maxValue = 1
+-- The status panel is a prefab of the "status" bundle ("StatusPanel"), made
+-- by the panel manager under the "GuiCamera" canvas; StatusPanel.Awake finds
+-- its widgets through its UIController and gives them their values.
+StatusPanel = StatusPanel or {}
+
+local function slider(controller, name, label, value, onChange)
+  local widget = controller:FindSlider(name .. "Track")
+  local fill = widget.transform:Find(name .. "Fill").gameObject.rectTransform
   widget:AddValueChangedListener(function(v)
-    fill.rectTransform.sizeDelta = Vector2.New(240 * v, 14)
+    fill.sizeDelta = Vector2.New(240 * v, 14)
   end)
   widget:AddListener(function(s)
-    UI.Say(string.format("status: %s slider at %.2f", name, s.value))
+    UI.Say(string.format("status: %s slider at %.2f", label, s.value))
     if onChange then onChange(s.value) end
   end)
   widget.value = value
   return widget
 end
 
-function Panels.OpenStatus(parent, role)
-  local root = UI.Panel("StatusPanel", parent, -16, -90, 420, 470, 1, 1, 0.10, 0.09, 0.16, 0.92)
-  local status = { root = root, controller = controller(root, "status") }
+function StatusPanel.Initialize(root)
+  UI.Say("status: panel " .. root.name .. " initialised")
+end
+
+function StatusPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("StatusPanel")  -- text ids, then StatusPanel.Initialize
+  controller.onOpen = function() UI.Say("panel status opened") end
+  controller.onClose = function() UI.Say("panel status closed") end
+  local role = Panels.statusRole or {}
+  local status = { root = go, controller = controller }
   Panels.status = status  -- before the values are set: SetAttributes reads it
-  UI.Label("StatusTitle", root.rectTransform, 14, -6, 380, 30, string.Get(1005) .. ": " .. role.name, 22, 0, 1)
+  local title = controller:FindText("StatusTitle")
+  title.text = title.text .. ": " .. tostring(role.name)
   -- the radar chart: five attributes over the chart's own rings
-  -- the chart is drawn around its pivot: the middle of its rectangle
-  local chart = UI.Box("Radar", root.rectTransform, 0, -170, 180, 180, 0.5, 1)
-  chart.rectTransform.pivot = Vector2.New(0.5, 0.5)
-  local polygon = chart:AddComponent("UIPolygon")
-  polygon.Sides = #ATTRIBUTES
-  status.radar = polygon
-  for k, id in ipairs(ATTRIBUTES) do
-    local a = (k - 1) / #ATTRIBUTES * 2 * math.pi
-    UI.Label("Attr" .. k, chart.rectTransform, 125 * math.sin(a), 125 * math.cos(a), 100, 20, string.Get(id), 14, 0.5, 0.5)
-      .alignment = Alignment.Center
-  end
+  status.radar = controller:FindGameObject("Radar"):GetComponent("UIPolygon")
   Panels.SetAttributes(role.attributes or { 0.8, 0.6, 0.9, 0.4, 0.7 })
-  -- sliders and the animated image
-  status.volume = slider(root.rectTransform, string.Get(1016), 90, 0.7)
-  status.brightness = slider(root.rectTransform, string.Get(1017), 40, 0.4, function(v)
+  status.volume = slider(controller, "Volume", string.Get(1016), 0.7)
+  status.brightness = slider(controller, "Brightness", string.Get(1017), 0.4, function(v)
     Panels.SetAttributes({ 0.9, 0.5 + 0.4 * v, 0.75, 0.35, 0.8 })
   end)
-  -- a name field: what the player types is logged, at most 16 characters
-  local field = UI.Panel("NameField", root.rectTransform, 20, 140, 240, 30, 0, 0, 0.18, 0.19, 0.25)
-  local typed = UI.Label("NameText", field.rectTransform, 8, 0, 224, 30, "", 18, 0, 0)
-  local input = field:AddComponent("UIInputField")
-  input.textComponent = typed
-  input.characterLimit = 16
+  -- the name field: what the player types is logged, at most 16 characters
+  local input = controller:FindInputField("NameField")
   input:AddListener(function(text) UI.Say("status: name field '" .. text .. "'") end)
-  input.text = role.name
+  input.text = tostring(role.name)
   status.name = input
-  local pulse = UI.Box("Pulse", root.rectTransform, -40, 50, 64, 64, 1, 0)
-  local image = pulse:AddComponent("UIRawImage")
+  -- a strip of four frames shifted through, and the atlas's frames pulse, pulse1, pulse2, pulse3
+  local image = controller:FindRawImage("Pulse")
   image.texture = pulseStrip()
   image:ShiftUV(1, 4, 0.15, -1)
   status.pulse = image
-  -- and one from the atlas's frames pulse, pulse1, pulse2, pulse3
-  local star = UI.Box("Star", root.rectTransform, -120, 50, 48, 48, 1, 0)
-  local gif = star:AddComponent("UIGifImage")
-  gif.updateInterval = 0.15
-  gif.roundInterval = 0.3
+  local gif = controller:FindGameObject("Star"):GetComponent("UIGifImage")
   gif:SetSprite("icons", "pulse", 4)
   status.star = gif
-  status.controller:Open()
-  return status
+  UI.Say(string.format("status: from the status bundle, %d sliders, name field '%s' (frame %d)", #controller.sliders,
+    input.text, Time.frameCount))
+  controller:Open()
+end
+
+-- The panel is made over a few frames (its bundle is read first); a second
+-- call while it loads does nothing.
+function Panels.OpenStatus(role)
+  Panels.statusRole = role
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogWarning("status: no panel manager")
+    return
+  end
+  panels:CreatePanel("Status", function(go) UI.Say("status: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
 end
 
 -- values: 0..1 per attribute.
