@@ -92,13 +92,16 @@ EXPECTED = [
     "art: text Welcome read (", "main screen: background bg_meadow from the image archive",
     "main screen: 4 icons from the image archive", "bought demo.points.100",
     "particle: Particle_00001 playing under Text_Points",
-    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
+    "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas",
+    "status: from the status bundle, 2 sliders, name field 'guest'", "chat: from the chat bundle,",
+    "chat: ChatPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
 ]
 EXPECTED_SCRIPTED = [
     "Game.QuilloLoginSuccess", "game server: role info Aria", "game server: role info Bram",
     "main screen: Bram drawn (atlas ready)", "demo: icons found (atlas list Atlas, 8 sprites)",
     "hud: opened from the bundle, 4 buttons", "walk: keys released at", "walk: clicked (900, 260)",
     "chat: [guest] hello from guest", "chat link clicked: help", "hud: Button_Bag clicked", "bag: wheel,",
+    "status: from the status bundle, 2 sliders, name field 'guest'", "chat: from the chat bundle,",
     "panel status opened", "panel status closed", "hud: Button_Shop clicked",
     "shop: from the shop bundle, 3 texts, button '100 points'", "shop: buying demo.points.100",
     "bought demo.points.100", "particle: Particle_00001 playing under Text_Points", "panel shop closed",

@@ -1,23 +1,16 @@
 -- The demo's panels over the main screen: chat (rich text with links), the
 -- status panel (radar chart, sliders, an animated image), the shop and the
--- disconnected notice. Each panel is a UIController over its own root, so
--- opening and closing goes through the panel controller.
+-- disconnected notice. Chat, status and shop are prefabs of their own
+-- bundles, made by the panel manager and driven through their UIController.
 Panels = Panels or {}
 
 local UI = require "Logic.DemoUI"
-
-local function controller(root, name)
-  local panel = root:AddComponent("UIController")
-  panel.onOpen = function() UI.Say("panel " .. name .. " opened") end
-  panel.onClose = function() UI.Say("panel " .. name .. " closed") end
-  return panel
-end
 
 -- Link clicks in rich text arrive here (by name, from the widget).
 TextParse = TextParse or {}
 function TextParse.OnClickUrl(target, position)
   UI.Say("chat link clicked: " .. tostring(target))
-  if target == "help" and Panels.chat then Panels.AddChat("server", string.Get(1009)) end
+  if target == "help" then Panels.AddChat("server", string.Get(1009)) end
 end
 
 -- Click sounds: the event components call this by name.
@@ -41,33 +34,53 @@ end
 
 ------------------------------------------------------------------ chat
 local CHAT_LINES = 6
+-- The chat's lines, kept while the panel is still being made (lines that
+-- arrive before it are shown once it is there).
+local chatLines = {}
 
-function Panels.OpenChat(parent)
-  local root = UI.Panel("ChatPanel", parent, 16, 16, 560, 210, 0, 0, 0.05, 0.07, 0.12, 0.85)
-  local chat = { root = root, lines = {}, controller = controller(root, "chat") }
-  UI.Label("ChatTitle", root.rectTransform, 10, -4, 300, 26, string.Get(1003), 18, 0, 1)
-  local go = UI.Box("ChatText", root.rectTransform, 10, 8, 540, 170, 0, 0)
-  local text = go:AddComponent("UIText")
-  text.fontSize = 17
-  text.supportRichText = true
-  text.color = Color.New(0.92, 0.92, 0.92, 1)
-  text.alignment = Alignment.BottomLeft
-  chat.text = text
+-- The chat panel is a prefab of the "chat" bundle ("ChatPanel"), made by the
+-- panel manager under the "GuiCamera" canvas; ChatPanel.Awake finds its rich
+-- text through its UIController and opens it.
+ChatPanel = ChatPanel or {}
+
+function ChatPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("ChatPanel")  -- text ids (the title)
+  controller.onOpen = function() UI.Say("panel chat opened") end
+  controller.onClose = function() UI.Say("panel chat closed") end
+  local chat = { root = go, lines = chatLines, controller = controller, text = controller:FindText("ChatText") }
   Panels.chat = chat
+  -- a notice shown meanwhile stays over the panels
+  if Panels.notice then go.transform:SetAsFirstSibling() end
+  chat.text.text = table.concat(chatLines, "\n")
+  UI.Say(string.format("chat: from the chat bundle, %d lines, %d links (frame %d)", #chatLines, chat.text.linkCount,
+    Time.frameCount))
+  controller:Open()
+end
+
+-- The panel is made over a few frames (its bundle is read first).
+function Panels.OpenChat()
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogWarning("chat: no panel manager")
+    return
+  end
   Panels.AddChat("server", string.Get(1008) .. " <quad a=icons s=coin size=20 h=20 c=1 o=4 /><quad a=icons s=gem size=20 h=20 c=1 o=4 />")
-  chat.controller:Open()
-  return chat
+  panels:CreatePanel("Chat", function(go) UI.Say("chat: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
 end
 
 local COLOURS = { server = "#ffd27f", WORLD = "#9fe0ff", SYSTEM = "#ffd27f" }
 
 function Panels.AddChat(sender, line, channel)
-  local chat = Panels.chat
-  if not chat then return end
   local colour = COLOURS[channel or ""] or COLOURS[sender] or "#b8ffb0"
-  chat.lines[#chat.lines + 1] = string.format("<color=%s>[%s]</color> %s", colour, sender, line)
-  while #chat.lines > CHAT_LINES do table.remove(chat.lines, 1) end
-  chat.text.text = table.concat(chat.lines, "\n")
+  chatLines[#chatLines + 1] = string.format("<color=%s>[%s]</color> %s", colour, sender, line)
+  while #chatLines > CHAT_LINES do table.remove(chatLines, 1) end
+  local chat = Panels.chat
+  if not chat then
+    UI.Say(string.format("chat: [%s] %s (panel still loading)", sender, line))
+    return
+  end
+  chat.text.text = table.concat(chatLines, "\n")
   UI.Say(string.format("chat: [%s] %s (%d links)", sender, line, chat.text.linkCount))
 end
 
