@@ -55,6 +55,31 @@ std::optional<int> Whole(std::string_view s) {
     return v;
 }
 
+// Working lists of one Parse, kept between calls so a text costs no
+// allocations beyond its result (Parse does not call itself).
+struct ParseScratch {
+    std::string original;
+    Pcre2Pattern::Match match;
+    std::vector<std::size_t> linkBegins;
+    std::vector<int> frozenQuads;        // per link; -1: counted in the final pass
+    std::vector<std::size_t> openLinks;  // links not frozen, begins ascending
+    std::vector<std::size_t> imageBegins;
+    std::vector<std::size_t> openBegins;
+    std::vector<std::size_t> offsets;
+    std::vector<int> before;
+
+    static ParseScratch& Get() {
+        static thread_local ParseScratch scratch;
+        scratch.linkBegins.clear();
+        scratch.frozenQuads.clear();
+        scratch.openLinks.clear();
+        scratch.imageBegins.clear();
+        scratch.openBegins.clear();
+        scratch.offsets.clear();
+        return scratch;
+    }
+};
+
 }  // namespace
 
 std::string ReplaceOnce(const std::string& s, const std::string& oldValue, const std::string& newValue) {
@@ -78,7 +103,9 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     RichTextParse out;
     out.text = std::move(value);
     if (out.text.empty()) return out;
-    const std::string original = out.text;
+    ParseScratch& scratch = ParseScratch::Get();
+    std::string& original = scratch.original;
+    original.assign(out.text);
 
     // Links, left to right. The text before a replaced link stays as it was,
     // except for the four bytes before it: a shown text that starts with
@@ -87,11 +114,11 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     // the quad counts of the links it starts before, counted on the text
     // they were found in. Every other link is counted on the final text in
     // one pass (the text before it never changes again).
-    Pcre2Pattern::Match m;
+    Pcre2Pattern::Match& m = scratch.match;
     std::size_t from = 0;
-    std::vector<std::size_t> linkBegins;
-    std::vector<int> frozenQuads;          // per link; -1: counted in the final pass
-    std::vector<std::size_t> openLinks;    // links not frozen, begins ascending
+    auto& linkBegins = scratch.linkBegins;
+    auto& frozenQuads = scratch.frozenQuads;
+    auto& openLinks = scratch.openLinks;
     bool utfChecked = false;
     for (;;) {
         const auto status = UrlPattern().Find(out.text, from, m, utfChecked);
@@ -106,6 +133,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
             openLinks.pop_back();
             frozenQuads[k] = QuadCount(std::string_view(out.text).substr(0, linkBegins[k]));
         }
+        if (out.urls.empty()) out.urls.reserve(4);
         UrlInfo url;
         url.index = static_cast<int>(out.urls.size());
         url.urlText = std::string(m.Group(out.text, 0));
@@ -121,7 +149,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     }
 
     from = 0;
-    std::vector<std::size_t> imageBegins;
+    auto& imageBegins = scratch.imageBegins;
     for (;;) {
         const auto status = ImagePattern().Find(out.text, from, m, true);
         if (status == Pcre2Pattern::Status::NotFound) break;
@@ -137,6 +165,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
             out.error = "picture tag " + std::string(out.text, m.begin, m.end - m.begin) + ": size, h, c or o is not a number";
             break;
         }
+        if (out.images.empty()) out.images.reserve(4);
         RichImageInfo image;
         image.atlasName = std::string(m.Group(out.text, 0));
         image.spriteName = std::string(m.Group(out.text, 1));
@@ -156,13 +185,12 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     // One pass over the final text for both lists. The begins of the links
     // not frozen can repeat (a shown text that starts another link) but never
     // go back, so both lists are ascending; merged, they stay so.
-    std::vector<std::size_t> openBegins;
-    openBegins.reserve(openLinks.size());
+    auto& openBegins = scratch.openBegins;
     for (std::size_t k : openLinks) openBegins.push_back(linkBegins[k]);
-    std::vector<std::size_t> offsets;
-    offsets.reserve(openBegins.size() + imageBegins.size());
+    auto& offsets = scratch.offsets;
     std::merge(openBegins.begin(), openBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
-    std::vector<int> before(offsets.size(), 0);
+    auto& before = scratch.before;
+    before.assign(offsets.size(), 0);
     if (!offsets.empty()) QuadCounter::Count(out.text, offsets.data(), before.data(), offsets.size());
     const auto quadsAt = [&](std::size_t offset) {
         return before[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];
