@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "engine/text/Font.h"
@@ -46,6 +48,19 @@ std::optional<float> Decimal(std::string_view s) {
     }
     if (!digits) return std::nullopt;
     return static_cast<float>(whole + fraction);
+}
+
+// Whether every byte is below 0x80 (such a text is valid UTF-8), eight at a time.
+bool IsAscii(std::string_view s) {
+    std::size_t i = 0;
+    std::uint64_t bits = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080ull) == 0;
 }
 
 std::optional<int> Whole(std::string_view s) {
@@ -119,7 +134,8 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     auto& linkBegins = scratch.linkBegins;
     auto& frozenQuads = scratch.frozenQuads;
     auto& openLinks = scratch.openLinks;
-    bool utfChecked = false;
+    // PCRE2's own UTF-8 check costs more than the searches; an ASCII text needs none.
+    bool utfChecked = IsAscii(out.text);
     for (;;) {
         const auto status = UrlPattern().Find(out.text, from, m, utfChecked);
         utfChecked = true;  // replacements cut at character boundaries keep it valid
