@@ -29,6 +29,14 @@ const Pcre2Pattern& UrlPattern() {
 // A decimal number as the picture tag writes it (digits, an optional point,
 // digits); nullopt for "24%" and the like.
 std::optional<float> Decimal(std::string_view s) {
+    // Whole numbers of up to nine digits (the usual case) are exact as an
+    // integer; the float is the one the general loop below gives.
+    if (!s.empty() && s.size() <= 9) {
+        std::uint32_t n = 0;
+        std::size_t i = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + static_cast<std::uint32_t>(s[i] - '0');
+        if (i == s.size()) return static_cast<float>(n);
+    }
     double whole = 0, fraction = 0, scale = 1;
     bool point = false, digits = false;
     for (char c : s) {
