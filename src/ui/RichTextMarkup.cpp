@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "engine/text/Font.h"
@@ -27,6 +29,14 @@ const Pcre2Pattern& UrlPattern() {
 // A decimal number as the picture tag writes it (digits, an optional point,
 // digits); nullopt for "24%" and the like.
 std::optional<float> Decimal(std::string_view s) {
+    // Whole numbers of up to nine digits (the usual case) are exact as an
+    // integer; the float is the one the general loop below gives.
+    if (!s.empty() && s.size() <= 9) {
+        std::uint32_t n = 0;
+        std::size_t i = 0;
+        for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) n = n * 10 + static_cast<std::uint32_t>(s[i] - '0');
+        if (i == s.size()) return static_cast<float>(n);
+    }
     double whole = 0, fraction = 0, scale = 1;
     bool point = false, digits = false;
     for (char c : s) {
@@ -48,12 +58,50 @@ std::optional<float> Decimal(std::string_view s) {
     return static_cast<float>(whole + fraction);
 }
 
+// Whether every byte is below 0x80 (such a text is valid UTF-8), eight at a time.
+bool IsAscii(std::string_view s) {
+    std::size_t i = 0;
+    std::uint64_t bits = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
 std::optional<int> Whole(std::string_view s) {
     int v = 0;
     auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return v;
 }
+
+// Working lists of one Parse, kept between calls so a text costs no
+// allocations beyond its result (Parse does not call itself).
+struct ParseScratch {
+    std::string original;
+    Pcre2Pattern::Match match;
+    std::vector<std::size_t> linkBegins;
+    std::vector<int> frozenQuads;        // per link; -1: counted in the final pass
+    std::vector<std::size_t> openLinks;  // links not frozen, begins ascending
+    std::vector<std::size_t> imageBegins;
+    std::vector<std::size_t> openBegins;
+    std::vector<std::size_t> offsets;
+    std::vector<int> before;
+
+    static ParseScratch& Get() {
+        static thread_local ParseScratch scratch;
+        scratch.linkBegins.clear();
+        scratch.frozenQuads.clear();
+        scratch.openLinks.clear();
+        scratch.imageBegins.clear();
+        scratch.openBegins.clear();
+        scratch.offsets.clear();
+        return scratch;
+    }
+};
 
 }  // namespace
 
@@ -78,7 +126,9 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     RichTextParse out;
     out.text = std::move(value);
     if (out.text.empty()) return out;
-    const std::string original = out.text;
+    ParseScratch& scratch = ParseScratch::Get();
+    std::string& original = scratch.original;
+    original.assign(out.text);
 
     // Links, left to right. The text before a replaced link stays as it was,
     // except for the four bytes before it: a shown text that starts with
@@ -87,12 +137,13 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     // the quad counts of the links it starts before, counted on the text
     // they were found in. Every other link is counted on the final text in
     // one pass (the text before it never changes again).
-    Pcre2Pattern::Match m;
+    Pcre2Pattern::Match& m = scratch.match;
     std::size_t from = 0;
-    std::vector<std::size_t> linkBegins;
-    std::vector<int> frozenQuads;          // per link; -1: counted in the final pass
-    std::vector<std::size_t> openLinks;    // links not frozen, begins ascending
-    bool utfChecked = false;
+    auto& linkBegins = scratch.linkBegins;
+    auto& frozenQuads = scratch.frozenQuads;
+    auto& openLinks = scratch.openLinks;
+    // PCRE2's own UTF-8 check costs more than the searches; an ASCII text needs none.
+    bool utfChecked = IsAscii(out.text);
     for (;;) {
         const auto status = UrlPattern().Find(out.text, from, m, utfChecked);
         utfChecked = true;  // replacements cut at character boundaries keep it valid
@@ -106,6 +157,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
             openLinks.pop_back();
             frozenQuads[k] = QuadCount(std::string_view(out.text).substr(0, linkBegins[k]));
         }
+        if (out.urls.empty()) out.urls.reserve(4);
         UrlInfo url;
         url.index = static_cast<int>(out.urls.size());
         url.urlText = std::string(m.Group(out.text, 0));
@@ -121,7 +173,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     }
 
     from = 0;
-    std::vector<std::size_t> imageBegins;
+    auto& imageBegins = scratch.imageBegins;
     for (;;) {
         const auto status = ImagePattern().Find(out.text, from, m, true);
         if (status == Pcre2Pattern::Status::NotFound) break;
@@ -137,6 +189,7 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
             out.error = "picture tag " + std::string(out.text, m.begin, m.end - m.begin) + ": size, h, c or o is not a number";
             break;
         }
+        if (out.images.empty()) out.images.reserve(4);
         RichImageInfo image;
         image.atlasName = std::string(m.Group(out.text, 0));
         image.spriteName = std::string(m.Group(out.text, 1));
@@ -156,13 +209,12 @@ RichTextParse RichTextMarkup::Parse(std::string value) {
     // One pass over the final text for both lists. The begins of the links
     // not frozen can repeat (a shown text that starts another link) but never
     // go back, so both lists are ascending; merged, they stay so.
-    std::vector<std::size_t> openBegins;
-    openBegins.reserve(openLinks.size());
+    auto& openBegins = scratch.openBegins;
     for (std::size_t k : openLinks) openBegins.push_back(linkBegins[k]);
-    std::vector<std::size_t> offsets;
-    offsets.reserve(openBegins.size() + imageBegins.size());
+    auto& offsets = scratch.offsets;
     std::merge(openBegins.begin(), openBegins.end(), imageBegins.begin(), imageBegins.end(), std::back_inserter(offsets));
-    std::vector<int> before(offsets.size(), 0);
+    auto& before = scratch.before;
+    before.assign(offsets.size(), 0);
     if (!offsets.empty()) QuadCounter::Count(out.text, offsets.data(), before.data(), offsets.size());
     const auto quadsAt = [&](std::size_t offset) {
         return before[static_cast<std::size_t>(std::lower_bound(offsets.begin(), offsets.end(), offset) - offsets.begin())];

@@ -1,6 +1,7 @@
 #include "ui/UIText.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/Camera.h"
 #include "engine/Debug.h"
@@ -55,14 +56,15 @@ void UIText::SetText(std::string value) {
                                   ": markup too complex to read; shown as plain text");
     }
     urlInfos = std::move(parsed.urls);
-    engine::Text::SetText(parsed.text);
+    engine::Text::SetText(std::move(parsed.text));
     imageInfos = std::move(parsed.images);
     isDirty = false;  // a placement still pending belonged to the old text; the rebuild brings the new one
     SetVerticesDirty();
     if (parsed.error) throw std::runtime_error(*parsed.error);
 }
 
-void UIText::AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, engine::Color32 colour) {
+// The "*" glyph's texture point, which the underlines are drawn with.
+engine::Vector2 UIText::UnderlineUv() {
     engine::Vector2 uv{0, 0};
     if (engine::Font* f = font()) {
         engine::CharacterInfo info;
@@ -72,6 +74,11 @@ void UIText::AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, eng
                   (info.uvBottomLeft.y + info.uvBottomRight.y + info.uvTopRight.y + info.uvTopLeft.y) / 4};
         }
     }
+    return uv;
+}
+
+void UIText::AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, engine::Color32 colour,
+                          engine::Vector2 uv) {
     const float left = box.x, bottom = box.y, w = box.width, h = box.height;
     std::array<engine::UIVertex, 4> quad{
         engine::UIVertex{{left, bottom, 0}, colour, uv},
@@ -88,6 +95,12 @@ void UIText::OnPopulateMesh(engine::VertexHelper& vh) {
     QueuePlacement();
     const int count = vh.currentVertCount();
     engine::UIVertex vertex;
+    // Looked up once per rebuild, and only for a text with a link drawn.
+    std::optional<engine::Vector2> uv;
+    const auto underlineUv = [&] {
+        if (!uv) uv = UnderlineUv();
+        return *uv;
+    };
     for (UrlInfo& url : urlInfos) {
         url.rects.clear();
         if (url.startIndex >= count) continue;
@@ -108,7 +121,7 @@ void UIText::OnPopulateMesh(engine::VertexHelper& vh) {
                 // Wrapped onto a new line.
                 const engine::Rect box{minX, minY, maxX - minX, maxY - minY};
                 url.rects.push_back(box);
-                AddUnderline(vh, box, underline);
+                AddUnderline(vh, box, underline, underlineUv());
                 minX = maxX = x;
                 minY = maxY = y;
             } else {
@@ -120,7 +133,7 @@ void UIText::OnPopulateMesh(engine::VertexHelper& vh) {
         }
         const engine::Rect box{minX, minY, maxX - minX, maxY - minY};
         url.rects.push_back(box);
-        AddUnderline(vh, box, underline);
+        AddUnderline(vh, box, underline, underlineUv());
     }
     for (RichImageInfo& image : imageInfos) {
         if (image.vertexIndex + 3 >= count) continue;

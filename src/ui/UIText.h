@@ -50,7 +50,8 @@ protected:
     void OnPopulateMesh(engine::VertexHelper& vh) override;
 
 private:
-    void AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, engine::Color32 colour);
+    engine::Vector2 UnderlineUv();
+    void AddUnderline(engine::VertexHelper& vh, const engine::Rect& box, engine::Color32 colour, engine::Vector2 uv);
     void PlacePictures();
     void QueuePlacement();
 

@@ -65,6 +65,40 @@ TEST(RichTextMarkup, LinkAndPictureIndicesFollowTheQuadsTheLayoutDraws) {
     EXPECT_EQ(bad.images.size(), 1u);
 }
 
+TEST(RichTextMarkup, PictureNumbersAndTextEncodings) {
+    // Whole numbers, decimals and leading zeros read alike; sizes clamp to 1..512.
+    struct Case {
+        const char* size;
+        const char* offset;
+        float width, offSetY;
+    };
+    const Case cases[] = {
+        {"24", "2", 24, 2},
+        {"007", "0", 7, 0},
+        {"1.5", "2.25", 1.5f, 2.25f},
+        {".5", "0.5", 1, 0.5f},
+        {"1234567890", "600", 512, 512},
+        {"99999.9", "0.125", 512, 0.125f},
+    };
+    for (const Case& c : cases) {
+        auto pic = RichTextMarkup::Parse(std::string("<quad a=ui s=a size=") + c.size +
+                                         " h=8 c=1 o=" + c.offset + " />");
+        ASSERT_EQ(pic.images.size(), 1u) << c.size;
+        EXPECT_FLOAT_EQ(pic.images[0].width, c.width) << c.size;
+        EXPECT_FLOAT_EQ(pic.images[0].offSetY, c.offSetY) << c.offset;
+    }
+
+    // Text beyond ASCII is read the same; text that is not UTF-8 comes back as it is.
+    auto wide = RichTextMarkup::Parse("\xC3\xA9<url=a>b</url>");
+    EXPECT_EQ(wide.text, std::string("\xC3\xA9") + "b");
+    ASSERT_EQ(wide.urls.size(), 1u);
+    EXPECT_EQ(wide.urls[0].startIndex, 4);
+    const std::string broken = "\xFF<url=a>b</url>";
+    auto bad = RichTextMarkup::Parse(broken);
+    EXPECT_EQ(bad.text, broken);
+    EXPECT_TRUE(bad.urls.empty());
+}
+
 TEST(RichTextMarkup, HostileMarkupStaysBounded) {
     std::string hostile;
     for (int i = 0; i < 20000; ++i) hostile += "<url=x>";
