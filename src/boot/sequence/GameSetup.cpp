@@ -25,6 +25,7 @@
 #include "resources/OrvResourceManager.h"
 #include "resources/loads/AssetLoads.h"
 #include "rolepic/RolepicBindings.h"
+#include "rolepic/RolepicPrefabClasses.h"
 #include "rolepic/images/TextureManager.h"
 #include "rolepic/images/TextureManager_lua.h"
 #include "services/Services_lua.h"
@@ -88,6 +89,7 @@ void InstallGameManagers() {
     LuaManager::AddBinder(RegisterServices);
     ConnectDeviceInfoToEngine();
     RegisterUIWidgetPrefabClasses();
+    RegisterRolepicPrefabClasses();
     Util::SetRestartHandler([] { Main::Restart(); });
 
     Facade& facade = Facade::Instance();
