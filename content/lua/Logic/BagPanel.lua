@@ -1,64 +1,29 @@
--- The demo's bag and shop panel, built in code: a recycling list of 10,000
--- bag entries, a snapping carousel of shop banners and an accordion of item
--- categories. BagPanel.Open(parent) builds it under a RectTransform (its own
--- canvas when none is given) and returns the panel's state.
+-- The demo's bag and shop panel: a prefab of the "bag" bundle ("BagPanel":
+-- a recycling list for 10,000 bag entries, a snapping carousel of shop
+-- banners and an accordion of item categories), made by the panel manager
+-- under the "GuiCamera" canvas. BagPanel.Awake finds its parts through its
+-- UIController and fills them: the list's rows and the categories' tabs are
+-- data, the rest comes from the prefab.
 BagPanel = BagPanel or {}
 
+local UI = require "Logic.DemoUI"
+
 BagPanel.ENTRIES = 10000
-BagPanel.BANNERS = 5
 BagPanel.CATEGORIES = 4
 
 function BagPanel.EntryName(index)
   return "Item " .. (index + 1)
 end
 
--- An element anchored and pivoted at (ax, ay) of its parent.
-local function Box(name, parent, x, y, w, h, ax, ay)
-  local go = GameObject.NewUI(name)
-  go.transform:SetParent(parent, false)
-  local rt = go.rectTransform
-  local corner = Vector2.New(ax, ay)
-  rt.anchorMin = corner
-  rt.anchorMax = corner
-  rt.pivot = corner
-  rt.sizeDelta = Vector2.New(w, h)
-  rt.anchoredPosition = Vector2.New(x, y)
-  return go
-end
-
-local function Tint(go, r, g, b)
-  local image = go:GetComponent("Image") or go:AddComponent("Image")
-  image.color = Color.New(r, g, b, 1)
-  return image
-end
-
-local function View(name, parent, x, y, w, h)
-  local view = Box(name, parent, x, y, w, h, 0, 0)
-  Tint(view, 0.15, 0.15, 0.2)
-  local scroll = view:AddComponent("ScrollRect")
-  scroll.inertia = name == "BagView"  -- the bag coasts after a flick
-  scroll.movementType = ScrollRect.MovementType.Clamped
-  return view, scroll
-end
-
-local function BuildBag(panel, parent)
-  local view, scroll = View("BagView", parent, 0, 0, 240, 300)
-  scroll.horizontal = false
-  local content = Box("BagContent", view.rectTransform, 0, 0, 240, 300, 0, 1)
-  local item = Box("ScrollItem", content.rectTransform, 0, 0, 220, 40, 0.5, 0.5)
-  -- the name on a child: a graphic on the row itself would be drawn over it
-  local label = Box("Label", item.rectTransform, 12, 0, 200, 36, 0, 0.5)
-  local name = label:AddComponent("Text")
-  name.fontSize = 18
-  name.color = Color.New(0.05, 0.05, 0.08, 1)
-  local list = content:AddComponent("UIScrollContent")
-  list.spacing = Vector2.New(240, 40)
+local function FillBag(panel, controller)
+  local list = controller:FindScrollContent("BagContent")
+  panel.bagScroll = controller:FindGameObject("BagView"):GetComponent("ScrollRect")
   panel.texts = {}
   panel.rows = {}
   panel.filled = 0
   list.onInitialize = function(items)
     for k, rt in ipairs(items) do
-      panel.rows[k] = Tint(rt.gameObject, 1, 1, 1)
+      panel.rows[k] = rt.gameObject:GetComponent("Image")
       panel.texts[k] = rt.gameObject:GetComponentInChildren("Text", true)
     end
   end
@@ -73,69 +38,94 @@ local function BuildBag(panel, parent)
   list:Initialize(BagPanel.ENTRIES)
   list:Reset(BagPanel.ENTRIES)
   panel.bag = list
-  panel.bagScroll = scroll
 end
 
-local function BuildShop(panel, parent)
-  local view, scroll = View("ShopView", parent, 250, 150, 150, 150)
-  view:SetActive(false)  -- the carousel wakes up once its cells are in place
-  scroll.vertical = false
-  scroll.movementType = ScrollRect.MovementType.Unrestricted
-  view:AddComponent("CanvasGroup")
-  local cells = Box("Banners", view.rectTransform, 0, 0, 150, 150, 0, 1)
-  cells:AddComponent("GridLayoutGroup").cellSize = Vector2.New(150, 150)
-  panel.banners = {}
-  for k = 1, BagPanel.BANNERS do
-    panel.banners[k] = Tint(Box("Banner" .. k, cells.rectTransform, 0, 0, 150, 150, 0, 1), 0.2 * k, 0.9 - 0.15 * k, 0.5)
-  end
+local function FindCarousel(panel, controller)
+  local view = controller:FindGameObject("ShopView")
   panel.shopView = view
-  scroll.content = cells.rectTransform
-  local snap = view:AddComponent("UIScrollSnap")
-  snap.wrapAround = true
+  panel.banners = {}
+  local cells = view.transform:Find("Banners")
+  for i = 0, cells.childCount - 1 do
+    panel.banners[i + 1] = cells:GetChild(i).gameObject:GetComponent("Image")
+  end
+  local snap = view:GetComponent("UIScrollSnap")
   panel.banner = 0
   snap:SetOnLerpComplete(function(index, kind) panel.banner = index end, 1)
-  view:SetActive(true)
   panel.shop = snap
 end
 
-local function BuildCategories(panel, parent)
-  local view, scroll = View("CategoryView", parent, 250, 0, 150, 140)
-  scroll.horizontal = false
-  local list = Box("Categories", view.rectTransform, 0, 0, 150, 0, 0, 1)
-  local header = Box("Category", list.rectTransform, 0, 0, 150, 30, 0, 1)
-  Tint(header, 0.8, 0.6, 0.2)
-  local goods = Box("Goods", header.rectTransform, 0, -30, 150, 0, 0, 1)
-  local good = Box("Good", goods.rectTransform, 0, 0, 150, 24, 0, 1)
-  Tint(good, 0.3, 0.6, 0.8)
-  goods:AddComponent("UIScaleTabGroup").baseObject = good.rectTransform
-  local group = list:AddComponent("UIScaleTabGroup")
-  group.baseObject = header.rectTransform
+-- One header per category, each with its own goods; a click on a header
+-- opens its goods.
+local function FillCategories(panel, controller)
+  local group = controller:FindGameObject("Categories"):GetComponent("UIScaleTabGroup")
   local headers = group:SetTabCount(BagPanel.CATEGORIES)
   group:ShowDirect()
   panel.groups = {}
   for k, h in ipairs(headers) do
-    Tint(h, 0.8, 0.6, 0.2)
     local nested = h:GetComponentInChildren("UIScaleTabGroup", true)
-    for _, g in ipairs(nested:SetTabCount(k + 1)) do Tint(g, 0.3, 0.6, 0.8) end
+    nested:SetTabCount(k + 1)
     panel.groups[k] = nested
-    local button = h:GetComponent("Button") or h:AddComponent("Button")
-    button:AddClickListener(function() nested:Show() end)
+    h:GetComponent("Button"):AddClickListener(function() nested:Show() end)
   end
   panel.categories = group
 end
 
-function BagPanel.Open(parent)
-  if not parent then
-    local canvas = GameObject.NewUI("BagCanvas")
-    canvas:AddComponent("Canvas")
-    parent = canvas.rectTransform
-  end
-  local panel = {}
-  BuildBag(panel, parent)
-  BuildShop(panel, parent)
-  BuildCategories(panel, parent)
+function BagPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("BagPanel")  -- text ids (the title)
+  controller.onOpen = function() UI.Say("panel bag opened") end
+  controller.onClose = function() UI.Say("panel bag closed") end
+  local panel = { root = go, controller = controller }
+  FillBag(panel, controller)
+  FindCarousel(panel, controller)
+  FillCategories(panel, controller)
   BagPanel.current = panel
-  return panel
+  if Panels.KeepNoticeOnTop then Panels.KeepNoticeOnTop() end
+  UI.Say(string.format("bag: from the bag bundle, %d rows for %d entries, %d banners, %d categories (frame %d)",
+    #panel.rows, panel.bag.maxCount, #panel.banners, #panel.groups, Time.frameCount))
+  if BagPanel.wanted then
+    controller:Open()
+    panel.shownOnce = true
+    UI.Say("bag: opened, " .. BagPanel.Describe())
+  else
+    go:SetActive(false)  -- made ahead; the Bag button shows it
+  end
+end
+
+-- Makes the panel (over a few frames: its bundle is read first); open: show
+-- it once it is there.
+function BagPanel.Create(open)
+  BagPanel.wanted = open
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogWarning("bag: no panel manager")
+    return
+  end
+  panels:CreatePanel("Bag", function(go) UI.Say("bag: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+end
+
+function BagPanel.IsShown()
+  return BagPanel.current ~= nil and BagPanel.current.root.activeSelf
+end
+
+-- Shows or hides the panel; true when it is (or is going to be) shown.
+function BagPanel.Toggle()
+  local panel = BagPanel.current
+  if not panel then
+    BagPanel.Create(true)
+    return true
+  end
+  if panel.root.activeSelf then
+    panel.controller:Close()
+    panel.root:SetActive(false)
+    UI.Say("bag: closed, " .. BagPanel.Describe())
+    return false
+  end
+  panel.root:SetActive(true)
+  panel.controller:Open()
+  UI.Say((panel.shownOnce and "bag: shown, " or "bag: opened, ") .. BagPanel.Describe())
+  panel.shownOnce = true
+  return true
 end
 
 -- What the demo does by itself, frame by frame: flick the bag, turn the

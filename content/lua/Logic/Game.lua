@@ -126,19 +126,7 @@ local function buy()
 end
 
 ------------------------------------------------------------------ panels
-local function toggleBag()
-  local bag = Game.bagRoot
-  if not bag then
-    bag = UI.Panel("BagFrame", Game.overlay, 0, -20, 420, 320, 0.5, 0.5, 0.08, 0.08, 0.12, 0.95)
-    BagPanel.Open(bag.rectTransform)
-    Game.bagRoot = bag
-    say("bag: opened, " .. BagPanel.Describe())
-    return true
-  end
-  bag:SetActive(not bag.activeSelf)
-  say("bag: " .. (bag.activeSelf and "shown, " or "closed, ") .. BagPanel.Describe())
-  return bag.activeSelf
-end
+local function toggleBag() return BagPanel.Toggle() end
 
 local function toggleStatus()
   if not Panels.status then
@@ -258,7 +246,7 @@ local function handleInput(dt)
         to = { x = math.floor(x), y = math.floor(y) }, direction = player.direction, speed = 1 })
     end
   end
-  if Input.mouseScrollDelta.y ~= 0 and Game.bagRoot and Game.bagRoot.activeSelf then
+  if Input.mouseScrollDelta.y ~= 0 and BagPanel.IsShown() then
     say("bag: wheel, " .. BagPanel.Describe())
   end
   if Input.GetKeyDown("b") then toggleBag() end
@@ -301,6 +289,7 @@ local function tour()
   click.pressPosition = click.position
   Panels.chat.text:OnPointerClick(click)
   clickHud(2)
+  Routine.WaitCondition(function() return BagPanel.IsShown() or frames > Game.tourStart + 600 end)
   Routine.WaitFrames(40)
   BagPanel.current.bag:Reset(BagPanel.ENTRIES, 5000)
   Routine.WaitFrames(10)
@@ -446,15 +435,22 @@ local function boot()
   Routine.WaitFrames(1)
   capture("login")
   Routine.WaitCondition(function() return Game.loggedIn end)
-  login:SetActive(false)
 
   local id = LuaHelper.GetQuilloDataMasterId()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
-  MainScreen.Open(Game.playerName)
   local overlay = UI.Canvas("PanelCanvas", 20)
   overlay.tag = "GuiCamera"  -- the panel manager's panels go here
   Game.overlay = overlay.rectTransform
+  -- the main screen is the lowest of the panels; the others come once it is there
+  MainScreen.Open(Game.playerName)
+  Routine.WaitCondition(function() return MainScreen.current or frames > Game.bootFrame + 600 end)
+  login:SetActive(false)
+  if not MainScreen.current then
+    Util.LogError("demo: stopped: the main screen's panel did not come")
+    return
+  end
   Panels.OpenChat()
+  BagPanel.Create(false)  -- made ahead, shown by the Bag button
   Game.OpenHud()
   initStore()
   connect()
@@ -482,7 +478,7 @@ function Game.Update()
   local dt = luabind.time.deltaTime
   if not Game.autoTour then handleInput(dt) end
   MainScreen.Update(dt)
-  if Game.bagRoot and Game.bagRoot.activeSelf then BagPanel.HideOutside() end
+  if BagPanel.IsShown() then BagPanel.HideOutside() end
   if frames % 90 == 0 then say(string.format("Game.Update #%d: %s", frames, MainScreen.Describe())) end
 end
 

@@ -1,6 +1,11 @@
--- The main screen: a background, the player's character and the characters
--- the game server describes, each a JmpDrawer walking in eight directions.
--- Map positions are pixels from the top-left corner of the screen.
+-- The main screen: a prefab of the "main" bundle ("MainPanel": the map's
+-- background, the icon row, the title, the player's character and a
+-- template for the characters the game server describes), made by the panel
+-- manager under the "GuiCamera" canvas as its lowest panel. MainPanel.Awake
+-- fills it through its UIController: the pictures from the image archives,
+-- the player's name and look. Each character is a JmpDrawer walking in
+-- eight directions. Map positions are pixels from the top-left corner of the
+-- screen.
 -- Directions: 0 down, 1 down-left, 2 left, 3 up-left, 4 up, 5 up-right,
 -- 6 right, 7 down-right (the walking pose's animation ids 0..7).
 MainScreen = MainScreen or {}
@@ -39,17 +44,13 @@ local function show(role)
   end
 end
 
--- A character on the map. look: nine picture ids; tints: five tint codes.
-function MainScreen.AddRole(id, name, look, tints, x, y, direction)
+-- Starts drawing a character element of the panel (the player's, or a copy
+-- of the template). look: nine picture ids; tints: five tint codes.
+local function Dress(go, id, name, look, tints, x, y, direction)
   local screen = MainScreen.current
-  -- the drawer places its picture itself, so it sits on a child of the
-  -- element that walks
-  local go = UI.Box("Role" .. id, screen.map, x, -y, 2, 2, 0, 1)
-  local picture = UI.Box("Picture", go.rectTransform, 0, 0, 96, 128, 0.5, 0.5)
-  picture:AddComponent("RawImage")
-  local drawer = picture:AddComponent("JmpDrawer")
-  local label = UI.Label("Name", go.rectTransform, 0, 90, 160, 24, name, 16, 0.5, 0.5)
-  label.alignment = Alignment.Center
+  go.name = "Role" .. id
+  local drawer = go.transform:Find("Picture").gameObject:GetComponent("JmpDrawer")
+  go.transform:Find("Name").gameObject:GetComponent("Text").text = name
   local role = { id = id, name = name, go = go, drawer = drawer, x = x, y = y,
                  direction = direction or 0, walking = false }
   drawer.luaListener = function()
@@ -64,60 +65,73 @@ function MainScreen.AddRole(id, name, look, tints, x, y, direction)
   end)
   if not ok then Util.LogWarning("main screen: " .. name .. " cannot be drawn: " .. tostring(err)) end
   screen.roles[id] = role
-  MainScreen.PassClicks(go)
   place(role)
   return role
 end
 
-function MainScreen.Open(playerName)
-  local root = UI.Canvas("MainCanvas", 10)
-  local screen = { root = root, roles = {} }
+-- Another character on the map: a copy of the panel's character template.
+function MainScreen.AddRole(id, name, look, tints, x, y, direction)
+  local screen = MainScreen.current
+  local go = Instantiate(screen.roleTemplate, screen.map)
+  go:SetActive(true)
+  return Dress(go, id, name, look, tints, x, y, direction)
+end
+
+-- The main screen's panel: its root stretches over the canvas; nothing of it
+-- takes a pointer event (a click that hits no panel above is a walking
+-- target).
+MainPanel = MainPanel or {}
+
+function MainPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("MainPanel")  -- text ids (title and help)
+  go.transform:SetAsFirstSibling()    -- below every other panel
+  local screen = { root = go, controller = controller, roles = {} }
   MainScreen.current = screen
-  local bg = UI.Stretch("Background", root.rectTransform)
   -- the meadow with its path and pond: a picture of the image archives the
   -- image pack update installed ("ETCJmg/demo_bg.jmg"), drawn stretched
-  bg:AddComponent("Image").color = Color.New(0.16, 0.30, 0.18, 1)
-  local pictureGo = UI.Stretch("Picture", bg.rectTransform)
-  local picture = pictureGo:AddComponent("RawImage")
+  local picture = controller:FindRawImage("Picture")
   picture.texture = TextureManager.GetJpg(ETextureUseType.UI, "bg_meadow")
   if picture.texture then
     UI.Say(string.format("main screen: background bg_meadow from the image archive (%dx%d)",
       picture.texture.width, picture.texture.height))
   else
-    -- no archive installed: the same map in solid panels
+    -- no archive installed: the same map in the panel's solid parts
     Util.LogWarning("main screen: no background picture; drawing the map in panels")
-    Object.Destroy(pictureGo)
-    UI.Panel("Path", bg.rectTransform, 0, 300, 1280, 90, 0, 0, 0.55, 0.45, 0.30)
-    UI.Panel("Pond", bg.rectTransform, 980, 60, 220, 140, 0, 0, 0.20, 0.40, 0.70)
+    picture.enabled = false
+    controller:FindGameObject("Path"):SetActive(true)
+    controller:FindGameObject("Pond"):SetActive(true)
   end
-  -- a row of icons from the icon archive ("ETCPmg/demo_icons.pmg")
+  -- the row of icons from the icon archive ("ETCPmg/demo_icons.pmg")
   local shown = 0
-  for k, icon in ipairs({ "icon_coin", "icon_gem", "icon_potion", "icon_sword" }) do
-    local box = UI.Box("Icon_" .. icon, root.rectTransform, 16 + (k - 1) * 44, -76, 36, 36, 0, 1)
-    local image = box:AddComponent("RawImage")
-    TextureManager.SetPng(ETextureUseType.UI, icon, image)
+  for _, icon in ipairs({ "coin", "gem", "potion", "sword" }) do
+    local image = controller:FindRawImage("Icon_" .. icon)
+    TextureManager.SetPng(ETextureUseType.UI, "icon_" .. icon, image)
     if image.texture then shown = shown + 1 end
   end
   UI.Say("main screen: " .. shown .. " icons from the image archive")
-  screen.ground = bg
-  screen.map = UI.Stretch("Map", root.rectTransform).rectTransform
-  UI.Label("Title", root.rectTransform, -16, 250, 600, 36, string.Get(1001) .. " - " .. playerName, 26, 1, 0)
-    .alignment = Alignment.CenterRight
-  UI.Label("Help", root.rectTransform, -16, 218, 700, 28, string.Get(1009), 18, 1, 0).alignment = Alignment.CenterRight
-  screen.player = MainScreen.AddRole(0, playerName, MainScreen.PLAYER_LOOK, MainScreen.PLAYER_TINTS, 640, 420, 0)
-  MainScreen.PassClicks(root)
-  UI.Say("main screen: opened for " .. playerName)
-  return screen
+  screen.map = controller:FindGameObject("Map").transform
+  screen.roleTemplate = controller:FindGameObject("RoleTemplate")
+  local title = controller:FindText("Title")
+  title.text = title.text .. " - " .. MainScreen.playerName
+  screen.player = Dress(controller:FindGameObject("Player"), 0, MainScreen.playerName, MainScreen.PLAYER_LOOK,
+    MainScreen.PLAYER_TINTS, 640, 420, 0)
+  if Panels.KeepNoticeOnTop then Panels.KeepNoticeOnTop() end
+  UI.Say(string.format("main screen: from the main bundle (frame %d)", Time.frameCount))
+  controller:Open()
+  UI.Say("main screen: opened for " .. MainScreen.playerName)
 end
 
--- The map takes no pointer events of its own: a click that hits nothing of
--- the panels above it is a walking target.
-function MainScreen.PassClicks(go)
-  for _, kind in ipairs({ "Image", "Text", "RawImage" }) do
-    for _, graphic in ipairs(go:GetComponents(kind)) do graphic.raycastTarget = false end
+-- The panel is made over a few frames (its bundle is read first):
+-- MainScreen.current is set once it is there.
+function MainScreen.Open(playerName)
+  MainScreen.playerName = playerName
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogError("main screen: no panel manager")
+    return
   end
-  local t = go.transform
-  for i = 0, t.childCount - 1 do MainScreen.PassClicks(t:GetChild(i).gameObject) end
+  panels:CreatePanel("Main", function(go) UI.Say("main screen: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
 end
 
 function MainScreen.Role(id)

@@ -50,8 +50,7 @@ function ChatPanel.Awake(go)
   controller.onClose = function() UI.Say("panel chat closed") end
   local chat = { root = go, lines = chatLines, controller = controller, text = controller:FindText("ChatText") }
   Panels.chat = chat
-  -- a notice shown meanwhile stays over the panels
-  if Panels.notice then go.transform:SetAsFirstSibling() end
+  Panels.KeepNoticeOnTop()
   chat.text.text = table.concat(chatLines, "\n")
   UI.Say(string.format("chat: from the chat bundle, %d lines, %d links (frame %d)", #chatLines, chat.text.linkCount,
     Time.frameCount))
@@ -86,24 +85,6 @@ end
 
 ---------------------------------------------------------------- status
 local ATTRIBUTES = { 1011, 1012, 1013, 1014, 1015 }
-
--- A frame strip for the animated image: four frames stacked vertically.
-local function pulseStrip()
-  local size, frames = 32, 4
-  local texture = Texture2D.New(size, size * frames, 4, false)
-  for f = 0, frames - 1 do
-    local radius = 6 + f * 3
-    for y = 0, size - 1 do
-      for x = 0, size - 1 do
-        local dx, dy = x - 15.5, y - 15.5
-        local inside = dx * dx + dy * dy <= radius * radius
-        texture:SetPixel(x, f * size + y, inside and Color.New(1, 0.55 + 0.1 * f, 0.2, 1) or Color.New(0, 0, 0, 0))
-      end
-    end
-  end
-  texture:Apply(false, false)
-  return texture
-end
 
 -- The status panel is a prefab of the "status" bundle ("StatusPanel"), made
 -- by the panel manager under the "GuiCamera" canvas; StatusPanel.Awake finds
@@ -150,11 +131,13 @@ function StatusPanel.Awake(go)
   input:AddListener(function(text) UI.Say("status: name field '" .. text .. "'") end)
   input.text = tostring(role.name)
   status.name = input
-  -- a strip of four frames shifted through, and the atlas's frames pulse, pulse1, pulse2, pulse3
-  local image = controller:FindRawImage("Pulse")
-  image.texture = pulseStrip()
-  image:ShiftUV(1, 4, 0.15, -1)
-  status.pulse = image
+  -- the strip of four frames ("panels/PulseStrip" of the bundle) plays by
+  -- itself as the prefab sets it up; the atlas's frames pulse, pulse1,
+  -- pulse2, pulse3 come from the atlas manager
+  status.pulse = controller:FindRawImage("Pulse")
+  local strip = status.pulse.texture
+  UI.Say("status: strip " .. (strip and string.format("%s %dx%d, %d frames", strip.name, strip.width, strip.height,
+    status.pulse.shiftCount) or "missing"))
   local gif = controller:FindGameObject("Star"):GetComponent("UIGifImage")
   gif:SetSprite("icons", "pulse", 4)
   status.star = gif
@@ -237,6 +220,11 @@ function Panels.CloseShop()
 end
 
 ---------------------------------------------------------------- notice
+-- A notice shown while a panel was still loading stays over the panels.
+function Panels.KeepNoticeOnTop()
+  if Panels.notice then Panels.notice.transform:SetAsLastSibling() end
+end
+
 function Panels.ShowNotice(parent, text)
   if Panels.notice then return end
   local shade = UI.Stretch("NoticeShade", parent)
