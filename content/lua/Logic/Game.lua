@@ -87,8 +87,12 @@ local function connect()
     say("game server: login sent for " .. Game.playerName)
   end
   Network.onDisconnect = function(code, wasConnected)
-    Panels.ShowNotice(Game.overlay, string.Get(1007))
-    Routine.Start(function() Routine.WaitFrames(1); capture("disconnected") end)
+    Panels.ShowNotice(string.Get(1007))
+    Routine.Start(function()
+      Routine.WaitCondition(function() return Panels.notice or frames > Game.bootFrame + 3000 end)
+      Routine.WaitFrames(1)
+      capture("disconnected")
+    end)
   end
   if Network.messagesLoaded then Network.Connect() end
 end
@@ -392,6 +396,37 @@ local function loadArt()
   end)
 end
 
+-- The login screen, a prefab of the login bundle ("LoginPanel") made by the
+-- panel manager; LoginPanel.Awake shows the art bundle's text and texture on it.
+LoginPanel = LoginPanel or {}
+
+function LoginPanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("LoginPanel")  -- text ids (the waiting line)
+  if Game.welcome then  -- the art bundle's text asset
+    local welcome = controller:FindText("LoginWelcome")
+    welcome.text = Game.welcome
+    welcome.gameObject:SetActive(true)
+  end
+  if Game.crest then  -- the art bundle's texture
+    local crest = controller:FindRawImage("LoginCrest")
+    crest.texture = Game.crest
+    crest.gameObject:SetActive(true)
+  end
+  Game.login = { root = go, controller = controller }
+  say(string.format("login: from the login bundle (frame %d)", Time.frameCount))
+  controller:Open()
+end
+
+function Game.OpenLogin()
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogError("login: no panel manager")
+    return
+  end
+  panels:CreatePanel("Login", function(go) say("login: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+end
+
 local function boot()
   Game.bootFrame = frames
   capture("loading")
@@ -417,17 +452,15 @@ local function boot()
   -- the purchase effect's template, loaded before it is needed
   OrvParticleManager.PreLoad(Game.PURCHASE_EFFECT)
 
-  -- the login screen: the guest login runs through the account stand-in
+  -- the panels' canvas: the panel manager's panels go here
+  local overlay = UI.Canvas("PanelCanvas", 20)
+  overlay.tag = "GuiCamera"
+  Game.overlay = overlay.rectTransform
+  -- the login screen (a panel of the login bundle); the guest login runs
+  -- through the account stand-in
+  Game.OpenLogin()
+  Routine.WaitCondition(function() return Game.login or frames > Game.bootFrame + 600 end)
   hideLoading()
-  local login = UI.Canvas("LoginCanvas", 5)
-  UI.Stretch("LoginBackground", login.rectTransform):AddComponent("Image").color = Color.New(0.12, 0.10, 0.22, 1)
-  UI.Label("LoginText", login.rectTransform, 0, 0, 800, 60, string.Get(1002), 30, 0.5, 0.5).alignment = Alignment.Center
-  if Game.welcome then  -- the art bundle's text asset
-    UI.Label("LoginWelcome", login.rectTransform, 0, -60, 900, 40, Game.welcome, 20, 0.5, 0.5).alignment = Alignment.Center
-  end
-  if Game.crest then  -- the art bundle's texture
-    UI.Box("LoginCrest", login.rectTransform, 0, 90, 64, 64, 0.5, 0.5):AddComponent("RawImage").texture = Game.crest
-  end
   if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
     say("Game.Start: logging in as a guest")
     QuilloIDController.instant:touchGuest()
@@ -438,13 +471,13 @@ local function boot()
 
   local id = LuaHelper.GetQuilloDataMasterId()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
-  local overlay = UI.Canvas("PanelCanvas", 20)
-  overlay.tag = "GuiCamera"  -- the panel manager's panels go here
-  Game.overlay = overlay.rectTransform
   -- the main screen is the lowest of the panels; the others come once it is there
   MainScreen.Open(Game.playerName)
   Routine.WaitCondition(function() return MainScreen.current or frames > Game.bootFrame + 600 end)
-  login:SetActive(false)
+  if Game.login then
+    Game.login.controller:Close()
+    Game.login.root:SetActive(false)
+  end
   if not MainScreen.current then
     Util.LogError("demo: stopped: the main screen's panel did not come")
     return

@@ -1,7 +1,7 @@
 -- The demo's panels over the main screen: chat (rich text with links), the
 -- status panel (radar chart, sliders, an animated image), the shop and the
--- disconnected notice. Chat, status and shop are prefabs of their own
--- bundles, made by the panel manager and driven through their UIController.
+-- disconnected notice, each a prefab of its own bundle, made by the panel
+-- manager and driven through its UIController.
 Panels = Panels or {}
 
 local UI = require "Logic.DemoUI"
@@ -225,14 +225,30 @@ function Panels.KeepNoticeOnTop()
   if Panels.notice then Panels.notice.transform:SetAsLastSibling() end
 end
 
-function Panels.ShowNotice(parent, text)
-  if Panels.notice then return end
-  local shade = UI.Stretch("NoticeShade", parent)
-  shade:AddComponent("Image").color = Color.New(0, 0, 0, 0.55)
-  local box = UI.Panel("Notice", shade.rectTransform, 0, 0, 620, 120, 0.5, 0.5, 0.60, 0.12, 0.10)
-  UI.Label("NoticeText", box.rectTransform, 0, 0, 600, 100, text, 24, 0.5, 0.5).alignment = Alignment.Center
-  Panels.notice = shade
-  UI.Say("notice: " .. text)
+-- The notice is a prefab of the "notice" bundle ("NoticePanel"), made by the
+-- panel manager over the other panels; text replaces its authored line.
+NoticePanel = NoticePanel or {}
+
+function NoticePanel.Awake(go)
+  local controller = go:GetComponent("UIController")
+  controller:Initialize("NoticePanel")  -- text ids
+  local line = controller:FindText("NoticeText")
+  if Panels.noticeText then line.text = Panels.noticeText end
+  Panels.notice = go
+  Panels.KeepNoticeOnTop()
+  controller:Open()
+  UI.Say("notice: " .. line.text)
+end
+
+function Panels.ShowNotice(text)
+  if Panels.noticeText then return end  -- shown or on its way
+  Panels.noticeText = text
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    Util.LogWarning("notice: no panel manager: " .. text)
+    return
+  end
+  panels:CreatePanel("Notice", function(go) UI.Say("notice: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
 end
 
 return Panels
