@@ -1,12 +1,20 @@
-// The demo's bag and shop panel, run from its script in a headless scene and
-// used with real drags, wheel steps and clicks.
+// The demo's bag and shop panel, its prefab of the bag bundle filled by its
+// script in a headless scene, and used with real drags, wheel steps and
+// clicks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "LuaScrollFixture.h"
+#include "ui/UIController.h"
+#include "ui/UIController_lua.h"
+#include "ui/UILuaEvent_lua.h"
 #include "ui/UIScrollSnap.h"
+
+namespace engine {
+void RegisterMediaClasses(luabind::State& lua);
+}  // namespace engine
 
 namespace ui_tests {
 namespace {
@@ -17,9 +25,31 @@ protected:
         LuaScrollTest::SetUp();
         const char* source = std::getenv("ORV_SOURCE_DIR");
         ASSERT_NE(source, nullptr);
+        engine::RegisterMediaClasses(lua);  // Prefab, Instantiate
+        orv::RegisterUILuaEvent(lua);
+        orv::RegisterUIController(lua);
+        orv::UIController::RegisterPrefabFields();
+        lua.SetGlobal("source", std::string(source));
+        lua.DoString("package.path = source .. '/content/lua/?.lua;' .. package.path");
         lua.DoFile(std::string(source) + "/content/lua/Logic/BagPanel.lua");
         lua.SetGlobal("canvasRect", canvasObject->rectTransform());
-        lua.DoString("panel = BagPanel.Open(canvasRect)");
+        // The panel as the panel manager makes it, its frame moved to the
+        // canvas's bottom-left corner: the views sit at (0, 0), (250, 150)
+        // and (250, 0) of the canvas.
+        lua.DoString(R"(
+            local file = assert(io.open(source .. '/content/bundles/bag/panels/BagPanel.prefab.json', 'rb'))
+            local json = file:read('*a')
+            file:close()
+            local go = Instantiate(Prefab.FromJson('panels/BagPanel', json), canvasRect)
+            go.name = 'BagPanel'
+            local frame = go.transform:Find('BagFrame').gameObject.rectTransform
+            frame.anchorMin = Vector2.New(0, 0)
+            frame.anchorMax = Vector2.New(0, 0)
+            frame.pivot = Vector2.New(0, 0)
+            frame.anchoredPosition = Vector2.New(0, 0)
+            BagPanel.wanted = true
+            BagPanel.Awake(go)
+            panel = BagPanel.current)");
         Frames(2);
     }
     double Number(const std::string& expression) { return lua.DoString("return " + expression).at(0).AsNumber(); }

@@ -80,7 +80,6 @@ function BagPanel.Awake(go)
   FindCarousel(panel, controller)
   FillCategories(panel, controller)
   BagPanel.current = panel
-  if Panels.KeepNoticeOnTop then Panels.KeepNoticeOnTop() end
   UI.Say(string.format("bag: from the bag bundle, %d rows for %d entries, %d banners, %d categories (frame %d)",
     #panel.rows, panel.bag.maxCount, #panel.banners, #panel.groups, Time.frameCount))
   if BagPanel.wanted then
@@ -101,7 +100,10 @@ function BagPanel.Create(open)
     Util.LogWarning("bag: no panel manager")
     return
   end
-  panels:CreatePanel("Bag", function(go) UI.Say("bag: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  panels:CreatePanel("Bag", function(go)
+    UI.Say("bag: " .. go.name .. " created under " .. go.transform.parent.gameObject.name)
+    Panels.KeepNoticeOnTop()
+  end)
 end
 
 function BagPanel.IsShown()

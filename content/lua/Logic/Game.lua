@@ -88,8 +88,9 @@ local function connect()
   end
   Network.onDisconnect = function(code, wasConnected)
     Panels.ShowNotice(string.Get(1007))
+    local asked = frames
     Routine.Start(function()
-      Routine.WaitCondition(function() return Panels.notice or frames > Game.bootFrame + 3000 end)
+      Routine.WaitCondition(function() return Panels.notice or frames > asked + 300 end)
       Routine.WaitFrames(1)
       capture("disconnected")
     end)
@@ -173,7 +174,8 @@ end
 function Game.OpenHud()
   local prefab, answered
   OrvResourceManager.Load("HudPanel", "UI", function(name, asset) prefab, answered = asset, true end)
-  Routine.WaitCondition(function() return answered or frames > Game.bootFrame + 300 end)
+  local asked = frames
+  Routine.WaitCondition(function() return answered or frames > asked + 300 end)
   if not prefab then
     Util.LogWarning("demo: the panels' bundle has no HudPanel; no top bar")
     return
@@ -389,7 +391,8 @@ local function loadArt()
     AudioManager.SetClip("Sound/click", clip, "the art bundle")
     pending = pending - 1
   end)
-  Routine.WaitCondition(function() return pending == 0 or frames > Game.bootFrame + 300 end)
+  local asked = frames
+  Routine.WaitCondition(function() return pending == 0 or frames > asked + 300 end)
   -- a name no picture archive holds: the texture manager falls back to the bundles
   TextureManager.GetPngSingleTexture("Crest", function(texture)
     say("art: Crest through the picture archives' bundle fallback: " .. (texture and "found" or "missing"))
@@ -459,7 +462,8 @@ local function boot()
   -- the login screen (a panel of the login bundle); the guest login runs
   -- through the account stand-in
   Game.OpenLogin()
-  Routine.WaitCondition(function() return Game.login or frames > Game.bootFrame + 600 end)
+  local asked = frames
+  Routine.WaitCondition(function() return Game.login or frames > asked + 300 end)
   hideLoading()
   if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
     say("Game.Start: logging in as a guest")
@@ -473,7 +477,8 @@ local function boot()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
   -- the main screen is the lowest of the panels; the others come once it is there
   MainScreen.Open(Game.playerName)
-  Routine.WaitCondition(function() return MainScreen.current or frames > Game.bootFrame + 600 end)
+  asked = frames
+  Routine.WaitCondition(function() return MainScreen.current or frames > asked + 300 end)
   if Game.login then
     Game.login.controller:Close()
     Game.login.root:SetActive(false)

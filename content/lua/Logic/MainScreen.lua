@@ -46,7 +46,7 @@ end
 
 -- Starts drawing a character element of the panel (the player's, or a copy
 -- of the template). look: nine picture ids; tints: five tint codes.
-local function Dress(go, id, name, look, tints, x, y, direction)
+local function dress(go, id, name, look, tints, x, y, direction)
   local screen = MainScreen.current
   go.name = "Role" .. id
   local drawer = go.transform:Find("Picture").gameObject:GetComponent("JmpDrawer")
@@ -74,7 +74,7 @@ function MainScreen.AddRole(id, name, look, tints, x, y, direction)
   local screen = MainScreen.current
   local go = Instantiate(screen.roleTemplate, screen.map)
   go:SetActive(true)
-  return Dress(go, id, name, look, tints, x, y, direction)
+  return dress(go, id, name, look, tints, x, y, direction)
 end
 
 -- The main screen's panel: its root stretches over the canvas; nothing of it
@@ -114,9 +114,8 @@ function MainPanel.Awake(go)
   screen.roleTemplate = controller:FindGameObject("RoleTemplate")
   local title = controller:FindText("Title")
   title.text = title.text .. " - " .. MainScreen.playerName
-  screen.player = Dress(controller:FindGameObject("Player"), 0, MainScreen.playerName, MainScreen.PLAYER_LOOK,
+  screen.player = dress(controller:FindGameObject("Player"), 0, MainScreen.playerName, MainScreen.PLAYER_LOOK,
     MainScreen.PLAYER_TINTS, 640, 420, 0)
-  if Panels.KeepNoticeOnTop then Panels.KeepNoticeOnTop() end
   UI.Say(string.format("main screen: from the main bundle (frame %d)", Time.frameCount))
   controller:Open()
   UI.Say("main screen: opened for " .. MainScreen.playerName)
