@@ -459,16 +459,18 @@ local function boot()
   local overlay = UI.Canvas("PanelCanvas", 20)
   overlay.tag = "GuiCamera"
   Game.overlay = overlay.rectTransform
-  -- the login screen (a panel of the login bundle); the guest login runs
-  -- through the account stand-in
+  -- the login screen (a panel of the login bundle) and, hidden below it,
+  -- the main screen's panel load together; the guest login runs through
+  -- the account stand-in meanwhile
   Game.OpenLogin()
+  MainScreen.Create()
+  if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
+    say(string.format("Game.Start: logging in as a guest (frame %d)", Time.frameCount))
+    QuilloIDController.instant:touchGuest()
+  end
   local asked = frames
   Routine.WaitCondition(function() return Game.login or frames > asked + 300 end)
   hideLoading()
-  if QuilloIDController and QuilloIDController.instant and not LuaHelper.IsTHLogin() then
-    say("Game.Start: logging in as a guest")
-    QuilloIDController.instant:touchGuest()
-  end
   Routine.WaitFrames(1)
   capture("login")
   Routine.WaitCondition(function() return Game.loggedIn end)
@@ -476,8 +478,6 @@ local function boot()
   local id = LuaHelper.GetQuilloDataMasterId()
   Game.playerName = (id ~= nil and id ~= "") and id or "guest"
   -- the main screen is the lowest of the panels; the others come once it is there
-  MainScreen.Open(Game.playerName)
-  asked = frames
   Routine.WaitCondition(function() return MainScreen.current or frames > asked + 300 end)
   if Game.login then
     Game.login.controller:Close()
@@ -487,6 +487,7 @@ local function boot()
     Util.LogError("demo: stopped: the main screen's panel did not come")
     return
   end
+  MainScreen.Open(Game.playerName)
   Panels.OpenChat()
   BagPanel.Create(false)  -- made ahead, shown by the Bag button
   Game.OpenHud()

@@ -112,25 +112,32 @@ function MainPanel.Awake(go)
   UI.Say("main screen: " .. shown .. " icons from the image archive")
   screen.map = controller:FindGameObject("Map").transform
   screen.roleTemplate = controller:FindGameObject("RoleTemplate")
-  local title = controller:FindText("Title")
-  title.text = title.text .. " - " .. MainScreen.playerName
-  screen.player = dress(controller:FindGameObject("Player"), 0, MainScreen.playerName, MainScreen.PLAYER_LOOK,
-    MainScreen.PLAYER_TINTS, 640, 420, 0)
   UI.Say(string.format("main screen: from the main bundle (frame %d)", Time.frameCount))
-  controller:Open()
-  UI.Say("main screen: opened for " .. MainScreen.playerName)
+  -- hidden (Initialize hides the panel) until MainScreen.Open
 end
 
--- The panel is made over a few frames (its bundle is read first):
+-- Makes the panel (over a few frames: its bundle is read first), hidden:
 -- MainScreen.current is set once it is there.
-function MainScreen.Open(playerName)
-  MainScreen.playerName = playerName
+function MainScreen.Create()
   local panels = Facade.GetManager("PanelManager")
   if not panels then
     Util.LogError("main screen: no panel manager")
     return
   end
   panels:CreatePanel("Main", function(go) UI.Say("main screen: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+end
+
+-- Shows the panel made by MainScreen.Create for the player, and starts
+-- drawing the player's character.
+function MainScreen.Open(playerName)
+  local screen = MainScreen.current
+  local controller = screen.controller
+  controller:Open()
+  local title = controller:FindText("Title")
+  title.text = title.text .. " - " .. playerName
+  screen.player = dress(controller:FindGameObject("Player"), 0, playerName, MainScreen.PLAYER_LOOK,
+    MainScreen.PLAYER_TINTS, 640, 420, 0)
+  UI.Say("main screen: opened for " .. playerName)
 end
 
 function MainScreen.Role(id)
