@@ -43,6 +43,8 @@ void RegisterAtlasBundleCommands(CLI::App& app) {
         ->required();
     cmd->add_option("--max-size", options->sheet.maxSize, "largest sheet width and height in pixels (default 2048)");
     cmd->add_option("--padding", options->sheet.padding, "pixels between two sprites (default 2)");
+    cmd->add_flag("--any-size", [options](std::int64_t) { options->sheet.powerOfTwo = false; },
+                  "sheets as small as their sprites allow (default: sides rounded up to powers of two)");
     cmd->callback([options] { Run(*options); });
 }
 

@@ -117,9 +117,16 @@ void CheckNames(const std::vector<AtlasSource>& atlases) {
     }
 }
 
+int RoundUpToPowerOfTwo(int v) {
+    int p = 1;
+    while (p < v) p *= 2;
+    return p;
+}
+
 // Places every sprite through the rectangle packer (which works top-down and
 // keeps `padding` to the right of and below each rectangle); the sheet is the
-// smallest box around the placed pixels.
+// smallest box around the placed pixels, its sides then rounded up to powers
+// of two when asked (the room added lies below and to the right).
 void Pack(AtlasSource& atlas, const AtlasSheetOptions& options) {
     std::vector<orv::Bmp> sizes(atlas.sprites.size());
     std::vector<const orv::Bmp*> images;
@@ -142,6 +149,10 @@ void Pack(AtlasSource& atlas, const AtlasSheetOptions& options) {
         throw std::runtime_error("atlas \"" + EscapeName(atlas.name) + "\": its " + std::to_string(sizes.size()) +
                                  " sprites do not fit in one " + std::to_string(options.maxSize) + " x " +
                                  std::to_string(options.maxSize) + " sheet");
+    }
+    if (options.powerOfTwo) {
+        width = std::min(RoundUpToPowerOfTwo(width), options.maxSize);
+        height = std::min(RoundUpToPowerOfTwo(height), options.maxSize);
     }
     atlas.width = width;
     atlas.height = height;

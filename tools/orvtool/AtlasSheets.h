@@ -8,7 +8,8 @@
 // Rects are in pixels with the origin at the sheet's bottom-left corner (as
 // the bundle's sprite records take them). Sprites lie `padding` pixels apart;
 // each one's edge pixels are repeated into half of that gap so that filtering
-// at a sprite's border never picks up its neighbour. Atlases are listed by
+// at a sprite's border never picks up its neighbour. A sheet's sides are
+// powers of two unless asked otherwise. Atlases are listed by
 // folder name and sprites by file name, so the same folder always gives the
 // same lists, sheets and rects.
 #pragma once
@@ -23,6 +24,10 @@ namespace orvtool {
 struct AtlasSheetOptions {
     int maxSize = 2048;  // largest sheet width and height
     int padding = 2;     // pixels between two sprites
+    // Sheet sides rounded up to powers of two (at most maxSize): every rect's
+    // texture coordinates are then exact binary fractions, so a renderer
+    // samples a sprite's texels exactly as it would from a picture of its own.
+    bool powerOfTwo = true;
 };
 
 struct AtlasSheetSummary {

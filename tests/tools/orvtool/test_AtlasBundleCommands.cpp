@@ -79,7 +79,7 @@ struct Placed {
 TEST(AtlasBundleCommand, PacksEachAtlasIntoOneSheetWithEverySpriteAtItsRect) {
     testing_support::TempDir dir;
     WriteFixture(dir / "atlases");
-    const ToolRun run = RunTool(dir, {"atlas-bundle", "atlases", "out", "--padding", "2"});
+    const ToolRun run = RunTool(dir, {"atlas-bundle", "atlases", "out", "--padding", "2", "--any-size"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(Contains(run.out, "atlas items: 4 sprites in a ")) << run.out;
     EXPECT_TRUE(Contains(run.out, "2 atlases, 6 sprites")) << run.out;
@@ -147,7 +147,7 @@ TEST(AtlasBundleCommand, PacksEachAtlasIntoOneSheetWithEverySpriteAtItsRect) {
         }
 
     // The same folder gives the same bytes.
-    ASSERT_EQ(RunTool(dir, {"atlas-bundle", "atlases", "again", "--padding", "2"}).exitCode, 0);
+    ASSERT_EQ(RunTool(dir, {"atlas-bundle", "atlases", "again", "--padding", "2", "--any-size"}).exitCode, 0);
     for (const auto& item : fs::directory_iterator(dir / "out"))
         EXPECT_EQ(Slurp(item.path()), Slurp(dir / "again" / item.path().filename())) << item.path().filename();
 }
@@ -250,6 +250,11 @@ TEST_F(AtlasBundleEngineTest, TheEngineCutsEachSpriteOutOfItsBuiltSheet) {
     auto* sword = assets->Load<engine::Sprite>("sword", engine::AssetKind::Sprite);
     auto* coin = assets->Load<engine::Sprite>("coin", engine::AssetKind::Sprite);
     EXPECT_EQ(sword->texture(), coin->texture());  // one texture per atlas
+    // Power-of-two sides by default: texture coordinates are exact fractions.
+    const auto isPowerOfTwo = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    EXPECT_TRUE(isPowerOfTwo(coin->texture()->width()) && isPowerOfTwo(coin->texture()->height()))
+        << coin->texture()->width() << " x " << coin->texture()->height();
+    EXPECT_EQ(coin->uv().x * static_cast<float>(coin->texture()->width()), coin->rect().x);
 }
 
 }  // namespace
