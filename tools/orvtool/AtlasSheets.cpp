@@ -205,13 +205,15 @@ void WriteSources(const std::vector<AtlasSource>& atlases, const fs::path& folde
 
 std::string SheetName(const std::string& atlas) { return atlas + "_sheet"; }
 
-std::vector<AtlasSheetSummary> WriteAtlasBundleSources(const fs::path& atlases, const fs::path& out,
+std::vector<AtlasSheetSummary> WriteAtlasBundleSources(const fs::path& atlases, const fs::path& output,
                                                        const AtlasSheetOptions& options) {
+    fs::path out = output.lexically_normal();
+    if (!out.has_filename()) out = out.parent_path();  // "out/": the folder "out", never "out/.part"
     if (options.maxSize < 1 || options.maxSize > engine::kMaxTextureDimension)
         throw UsageError("the largest sheet must be 1 to " + std::to_string(engine::kMaxTextureDimension) + " pixels");
     if (options.padding < 0 || options.padding > 64) throw UsageError("the padding must be 0 to 64 pixels");
     if (fs::exists(out) && !(fs::is_directory(out) && fs::is_empty(out)))
-        throw std::runtime_error(EscapeName(out.string()) + ": the output folder exists and is not empty");
+        throw std::runtime_error(EscapeName(out.string()) + ": the output exists and is not an empty folder");
 
     auto sources = ReadAtlases(atlases, options.maxSize);
     CheckNames(sources);

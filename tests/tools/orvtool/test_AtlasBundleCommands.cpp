@@ -198,7 +198,7 @@ TEST(AtlasBundleCommand, RefusesBadFoldersNamingTheProblem) {
              WritePng(a / "icons" / "coin.png", 1, 2, 2);
              WriteText(a.parent_path() / "out" / "old.sprite.json", "{}");
          },
-         {}, "the output folder exists and is not empty"},
+         {}, "the output exists and is not an empty folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,6 +215,12 @@ TEST(AtlasBundleCommand, RefusesBadFoldersNamingTheProblem) {
     }
     testing_support::TempDir dir;
     WritePng(dir / "atlases" / "icons" / "coin.png", 1, 2, 2);
+    // An empty output folder, named with a trailing "/", is filled in place.
+    fs::create_directories(dir / "out");
+    const ToolRun run = RunTool(dir, {"atlas-bundle", "atlases", "out/"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "out" / "coin.sprite.json"));
+    EXPECT_FALSE(fs::exists(dir / "out.part"));
     EXPECT_EQ(RunTool(dir, {"atlas-bundle", "atlases", "out", "--padding", "-1"}).exitCode, 2);
     EXPECT_EQ(RunTool(dir, {"atlas-bundle", "atlases", "out", "--max-size", "9000"}).exitCode, 2);
 }
