@@ -226,7 +226,13 @@ std::vector<AtlasSheetSummary> WriteAtlasBundleSources(const fs::path& atlases, 
     const fs::path part = out.string() + ".part";
     fs::remove_all(part);
     fs::create_directories(part);
-    WriteSources(sources, part, options.padding / 2);
+    try {
+        WriteSources(sources, part, options.padding / 2);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(part, ignored);  // nothing half-written stays behind
+        throw;
+    }
     if (fs::exists(out)) fs::remove(out);  // empty, checked above
     fs::rename(part, out);
     return summary;
