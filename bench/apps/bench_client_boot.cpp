@@ -69,7 +69,7 @@ long Run(const std::vector<std::string>& args, const std::string& output) {
 }
 
 std::vector<std::string> ClientArgs(const fs::path& data) {
-    return {ORV_CLIENT_PATH, "--settings", g_servers->settings.string(), "--data", data.string(), "--frames", "150"};
+    return {ORV_CLIENT_PATH, "--settings", g_servers->settings.string(), "--data", data.string(), "--frames", "300"};
 }
 
 void BM_ClientFreshInstall(benchmark::State& state) {
