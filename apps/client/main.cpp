@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     app.add_option("--dev", dev.folder, "run this folder of plain .lua scripts, reloading them when they change");
     app.add_option("--input", dev.inputFile, "input file played frame by frame (docs/writing-scripts.md)");
     app.add_option("--shot", dev.shots, "headless: <frame>:<file.png> saves that frame (repeatable)");
+    bool afterReady = false;
+    app.add_flag("--after-ready", afterReady,
+                 "--input and --shot frames count from the scripts' DemoCapture.Ready(); frames from there take "
+                 "one step of real time each");
     app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
     app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
     CLI11_PARSE(app, argc, argv);
@@ -106,7 +110,9 @@ int main(int argc, char** argv) {
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
     InstallDemoCapture(runner, engine, run.captureFolder);
-    const dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots));
+    dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots),
+                              {.afterReady = afterReady, .paceSeconds = afterReady ? run.step : 0});
+    SetDemoReadyListener([&scripted] { scripted.Ready(); });
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
@@ -141,5 +147,6 @@ int main(int argc, char** argv) {
     const bool scriptsFailed = !runner.windowed() && scriptErrors.total() > 0;
     if (scriptsFailed) std::printf("client: %lld script errors\n", static_cast<long long>(scriptErrors.total()));
     const bool shotsSaved = runner.windowed() || scripted.AllShotsSaved(ran);
+    SetDemoReadyListener({});  // the scripted run ends before the engine (and its scripts)
     return orv::Main::state == orv::Main::EState::Complete && saved && shotsSaved && !scriptsFailed ? 0 : 1;
 }

@@ -17,5 +17,6 @@ void RegisterBundleCommands(CLI::App& app);   // asset bundles
 void RegisterListCommands(CLI::App& app);     // resource lists with digests
 void RegisterPackagedCommands(CLI::App& app); // the built-in resources folder
 void RegisterImageArchiveCommands(CLI::App& app);  // picture archives (.jmg, .pmg) and their pack list
+void RegisterImageCompareCommands(CLI::App& app);  // compare-images: screenshots against references
 
 }  // namespace orvtool

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     orvtool::RegisterListCommands(app);
     orvtool::RegisterPackagedCommands(app);
     orvtool::RegisterImageArchiveCommands(app);
+    orvtool::RegisterImageCompareCommands(app);
 
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
         std::cerr << "orvtool: unknown command \"" << orvtool::EscapeName(argv[1])
