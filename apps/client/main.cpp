@@ -19,6 +19,7 @@
 #include "DemoCapture.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
+#include "dev/CrashPoint.h"
 #include "dev/DevMain.h"
 #include "dev/ScriptErrors.h"
 #include "dev/ScriptedRun.h"
@@ -66,7 +67,16 @@ int main(int argc, char** argv) {
                  "one step of real time each");
     app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
     app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
+    std::string crashAt;
+    app.add_option("--crash-at-step", crashAt,
+                   "crash-safety runs: SIGKILL at the n-th install step <staged|installed|unpacked|recorded>:<n>; "
+                   "'list' prints the steps");
     CLI11_PARSE(app, argc, argv);
+    if (!crashAt.empty() && !dev::InstallCrashPoint(crashAt)) {
+        std::fprintf(stderr, "client: --crash-at-step wants <staged|installed|unpacked|recorded>:<n> or list, not '%s'\n",
+                     crashAt.c_str());
+        return 2;
+    }
     run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
 
