@@ -38,6 +38,8 @@
 #include "framework/NotiConst.h"
 #include "scripthost/PanelManager.h"
 #include "scripthost/ResourceManager.h"
+#include "engine/ui/Text.h"
+#include "resources/OrvResourceManager.h"
 #include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
@@ -148,6 +150,13 @@ int main(int argc, char** argv) {
     std::printf("client: ran %lld frames (%.2f s), boot state %s\n", static_cast<long long>(ran),
                 engine.time().time(), orv::Main::StateName(orv::Main::state));
     const bool saved = runner.SaveScreenshot();
+    // Headless, nobody reads the screen: say which message the run stopped behind.
+    if (orv::OrvResourceManager* rm = orv::OrvResourceManager::m_Instance; rm && !runner.windowed()) {
+        engine::GameObject* box = rm->uiResource.Get();
+        engine::Text* label = rm->text_Content.Get();
+        if (box && box->activeInHierarchy() && label)
+            std::printf("client: the message box shows \"%s\"\n", label->text().c_str());
+    }
     if (!runner.windowed()) {  // a windowed run already ended with the quit notification
         engine.SendApplicationFocus(false);
         engine.SendApplicationPause(true);

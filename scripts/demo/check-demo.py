@@ -95,6 +95,7 @@ EXPECTED = [
     "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas",
     "status: from the status bundle, 2 sliders, name field 'guest'", "chat: from the chat bundle,",
     "chat: ChatPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
+    "Download Patch Package", "Decompress Done : DemoPatch",
 ]
 EXPECTED_SCRIPTED = [
     "Game.QuilloLoginSuccess", "game server: role info Aria", "game server: role info Bram",
@@ -106,6 +107,7 @@ EXPECTED_SCRIPTED = [
     "shop: from the shop bundle, 3 texts, button '100 points'", "shop: buying demo.points.100",
     "bought demo.points.100", "particle: Particle_00001 playing under Text_Points", "panel shop closed",
     "client: ready at frame", "client: frame 410 saved to",
+    "Base packages installed (version demo); the patches next", "Decompress Done : DemoPatch",
 ]
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]
 

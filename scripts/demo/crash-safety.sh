@@ -10,8 +10,8 @@
 # fills up: SaveDataError with its message; after space is freed the next
 # run completes (needs root for the mount; skipped with a line otherwise).
 #
-#   crash-safety.sh          the CI subset of the kill table (5 points)
-#   crash-safety.sh --full   the whole kill table (14 points)
+#   crash-safety.sh          the CI subset of the kill table (6 points)
+#   crash-safety.sh --full   the whole kill table (17 points)
 #   crash-safety.sh --point N   only point N of the table (from 1), e.g. to look into one
 #
 # ORV_BUILD_DIR names the build folder (default build/dev); ORV_CRASH_KEEP=1
@@ -31,6 +31,9 @@ version=demo
 # place, unpacked, recorded = its list entry written; `orv_client
 # --crash-at-step list` prints them) or "line|<log text>#<count>+<ms>|what"
 # (killed from outside after the count-th line holding the text, plus a wait).
+# The step numbers follow the demo tree's install order (scripts, data pack,
+# image packs, base package, patch package, bundles); a tree with more files
+# moves the later ones, so check them with `--crash-at-step list` after such a change.
 points=(
   "step|staged:1|script update: the first script written beside its place"
   "step|installed:4|script update: four of seven scripts in place"
@@ -41,13 +44,16 @@ points=(
   "step|unpacked:1|image pack list write: the archive in place, its record line not written"
   "line|Add Download : DemoBase#1+0|package download: the base package queued"
   "step|unpacked:4|package unpack: the base package's bundles and ResourceList.dat in place, its list entry not written"
-  "step|staged:22|bundle download: the first bundle staged"
-  "step|unpacked:5|bundle list write: the first bundle unpacked, ResourceList.dat not updated"
-  "step|staged:24|bundle list write: the new ResourceList.dat written beside the old one"
-  "step|recorded:10|bundle list write: the last bundle recorded, the list's version not yet written"
-  "step|staged:34|bundle list write: the final ResourceList.dat (with its version) staged"
+  "step|staged:21|package list write: BasePackageList.dat with the base version staged"
+  "step|staged:22|patch download: the patch package staged"
+  "step|unpacked:5|patch unpack: the patch's file in place, its list entry not written"
+  "step|staged:25|bundle download: the first bundle staged"
+  "step|unpacked:6|bundle list write: the first bundle unpacked, ResourceList.dat not updated"
+  "step|staged:27|bundle list write: the new ResourceList.dat written beside the old one"
+  "step|recorded:11|bundle list write: the last bundle recorded, the list's version not yet written"
+  "step|staged:37|bundle list write: the final ResourceList.dat (with its version) staged"
 )
-subset=(0 3 6 8 10)
+subset=(0 3 6 8 11 13)
 case "${1:-}" in
   --full) subset=($(seq 0 $((${#points[@]} - 1)))) ;;
   --point) subset=($(($2 - 1))) ;;
@@ -169,7 +175,7 @@ else
   status=0
   "$client" --settings "$settings" --data "$work/small/data" --frames 200 >"$work/full.log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] && grep -q "Resource State : SaveDataError" "$work/full.log" &&
-     grep -qF "Message box : $save_message" "$work/full.log"; then
+     grep -qF "client: the message box shows \"$save_message\"" "$work/full.log"; then
     mount -o remount,size=64m "$work/small"
     if complete_run "$work/small/data" "$work/room.log" && verify "$work/small/data" "$work/room.verify"; then
       echo "crash-safety: full disk: SaveDataError with its message (\"$save_message\"), and after space was freed the next run completed, data verified"

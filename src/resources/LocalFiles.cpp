@@ -114,6 +114,8 @@ fs::path StagingPathFor(const fs::path& path) {
 
 std::size_t RemoveStagingLeftovers(const fs::path& folder) {
     auto isStaging = [](const std::string& name) {
+        // a file writer's own temporary (".part") of a staging file or of any other file
+        if (name.size() > 5 && name.ends_with(".part")) return true;
         const std::size_t at = name.rfind(".download");
         if (at == std::string::npos || at == 0 || at + 9 == name.size()) return false;
         for (std::size_t i = at + 9; i < name.size(); ++i)

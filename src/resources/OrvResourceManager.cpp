@@ -154,7 +154,6 @@ void OrvResourceManager::ShowMessage(const std::string& text, std::function<void
 }
 
 void OrvResourceManager::Show(const std::string& text, ConfirmAction action, std::function<void()> onConfirm) {
-    engine::Debug::Log("Message box : " + text);
     if (engine::GameObject* box = uiResource.Get()) box->SetActive(true);
     else engine::Debug::LogWarning("OrvResourceManager: no message box for \"" + text + "\"");
     if (engine::Text* label = text_Content.Get()) label->SetText(text);
