@@ -2,7 +2,7 @@
 # Regenerates the scripted demo run's reference screenshots
 # (tests/client/demo-references/) after an intended change of the demo's
 # look or of scripts/demo/tour.input: builds, plays the scripted run twice
-# from an empty data folder, requires the two runs to agree (the same
+# (side by side) from an empty data folder, requires the two runs to agree (the same
 # tolerance the CI check uses) and their logs to pass, then stores the
 # first run's shots and says which references changed.
 #   update-references.sh [--no-build] [--runs N]   (N >= 1 runs, default 2)
@@ -23,15 +23,22 @@ export ORV_BUILD_DIR=$build
 if [ "$nobuild" -eq 0 ]; then bash scripts/build.sh dev; fi
 tmp=$(mktemp -d -t orv-references-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
+# the runs side by side (each has its own servers, ports and data folder;
+# a paced run mostly waits), then each compared with the first
+echo "update-references: $runs scripted runs side by side"
+pids=()
 for i in $(seq 1 "$runs"); do
-  echo "update-references: scripted run $i of $runs"
-  bash scripts/demo/ci-demo.sh scripted --keep "$tmp/run$i" --no-compare >"$tmp/run$i.log" 2>&1 ||
+  bash scripts/demo/ci-demo.sh scripted --keep "$tmp/run$i" --no-compare >"$tmp/run$i.log" 2>&1 &
+  pids+=($!)
+done
+for i in $(seq 1 "$runs"); do
+  wait "${pids[$((i - 1))]}" ||
     { cat "$tmp/run$i.log"; echo "update-references: run $i failed; the references are unchanged"; exit 1; }
-  if [ "$i" -gt 1 ]; then
-    ORV_DEMO_REFERENCES=$tmp/run1 bash scripts/demo/compare-references.sh "$tmp/run$i" "$tmp/diffs$i" ||
-      { echo "update-references: run $i does not agree with run 1 (the run is not deterministic);" \
-             "the references are unchanged"; exit 1; }
-  fi
+done
+for i in $(seq 2 "$runs"); do
+  ORV_DEMO_REFERENCES=$tmp/run1 bash scripts/demo/compare-references.sh "$tmp/run$i" "$tmp/diffs$i" ||
+    { echo "update-references: run $i does not agree with run 1 (the run is not deterministic);" \
+           "the references are unchanged"; exit 1; }
 done
 refs=tests/client/demo-references
 mkdir -p "$refs"
