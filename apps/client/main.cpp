@@ -69,6 +69,9 @@ int main(int argc, char** argv) {
                  "one step of real time each");
     app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
     app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
+    bool exitWhenReady = false;
+    app.add_flag("--exit-when-ready", exitWhenReady,
+                 "end the run in the frame the scripts call DemoCapture.Ready() (a boot's time to ready)");
     std::string crashAt;
     app.add_option("--crash-at-step", crashAt,
                    "crash-safety runs: SIGKILL at the n-th install step <staged|installed|unpacked|recorded>:<n>; "
@@ -124,7 +127,10 @@ int main(int argc, char** argv) {
     InstallDemoCapture(runner, engine, run.captureFolder);
     dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots),
                               {.afterReady = afterReady, .paceSeconds = afterReady ? run.step : 0});
-    SetDemoReadyListener([&scripted] { scripted.Ready(); });
+    SetDemoReadyListener([&scripted, &engine, exitWhenReady] {
+        scripted.Ready();
+        if (exitWhenReady) engine.application().Quit();
+    });
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
