@@ -22,7 +22,9 @@
 #   --no-build         use the build as it is (ORV_BUILD_DIR: another build folder)
 #   --scripted FILE    headless, the demo played by an input file (clicks and keys,
 #                      e.g. scripts/demo/tour.input) instead of the tour; its
-#                      "# shot <frame> <name>" lines name the screenshots <out>/<name>.png
+#                      "# shot <frame> <name>" lines name the screenshots <out>/<name>.png;
+#                      their frames count from the demo's ready signal, and the
+#                      game server's characters step on the player's moves
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -40,7 +42,7 @@ while [ $# -gt 0 ]; do
     --data) data=$2; shift ;;
     --no-build) nobuild=1 ;;
     --scripted) scripted=$(realpath "$2"); headless=1; shift ;;
-    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) client_args+=("$1") ;;
   esac
   shift
@@ -73,6 +75,8 @@ trap 'exit 130' INT TERM
 
 peer_args=(--seconds 600)
 if [ "$badpeer" -eq 1 ]; then peer_args+=(--bad-frame-after-login); fi
+# scripted: the server's characters step on the player's moves, not on a clock
+if [ -n "$scripted" ]; then peer_args+=(--walk-every-moves 4); fi
 bash scripts/demo/servers.sh start "$tree" "$work" "$gameserver" "${peer_args[@]}"
 # shellcheck disable=SC1091
 . "$work/servers.env"
@@ -89,7 +93,8 @@ else
   rm -f "$out"/*.png
   if [ -n "$scripted" ]; then
     # the input file plays the demo; the screenshots are taken at the frames it names
-    mode=(--frames "$frames" --input "$scripted")
+    # frames count from the demo's ready signal; from there each takes a step of real time
+    mode=(--frames "$frames" --input "$scripted" --after-ready)
     while read -r _ _ shot_frame shot_name; do
       mode+=(--shot "$shot_frame:$out/$shot_name.png")
     done < <(grep -E '^# shot [0-9]+ [A-Za-z0-9_-]+$' "$scripted")

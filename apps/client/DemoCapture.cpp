@@ -14,6 +14,7 @@ struct CaptureState {
     ClientRunner* runner = nullptr;
     std::filesystem::path folder;
     std::vector<std::string> pending;
+    std::function<void()> ready;
 };
 CaptureState& State() {
     static CaptureState state;
@@ -37,6 +38,12 @@ bool RequestDemoScreenshot(const std::string& name) {
     if (!DemoCaptureEnabled() || !IsPlainName(name)) return false;
     s.pending.push_back(name);
     return true;
+}
+
+void SetDemoReadyListener(std::function<void()> listener) { State().ready = std::move(listener); }
+
+void SignalDemoReady() {
+    if (State().ready) State().ready();
 }
 
 void InstallDemoCapture(ClientRunner& runner, engine::Engine& engine, const std::string& folder) {

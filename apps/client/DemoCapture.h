@@ -5,6 +5,7 @@
 // never chooses where a file goes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -24,3 +25,8 @@ void InstallDemoCapture(ClientRunner& runner, engine::Engine& engine, const std:
 bool DemoCaptureEnabled();
 bool RequestDemoScreenshot(const std::string& name);
 void RegisterDemoCapture(luabind::State& lua);  // DemoCapture_lua.cpp
+
+// DemoCapture.Ready(): the scripts say the game waits for a player; a
+// scripted run (--after-ready) starts its input there.
+void SetDemoReadyListener(std::function<void()> listener);
+void SignalDemoReady();

@@ -12,6 +12,10 @@ void RegisterDemoCapture(luabind::State& lua) {
         /// Saves this frame as <capture folder>/<name>.png once drawn (client option --capture); false without
         /// a capture folder or for a name other than letters, digits, "-" and "_".
         .Static("Screenshot", [](const std::string& name) { return RequestDemoScreenshot(name); })
+        /// @lua DemoCapture.Ready()
+        /// Says the game now waits for a player: a scripted run started with --after-ready counts its input's
+        /// and its shots' frames from here.
+        .Static("Ready", [] { SignalDemoReady(); })
         /// @lua DemoCapture.enabled -- boolean: the client saves requested screenshots
         .StaticReadOnly("enabled", [] { return DemoCaptureEnabled(); });
 }

@@ -19,6 +19,7 @@
 #include "DemoCapture.h"
 #include "LoadingScreen.h"
 #include "DemoServices.h"
+#include "dev/CrashPoint.h"
 #include "dev/DevMain.h"
 #include "dev/ScriptErrors.h"
 #include "dev/ScriptedRun.h"
@@ -37,6 +38,8 @@
 #include "framework/NotiConst.h"
 #include "scripthost/PanelManager.h"
 #include "scripthost/ResourceManager.h"
+#include "engine/ui/Text.h"
+#include "resources/OrvResourceManager.h"
 #include "resources/ResourceScreens.h"
 
 namespace fs = std::filesystem;
@@ -60,9 +63,25 @@ int main(int argc, char** argv) {
     app.add_option("--dev", dev.folder, "run this folder of plain .lua scripts, reloading them when they change");
     app.add_option("--input", dev.inputFile, "input file played frame by frame (docs/writing-scripts.md)");
     app.add_option("--shot", dev.shots, "headless: <frame>:<file.png> saves that frame (repeatable)");
+    bool afterReady = false;
+    app.add_flag("--after-ready", afterReady,
+                 "--input and --shot frames count from the scripts' DemoCapture.Ready(); frames from there take "
+                 "one step of real time each");
     app.add_flag("--stats", dev.frameStats, "with --dev: show the frame statistics from the start (key F3)");
     app.add_flag("--no-reload", dev.noWatch, "with --dev: do not watch the folder for changes");
+    bool exitWhenReady = false;
+    app.add_flag("--exit-when-ready", exitWhenReady,
+                 "end the run in the frame the scripts call DemoCapture.Ready() (a boot's time to ready)");
+    std::string crashAt;
+    app.add_option("--crash-at-step", crashAt,
+                   "crash-safety runs: SIGKILL at the n-th install step <staged|installed|unpacked|recorded>:<n>; "
+                   "'list' prints the steps");
     CLI11_PARSE(app, argc, argv);
+    if (!crashAt.empty() && !dev::InstallCrashPoint(crashAt)) {
+        std::fprintf(stderr, "client: --crash-at-step wants <staged|installed|unpacked|recorded>:<n> or list, not '%s'\n",
+                     crashAt.c_str());
+        return 2;
+    }
     run.limitFrames = framesOption->count() > 0;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // keep our lines in order with the log's
 
@@ -106,7 +125,12 @@ int main(int argc, char** argv) {
     orv::WireSubsystems(engine);
     if (!InstallDemoServices(standIns)) return 1;
     InstallDemoCapture(runner, engine, run.captureFolder);
-    const dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots));
+    dev::ScriptedRun scripted(engine, runner, std::move(input), std::move(shots),
+                              {.afterReady = afterReady, .paceSeconds = afterReady ? run.step : 0});
+    SetDemoReadyListener([&scripted, &engine, exitWhenReady] {
+        scripted.Ready();
+        if (exitWhenReady) engine.application().Quit();
+    });
 
     orv::Main::SetResourceBoot(std::make_shared<orv::ResourceManagerBoot>());
     const dev::ScriptErrors scriptErrors;  // a headless run with a script error fails
@@ -132,6 +156,13 @@ int main(int argc, char** argv) {
     std::printf("client: ran %lld frames (%.2f s), boot state %s\n", static_cast<long long>(ran),
                 engine.time().time(), orv::Main::StateName(orv::Main::state));
     const bool saved = runner.SaveScreenshot();
+    // Headless, nobody reads the screen: say which message the run stopped behind.
+    if (orv::OrvResourceManager* rm = orv::OrvResourceManager::m_Instance; rm && !runner.windowed()) {
+        engine::GameObject* box = rm->uiResource.Get();
+        engine::Text* label = rm->text_Content.Get();
+        if (box && box->activeInHierarchy() && label)
+            std::printf("client: the message box shows \"%s\"\n", label->text().c_str());
+    }
     if (!runner.windowed()) {  // a windowed run already ended with the quit notification
         engine.SendApplicationFocus(false);
         engine.SendApplicationPause(true);
@@ -141,5 +172,6 @@ int main(int argc, char** argv) {
     const bool scriptsFailed = !runner.windowed() && scriptErrors.total() > 0;
     if (scriptsFailed) std::printf("client: %lld script errors\n", static_cast<long long>(scriptErrors.total()));
     const bool shotsSaved = runner.windowed() || scripted.AllShotsSaved(ran);
+    SetDemoReadyListener({});  // the scripted run ends before the engine (and its scripts)
     return orv::Main::state == orv::Main::EState::Complete && saved && shotsSaved && !scriptsFailed ? 0 : 1;
 }

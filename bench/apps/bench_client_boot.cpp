@@ -69,7 +69,9 @@ long Run(const std::vector<std::string>& args, const std::string& output) {
 }
 
 std::vector<std::string> ClientArgs(const fs::path& data) {
-    return {ORV_CLIENT_PATH, "--settings", g_servers->settings.string(), "--data", data.string(), "--frames", "300"};
+    // until the demo says it is ready (the main screen open), at most 600 frames
+    return {ORV_CLIENT_PATH, "--settings", g_servers->settings.string(), "--data", data.string(), "--frames", "600",
+            "--exit-when-ready"};
 }
 
 void BM_ClientFreshInstall(benchmark::State& state) {

@@ -4,9 +4,9 @@ no errors, and the screenshots show the screens at a few fixed places.
 
     check-demo.py <out folder of run-demo.sh> [--bad-peer | --no-server | --scripted]
 
---scripted checks a run played by scripts/demo/tour.input (run-demo.sh
---scripted): its screenshots are taken at the frames the input file names,
-so the same places hold there (the login screen is not shot).
+--scripted checks the log of a run played by scripts/demo/tour.input
+(run-demo.sh --scripted); its screenshots are compared whole with the
+stored references by scripts/demo/compare-references.sh.
 
 The places are the demo's own colours (background, path, panels), so a
 change to the demo's layout means changing the table below; no stored
@@ -95,6 +95,7 @@ EXPECTED = [
     "shop: from the shop bundle, 3 texts, button '100 points'", "shop: ShopPanel created under PanelCanvas",
     "status: from the status bundle, 2 sliders, name field 'guest'", "chat: from the chat bundle,",
     "chat: ChatPanel created under PanelCanvas", "tour: done; 3 characters (3 drawn)",
+    "Download Patch Package", "Decompress Done : DemoPatch",
 ]
 EXPECTED_SCRIPTED = [
     "Game.QuilloLoginSuccess", "game server: role info Aria", "game server: role info Bram",
@@ -105,10 +106,9 @@ EXPECTED_SCRIPTED = [
     "panel status opened", "panel status closed", "hud: Button_Shop clicked",
     "shop: from the shop bundle, 3 texts, button '100 points'", "shop: buying demo.points.100",
     "bought demo.points.100", "particle: Particle_00001 playing under Text_Points", "panel shop closed",
-    "client: frame 570 saved to",
+    "client: ready at frame", "client: frame 410 saved to",
+    "Base packages installed (version demo); the patches next", "Decompress Done : DemoPatch",
 ]
-# the input file's first event: the demo must be ready before it
-SCRIPTED_FIRST_INPUT_FRAME = 240
 EXPECTED_BAD_PEER = ["game server: login sent for", "notice: Disconnected from the game server"]
 
 
@@ -149,10 +149,6 @@ def main():
         if line not in log:
             faults.append(f"log: missing '{line}'")
     if scripted:
-        ready = re.search(r"demo: ready at frame (\d+)", log)
-        if not ready or int(ready.group(1)) >= SCRIPTED_FIRST_INPUT_FRAME:
-            faults.append("log: the demo was not ready before the input file's first event (frame "
-                          f"{SCRIPTED_FIRST_INPUT_FRAME}): {ready.group(0) if ready else 'no ready line'}")
         bag = re.search(r"bag: closed, 10000 entries, first visible (\d+)", log)
         if not bag or int(bag.group(1)) == 0:
             faults.append("log: the bag's list did not scroll: " + (bag.group(0) if bag else "no closed line"))
@@ -167,10 +163,8 @@ def main():
             faults.append("disconnected.png: missing")
         elif not close(pixel(read_png(path), 640, 330), (153, 31, 26)):
             faults.append(f"disconnected.png: no notice in the middle: {pixel(read_png(path), 640, 330)}")
-    else:
+    elif not scripted:
         for name, places in PLACES.items():
-            if scripted and name == "login.png":
-                continue
             path = out / name
             if not path.exists():
                 faults.append(f"{name}: missing")

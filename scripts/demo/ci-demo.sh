@@ -3,7 +3,11 @@
 # local servers, then the log and screenshot checks (check-demo.py).
 #   ci-demo.sh tour       the whole tour (login, walk, chat, bag, status, purchase)
 #   ci-demo.sh scripted   the same played by clicks and keys from scripts/demo/tour.input,
-#                         screenshots at the frames it names
+#                         its screenshots compared with tests/client/demo-references/
+#                         (scripts/demo/compare-references.sh; a failing run's difference
+#                         images go to <build>/demo-scripted-diffs/)
+# Options after the mode: --keep DIR copies the run's screenshots and log there;
+# --no-compare leaves the reference comparison out (update-references.sh).
 #   ci-demo.sh bad-peer   the game server sends a malformed frame: a disconnected notice
 #   ci-demo.sh no-server  no update server answers: the message box and a non-zero exit
 # ORV_BUILD_DIR names the build folder (default build/dev). Exit 77: nginx or
@@ -12,6 +16,17 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 command -v /usr/sbin/nginx >/dev/null && command -v openssl >/dev/null || { echo "nginx or openssl missing"; exit 77; }
 mode=${1:-tour}
+shift || true
+keep=${ORV_DEMO_KEEP:-} compare=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --keep) keep=$2; shift ;;
+    --no-compare) compare=0 ;;
+    *) echo "ci-demo: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+build=${ORV_BUILD_DIR:-build/dev}
 tmp=$(mktemp -d -t orv-ci-demo-XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 if [ "$mode" = no-server ]; then
@@ -29,16 +44,24 @@ if [ "$mode" = no-server ]; then
 fi
 case "$mode" in
   tour) args=(--frames 700); check=() ;;
-  scripted) args=(--frames 600 --scripted scripts/demo/tour.input); check=(--scripted) ;;
+  scripted) args=(--frames 1200 --scripted scripts/demo/tour.input); check=(--scripted) ;;
   bad-peer) args=(--frames 300 --bad-peer); check=(--bad-peer) ;;
   *) echo "usage: ci-demo.sh tour|scripted|bad-peer|no-server" >&2; exit 2 ;;
 esac
 bash scripts/run-demo.sh --no-build --headless --fresh --out "$tmp/out" --data "$tmp/data" "${args[@]}" >"$tmp/run.log" 2>&1 ||
   { cat "$tmp/run.log"; echo "ci-demo: the demo run failed"; exit 1; }
+if [ -n "$keep" ]; then mkdir -p "$keep"; cp "$tmp"/out/* "$keep"/; fi
 if ! python3 scripts/demo/check-demo.py "$tmp/out" "${check[@]}"; then
   cat "$tmp/run.log"
-  if [ -n "${ORV_DEMO_KEEP:-}" ]; then mkdir -p "$ORV_DEMO_KEEP"; cp "$tmp"/out/* "$ORV_DEMO_KEEP"/; fi
   exit 1
+fi
+if [ "$mode" = scripted ] && [ "$compare" -eq 1 ]; then
+  rm -rf "$build/demo-scripted-diffs"
+  if ! bash scripts/demo/compare-references.sh "$tmp/out" "$build/demo-scripted-diffs"; then
+    mkdir -p "$build/demo-scripted-diffs"; cp "$tmp"/out/*.png "$build/demo-scripted-diffs"/
+    echo "ci-demo: the run's screenshots and the difference images are in $build/demo-scripted-diffs/"
+    exit 1
+  fi
 fi
 if [ "$mode" = tour ]; then
   # a second run on the same data folder fetches nothing

@@ -3,6 +3,7 @@
 // CRC decides whether a bundle is stale. Each bundle is recorded in the
 // local list once its unpack has succeeded, and the list is written after
 // every bundle, so an interrupted run keeps what it installed.
+#include <algorithm>
 #include <memory>
 
 #include "engine/Debug.h"
@@ -99,6 +100,9 @@ engine::Routine OrvResourceManager::DownloadAllRoutine(bool packages) {
     auto request = SendGet(address);
     co_yield std::shared_ptr<engine::AsyncOperation>(request);
     const std::optional<BundleContainer> server = ServerList(address, *request);
+    // A patch list without entries: no patches yet, nothing to do.
+    const bool patchList = packages && local && !local->version.empty();
+    if (patchList && server && server->bundles.empty()) co_return;
     if (packages ? (!server || server->bundles.empty()) : (!local || local->bundles.empty())) {
         engine::Debug::LogError(packages ? "Load Package List Fail !!" : "Load Resources List Empty !!");
         SetState(EState::LoadCheckError);
@@ -127,11 +131,24 @@ engine::Routine OrvResourceManager::DownloadAllRoutine(bool packages) {
 
     OrvResourceManager* rm = instance();
     if (!packages) rm->bundleContainer.version = server->version;
+    // Every base package installed: the local list takes the server list's
+    // version, so that this and every later package update reads the patch
+    // list (with an empty version it would read the base list for good and
+    // never reach a patch).
+    const bool baseDone = packages && (!local || local->version.empty()) && state() == EState::Normal &&
+                          !server->version.empty() &&
+                          std::none_of(server->bundles.begin(), server->bundles.end(),
+                                       [rm](const auto& entry) { return IsStale(rm->bundleContainer, entry.second); });
+    if (baseDone) rm->bundleContainer.version = server->version;
     if (const std::string failed = WriteLocalBundleList(localName, rm->bundleContainer); !failed.empty()) {
         engine::Debug::LogError(failed);
         SetState(EState::SaveDataError);
     }
     Util::ClearMemory();
+    if (baseDone && state() == EState::Normal) {
+        engine::Debug::Log("Base packages installed (version " + server->version + "); the patches next");
+        co_yield DownloadAllRoutine(true);
+    }
 }
 
 }  // namespace orv

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -109,6 +110,29 @@ fs::path StagingPathFor(const fs::path& path) {
     fs::path staged = path;
     staged += ".download" + std::to_string(next.fetch_add(1));
     return staged;
+}
+
+std::size_t RemoveStagingLeftovers(const fs::path& folder) {
+    auto isStaging = [](const std::string& name) {
+        // a file writer's own temporary (".part") of a staging file or of any other file
+        if (name.size() > 5 && name.ends_with(".part")) return true;
+        const std::size_t at = name.rfind(".download");
+        if (at == std::string::npos || at == 0 || at + 9 == name.size()) return false;
+        for (std::size_t i = at + 9; i < name.size(); ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    };
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    if (folder.empty()) return 0;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (it->is_regular_file(error) && isStaging(it->path().filename().string())) leftovers.push_back(it->path());
+    }
+    std::size_t removed = 0;
+    for (const fs::path& path : leftovers)
+        if (fs::remove(path, error)) ++removed;
+    return removed;
 }
 
 namespace {

@@ -45,6 +45,13 @@ LocalFileCheck CheckLocalFile(const std::filesystem::path& path, std::string_vie
 // fetch the same file never write into one staging file.
 std::filesystem::path StagingPathFor(const std::filesystem::path& path);
 
+// Removes the staging files (StagingPathFor's names, and the ".part" files
+// the file writers and downloads write first) an interrupted run left
+// anywhere below the folder; returns how many went. A run that is killed
+// between writing a staging file and renaming it would otherwise leave it
+// behind for good.
+std::size_t RemoveStagingLeftovers(const std::filesystem::path& folder);
+
 // Writes the bytes to the staging path and renames it onto path. On failure
 // the staging file is removed, path keeps its old content, and the text of
 // the failure is returned (empty on success).

@@ -7,6 +7,7 @@
 #include "engine/Debug.h"
 #include "engine/Engine.h"
 #include "engine/web/WebRequests.h"
+#include "resources/LocalFiles.h"
 #include "resources/OleDate.h"
 #include "resources/OrvResourceManager.h"
 #include "resources/RMSGlobal.h"
@@ -47,6 +48,8 @@ void OrvResourceManager::Initialize() {
     resourceVersion.clear();
     currentDownloadSize = 0;
     currentDepressSize = 0;
+    if (const std::size_t removed = RemoveStagingLeftovers(GetResourceLocalPath("")); removed > 0)
+        engine::Debug::Log("Removed " + std::to_string(removed) + " staging files an interrupted run left");
     initialized = CheckVersion();
 }
 

@@ -205,6 +205,55 @@ TEST_F(UpdateRoutinesTest, APackageAndTheBundlesInstallThenNothingIsFetched) {
     EXPECT_FALSE(fs::exists(data / "late.bnd3d"));
 }
 
+// Once the base packages are in, the local list takes the server's version
+// and the same download goes on with the patch list; later runs read only
+// the patch list, and one without entries is no error.
+TEST_F(UpdateRoutinesTest, TheBasePackagesThenThePatchesAndLaterRunsReadOnlyThePatchList) {
+    const std::string ui = Bundle("ui");
+    WriteFile(content / "bundles/ui.bnd3d", ui);
+    WriteFile(content / "base/Base0/ui.bnd3d", ui);
+    WriteFile(content / "patch/Patch1/notes.txt", "patch notes");
+    BuildTree();
+    ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
+    EXPECT_EQ(RM::state(), State::Normal);
+    EXPECT_EQ(ReadAll(data / "notes.bnd3d"), "patch notes");
+    EXPECT_EQ(ReadAll(data / "ui.bnd3d"), ui);
+    // the patch holds no bundle, so the base package's bundle list stays
+    auto bundles = orv::ParseBundleContainer(ReadAll(data / "ResourceList.dat"));
+    ASSERT_TRUE(bundles);
+    EXPECT_EQ(bundles->bundles.count("ui"), 1u);
+    auto packages = orv::ParseBundleContainer(ReadAll(data / "BasePackageList.dat"));
+    ASSERT_TRUE(packages);
+    EXPECT_EQ(packages->version, "v1");
+    EXPECT_EQ(packages->bundles.count("Base0"), 1u);
+    EXPECT_EQ(packages->bundles.count("Patch1"), 1u);
+    EXPECT_EQ(Logged("Download Patch Package"), 1);
+
+    log.Clear();
+    ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
+    EXPECT_EQ(Logged("Download Base Package"), 0);
+    EXPECT_EQ(Logged("Start Download : "), 0);
+
+    Serve("v1/Android/PatchData/PatchDataList.dat", R"({"bundles": {}, "version": "v1"})");
+    ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
+    EXPECT_EQ(RM::state(), State::Normal);
+}
+
+// A base package that did not install keeps the list without a version:
+// the next run tries the base list again.
+TEST_F(UpdateRoutinesTest, ABasePackageThatFailedLeavesTheListWithoutAVersion) {
+    const std::string ui = Bundle("ui");
+    WriteFile(content / "bundles/ui.bnd3d", ui);
+    WriteFile(content / "base/Base0/ui.bnd3d", ui);
+    BuildTree();
+    WriteFile(Served("Android/BasePackage/Base0.zfp"), "not a pack");
+    ASSERT_TRUE(RunRoutine(RM::DownloadAllPackage()));
+    EXPECT_NE(RM::state(), State::Normal);
+    EXPECT_EQ(Logged("Download Patch Package"), 0);
+    const auto packages = orv::ParseBundleContainer(ReadAll(data / "BasePackageList.dat"));
+    EXPECT_TRUE(!packages || packages->version.empty());
+}
+
 TEST_F(UpdateRoutinesTest, SizeChecksOfStaleBundlesAddUpOnEveryCall) {
     const std::string ui = Bundle("ui");
     WriteFile(content / "bundles/ui.bnd3d", ui);

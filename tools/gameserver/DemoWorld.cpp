@@ -163,7 +163,13 @@ std::vector<Outgoing> DemoWorld::OnMove(int session, const std::string& payload,
     notify.mutable_position()->set_y(s.y);
     notify.set_direction(s.direction);
     notify.set_tick(static_cast<std::uint32_t>(nowMs));
-    return ToEveryone(Body(game::MSG_MOVE_NOTIFY, notify));
+    std::vector<Outgoing> out = ToEveryone(Body(game::MSG_MOVE_NOTIFY, notify));
+    if (walkEveryMoves_ > 0 && ++movesSinceStep_ >= walkEveryMoves_) {
+        movesSinceStep_ = 0;
+        auto steps = Tick(nowMs);
+        out.insert(out.end(), steps.begin(), steps.end());
+    }
+    return out;
 }
 
 std::vector<Outgoing> DemoWorld::Tick(std::int64_t nowMs) {

@@ -26,6 +26,9 @@ public:
     std::vector<Outgoing> Receive(int session, const std::uint8_t* body, std::size_t size, std::int64_t nowMs);
     // Moves the server's characters one step; call about once a second.
     std::vector<Outgoing> Tick(std::int64_t nowMs);
+    // n > 0: the characters step (Tick) after every n-th move of the clients
+    // instead, so a scripted client sees the same walk on every run.
+    void WalkEveryMoves(int n) { walkEveryMoves_ = n; }
 
     bool IsLoggedIn(int session) const;
     std::size_t SessionCount() const { return sessions_.size(); }
@@ -57,6 +60,8 @@ private:
     std::map<int, Session> sessions_;
     std::vector<Walker> walkers_;
     std::uint64_t nextPlayerId_ = 1001;
+    int walkEveryMoves_ = 0;
+    int movesSinceStep_ = 0;
     std::vector<std::string> log_;
 };
 

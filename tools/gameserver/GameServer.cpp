@@ -26,7 +26,9 @@ constexpr std::size_t kMaxPendingBytes = 8u << 20;
 
 }  // namespace
 
-GameServer::GameServer(ServerOptions options, LogSink log) : options_(options), log_(std::move(log)) {}
+GameServer::GameServer(ServerOptions options, LogSink log) : options_(options), log_(std::move(log)) {
+    world_.WalkEveryMoves(options_.walkEveryMoves);
+}
 
 GameServer::~GameServer() {
     for (auto& [id, c] : clients_) close(c->fd);
@@ -174,7 +176,7 @@ int GameServer::Run() {
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadFrom(ids[i - 1], c);
             if (!c.pending.empty()) WriteTo(c);
         }
-        if (NowMs() >= nextTick) {
+        if (options_.walkEveryMoves == 0 && NowMs() >= nextTick) {
             nextTick += 1000;
             Dispatch(world_.Tick(NowMs()));
             for (auto& [id, c] : clients_) WriteTo(*c);

@@ -23,6 +23,7 @@ struct ServerOptions {
     bool exitWhenIdle = true;      // stop once every client that came has gone
     bool badFrameAfterLogin = false;  // misbehave: a frame with an impossible length after the login answer
     std::size_t maxFrameLength = 1u << 20;
+    int walkEveryMoves = 0;  // >0: the server's characters step after that many moves of the clients, not each second
 };
 
 class GameServer {

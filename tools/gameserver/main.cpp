@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
     app.add_flag("--stay-up", stayUp, "Keep serving after the last client left (until the time limit)");
     app.add_flag("--bad-frame-after-login", options.badFrameAfterLogin,
                  "Misbehave: send a frame with an impossible length after answering a login");
+    app.add_option("--walk-every-moves", options.walkEveryMoves,
+                   "The server's characters step after every N moves of the clients instead of once a second "
+                   "(the same walk on every run of a scripted client)")
+        ->check(CLI::Range(1, 1000));
     app.footer("Exit codes: 0 normal end, 1 failure, 2 usage.");
     try {
         app.parse(argc, argv);

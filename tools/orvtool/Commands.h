@@ -18,5 +18,6 @@ void RegisterListCommands(CLI::App& app);     // resource lists with digests
 void RegisterPackagedCommands(CLI::App& app); // the built-in resources folder
 void RegisterImageArchiveCommands(CLI::App& app);  // picture archives (.jmg, .pmg) and their pack list
 void RegisterAtlasBundleCommands(CLI::App& app);   // atlas sheets and the atlas list from a folder of atlases
+void RegisterImageCompareCommands(CLI::App& app);  // compare-images: screenshots against references
 
 }  // namespace orvtool

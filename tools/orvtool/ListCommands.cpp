@@ -2,12 +2,14 @@
 // files, script list with digests, encrypted scripts, and from a content
 // folder the data and image packs, bundles and packages with their lists).
 // verify: checks such a tree; exits non-zero on any problem.
+// verify-installed: checks a data folder the client installed from such a tree.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "orvtool/Commands.h"
 #include "resources/UpdateTree.h"
+#include "resources/VerifyInstalled.h"
 #include "resources/VerifyTree.h"
 
 namespace orvtool {
@@ -37,6 +39,20 @@ void RegisterListCommands(CLI::App& app) {
         for (const std::string& problem : report.problems) std::cout << "problem: " << problem << "\n";
         std::cout << report.filesChecked << " files checked, " << report.problems.size() << " problems\n";
         if (!report.ok()) throw CLI::RuntimeError(1);
+    });
+
+    static std::filesystem::path installedData, installedTree;
+    static std::string installedVersion;
+    CLI::App* installed = app.add_subcommand(
+        "verify-installed", "Check a data folder the client installed against the update server tree; exit 1 on any problem");
+    installed->add_option("data", installedData, "the client's data folder")->required();
+    installed->add_option("--tree", installedTree, "served folder that holds live/")->required();
+    installed->add_option("--version", installedVersion, "resource version (default: the only one the tree names)");
+    installed->callback([] {
+        const InstalledReport report = VerifyInstalled(installedData, installedTree, installedVersion);
+        for (const std::string& problem : report.problems) std::cout << "problem: " << problem << "\n";
+        std::cout << report.filesChecked << " installed files checked, " << report.problems.size() << " problems\n";
+        if (!report.ok()) throw std::runtime_error("the installed data does not match the tree");
     });
 }
 

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     orvtool::RegisterPackagedCommands(app);
     orvtool::RegisterImageArchiveCommands(app);
     orvtool::RegisterAtlasBundleCommands(app);
+    orvtool::RegisterImageCompareCommands(app);
 
     if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1])) {
         std::cerr << "orvtool: unknown command \"" << orvtool::EscapeName(argv[1])

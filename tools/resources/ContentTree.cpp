@@ -164,9 +164,14 @@ void WritePackages(const fs::path& folder, const std::vector<fs::path>& targets,
             if (const auto found = bundles.bundles.find(entry); found != bundles.bundles.end())
                 inside.bundles[entry] = found->second;
         }
+        // The client installs a package's "ResourceList" as its local bundle
+        // list: a package without bundles (a patch of other files) carries
+        // none, or it would leave the client a list of no bundles.
         const fs::path resourceList = targets.front() / (name + ".ResourceList.part");
-        WriteText(resourceList, orv::WriteBundleContainer(inside));
-        entries.push_back({"ResourceList", resourceList.string()});
+        if (!inside.bundles.empty()) {
+            WriteText(resourceList, orv::WriteBundleContainer(inside));
+            entries.push_back({"ResourceList", resourceList.string()});
+        }
         const fs::path pack = targets.front() / (name + ".zfp");
         orv::ZlibFilesPack::GeneratePackFromFiles(pack.string(), entries);
         fs::remove(resourceList);

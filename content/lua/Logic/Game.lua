@@ -496,6 +496,7 @@ local function boot()
   Game.ready = true
   Game.tourStart = frames
   say(string.format("demo: ready at frame %d", Time.frameCount))
+  if DemoCapture and DemoCapture.Ready then DemoCapture.Ready() end  -- a scripted run's input starts here
   if Game.autoTour then tour() end
 end
 

@@ -105,6 +105,20 @@ TEST(DemoWorld, MovesAreBroadcastAndServerCharactersWalkASquare) {
     EXPECT_NE(last.position().x(), first.position().x());
 }
 
+TEST(DemoWorld, WalkingOnMovesStepsTheServerCharactersAfterEveryNthClientMove) {
+    DemoWorld world;
+    world.WalkEveryMoves(3);
+    world.Join(1);
+    Login(world, 1, "ann");
+    game::MoveRequest move;
+    move.mutable_to()->set_x(100);
+    auto body = Body(game::MSG_MOVE_REQUEST, move);
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < 6; ++i) sizes.push_back(world.Receive(1, body.data(), body.size(), 100 + i).size());
+    // the echo alone, twice; on the third move the echo and both walkers' steps
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 1, 3, 1, 1, 3}));
+}
+
 TEST(DemoWorld, MalformedBodiesAreIgnoredAndLogged) {
     DemoWorld world;
     world.Join(1);
