@@ -50,8 +50,8 @@ points=(
   "step|staged:25|bundle download: the first bundle staged"
   "step|unpacked:6|bundle list write: the first bundle unpacked, ResourceList.dat not updated"
   "step|staged:27|bundle list write: the new ResourceList.dat written beside the old one"
-  "step|recorded:11|bundle list write: the last bundle recorded, the list's version not yet written"
-  "step|staged:37|bundle list write: the final ResourceList.dat (with its version) staged"
+  "step|recorded:15|bundle list write: the last bundle recorded, the list's version not yet written"
+  "step|staged:45|bundle list write: the final ResourceList.dat (with its version) staged"
 )
 subset=(0 3 6 8 11 13)
 case "${1:-}" in
