@@ -95,11 +95,13 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
         engine::Debug::Log("Load \"" + assetName + "\" From " + url);
         std::shared_ptr<engine::BundleAssets> loadedBundle;
         std::string failure;
+        bool local = false;
         if (url.rfind(kFileScheme, 0) == 0) {
             // On the device: the file is opened and its index read at once;
             // asset bytes are read when asked for, so nothing is copied here.
             loadedBundle = engine::BundleAssets::LoadFromFile(url.substr(std::strlen(kFileScheme)), failure);
             if (!loadedBundle) failure = "File Error : " + failure;
+            local = true;
         } else {
             auto web = engine::WebRequest::GetAssetBundle(url);
             engine::WebRequests::Default().Send(web);
@@ -118,7 +120,10 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
         } else if (loaded) {
             ++BundleLoads();
             loaded->state = ELoadState::Loaded;
-            if (!loaded->assetBundle) loaded->assetBundle = std::move(loadedBundle);
+            if (!loaded->assetBundle) {
+                loaded->assetBundle = std::move(loadedBundle);
+                loaded->local = local;
+            }
             if (dependency) {
                 auto all = loaded->assetBundle->LoadAllAssetsAsync();
                 co_yield std::shared_ptr<engine::AsyncOperation>(all);
@@ -138,7 +143,13 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
     }
     const engine::AssetEntry* entry = FindAssetEntry(*assets->bundle(), assetName);
     engine::Object* asset = nullptr;
-    if (entry) {
+    if (entry && bundleRequest->local) {
+        // A bundle file on the device, already open: the asset's bytes are
+        // read directly in the next frame (the frame a queued read would
+        // finish in), without the engine's read queue and its copies.
+        co_yield engine::NextFrame{};
+        if (assets->IsLoaded()) asset = assets->LoadAsset(entry->name, entry->kind);
+    } else if (entry) {
         auto read = assets->LoadAssetAsync(entry->name, entry->kind);
         co_yield std::shared_ptr<engine::AsyncOperation>(read);
         asset = read->asset();
