@@ -2,6 +2,9 @@
 // and the dispatch to handlers.
 #include "resources/loads/AssetLoads.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
 
 #include "engine/Debug.h"
@@ -73,6 +76,45 @@ HandlerStore& Handlers() {
     return store;
 }
 
+// Requests found again by the caller's name string: one slot per address
+// of the name's characters, checked against the request's own name, so a
+// caller that asks for the same names many times in a frame (a table of
+// names, a script's strings) skips the hash look-up. Anything that may erase
+// a request forgets every slot (the generation moves on).
+class RequestCache {
+public:
+    using Entry = AssetRequests::value_type;
+    Entry* Find(const std::string& name) const {
+        const Slot& slot = slots_[Index(name.data())];
+        if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) return nullptr;
+        return std::memcmp(slot.request->first.data(), name.data(), name.size()) == 0 ? slot.request : nullptr;
+    }
+    void Put(const std::string& name, Entry* request) {
+        slots_[Index(name.data())] = Slot{name.data(), name.size(), generation_, request};
+    }
+    void Forget() { ++generation_; }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint64_t generation = 0;
+        Entry* request = nullptr;
+    };
+    static constexpr int kBits = 8;
+    static std::size_t Index(const char* data) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
+                                        (64 - kBits));
+    }
+    std::array<Slot, std::size_t{1} << kBits> slots_{};
+    std::uint64_t generation_ = 1;
+};
+
+RequestCache& Cache() {
+    static RequestCache cache;
+    return cache;
+}
+
 struct LoadState {
     std::map<std::string, BundleInfo> assets;
     BundleContainer bundleContainer;
@@ -115,7 +157,10 @@ std::string FileNameOf(const std::string& name) {
 
 std::map<std::string, BundleInfo>& AssetLoads::assets() { return S().assets; }
 BundleContainer& AssetLoads::bundleContainer() { return S().bundleContainer; }
-AssetRequests& AssetLoads::assetRequests() { return S().assetRequests; }
+AssetRequests& AssetLoads::assetRequests() {
+    Cache().Forget();  // the caller may erase
+    return S().assetRequests;
+}
 AssetRequests& AssetLoads::bundleRequests() { return S().bundleRequests; }
 std::set<std::string>& AssetLoads::unloadRequests() { return S().unloadRequests; }
 
@@ -145,12 +190,17 @@ void AssetLoads::EnsureFrameStep() {
 void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
     if (assetName.empty()) return;
     EnsureFrameStep();
-    auto [it, added] = S().assetRequests.try_emplace(assetName);
-    if (added) {
-        it->second.assetName = assetName;
-        it->second.lockName = lockName;
+    RequestCache::Entry* request = Cache().Find(assetName);
+    if (!request) {
+        auto [it, added] = S().assetRequests.try_emplace(assetName);
+        if (added) {
+            it->second.assetName = assetName;
+            it->second.lockName = lockName;
+        }
+        request = &*it;
+        Cache().Put(assetName, request);
     }
-    Handlers().Append(it->second.handlers, std::move(handler));
+    Handlers().Append(request->second.handlers, std::move(handler));
 }
 
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
@@ -187,6 +237,12 @@ void AssetLoads::Dispatch(const std::string& assetName, engine::Object* resource
 void AssetLoads::FrameStep() {
     auto& requests = S().assetRequests;
     if (!requests.empty()) {
+        struct Batch {
+            BundleToLoad bundle;
+            std::string lockName;  // the first request's
+            std::vector<std::string> assetNames;
+        };
+        std::vector<Batch> batches;
         std::vector<std::string> keys;
         keys.reserve(requests.size());
         for (const auto& entry : requests) keys.push_back(entry.first);
@@ -195,18 +251,22 @@ void AssetLoads::FrameStep() {
             if (it == requests.end()) continue;
             AssetRequestInfo& request = it->second;
             switch (request.state) {
-                case ELoadState::New:
+                case ELoadState::New: {
                     request.state = ELoadState::Loading;
-                    Coroutines::Start(LoadAssetRoutine(key, request.lockName, false, {}),
-                                      [key](CoroutineInfo&, ENotifyCause cause) {
-                                          if (cause == ENotifyCause::Ok) return;
-                                          // A routine that died must not leave its request pending for ever.
-                                          auto found = S().assetRequests.find(key);
-                                          if (found != S().assetRequests.end() &&
-                                              found->second.state == ELoadState::Loading)
-                                              found->second.state = ELoadState::Loaded;
-                                      });
+                    std::optional<BundleToLoad> bundle = FindBundleToLoad(key);
+                    if (!bundle) {
+                        request.state = ELoadState::NotFound;
+                        break;
+                    }
+                    // New requests of one bundle share one load routine.
+                    auto batch = std::find_if(batches.begin(), batches.end(),
+                                              [&](const Batch& b) { return b.bundle.name == bundle->name; });
+                    if (batch == batches.end())
+                        batches.push_back(Batch{std::move(*bundle), request.lockName, {key}});
+                    else
+                        batch->assetNames.push_back(key);
                     break;
+                }
                 case ELoadState::Loading:
                     break;
                 case ELoadState::Loaded:
@@ -217,6 +277,7 @@ void AssetLoads::FrameStep() {
                     engine::Object* resource = request.resource.Get();
                     const HandlerChain handlers = request.handlers;
                     requests.erase(it);
+                    Cache().Forget();
                     if (notFound) {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
@@ -225,6 +286,21 @@ void AssetLoads::FrameStep() {
                     break;
                 }
             }
+        }
+        for (Batch& batch : batches) {
+            std::vector<std::string> names = batch.assetNames;
+            Coroutines::Start(LoadAssetRoutine(std::move(batch.assetNames), std::move(batch.lockName), false, {},
+                                               std::move(batch.bundle)),
+                              [names = std::move(names)](CoroutineInfo&, ENotifyCause cause) {
+                                  if (cause == ENotifyCause::Ok) return;
+                                  // A routine that died must not leave its requests pending for ever.
+                                  for (const std::string& name : names) {
+                                      auto found = S().assetRequests.find(name);
+                                      if (found != S().assetRequests.end() &&
+                                          found->second.state == ELoadState::Loading)
+                                          found->second.state = ELoadState::Loaded;
+                                  }
+                              });
         }
     }
     if (requests.empty() && !S().bundleRequests.empty()) ReleaseBundles();
@@ -272,6 +348,7 @@ void AssetLoads::ResetForTests() {
         if (request.assetBundle) request.assetBundle->Unload(false);
     engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
+    Cache().Forget();
     Handlers().Clear();
     s.hookedEngine = hooked;
     ResetBundleLoadCount();
