@@ -14,62 +14,12 @@
 #include "engine/gfx/Sprite.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/QueuedAssetLoad.h"
+#include "resources/loads/HandlerStore.h"
 #include "scheduler/Coroutines.h"
 
 namespace orv {
 
 namespace {
-
-// Every pending request's handlers, one contiguous store: a request keeps
-// the chain of its entries. Once no request holds a chain the store is
-// emptied with its capacity kept, so loads in later frames allocate
-// nothing per handler.
-class HandlerStore {
-public:
-    void Append(HandlerChain& chain, AssetRequestHandler&& handler) {
-        const auto index = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back(Entry{std::move(handler), HandlerChain::kNone});
-        if (chain.empty()) {
-            chain.first = index;
-            ++liveChains_;
-        } else {
-            entries_[chain.last].next = index;
-        }
-        chain.last = index;
-        ++chain.count;
-    }
-    // Calls `answer` with each handler of the chain in order, each moved out
-    // first: an answer may add handlers, which may move the store.
-    template <typename Answer>
-    void Drain(HandlerChain chain, Answer&& answer) {
-        if (chain.empty()) return;
-        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
-            AssetRequestHandler handler = std::move(entries_[i].handler);
-            i = entries_[i].next;
-            answer(handler);
-        }
-        Release();
-    }
-    // A chain let go of without answering it.
-    void Drop(const HandlerChain& chain) {
-        if (!chain.empty()) Release();
-    }
-    void Clear() {
-        entries_.clear();
-        liveChains_ = 0;
-    }
-
-private:
-    struct Entry {
-        AssetRequestHandler handler;
-        std::uint32_t next;
-    };
-    void Release() {
-        if (liveChains_ > 0 && --liveChains_ == 0) entries_.clear();
-    }
-    std::vector<Entry> entries_;
-    std::size_t liveChains_ = 0;
-};
 
 HandlerStore& Handlers() {
     static HandlerStore store;
@@ -87,7 +37,7 @@ public:
     Entry* Find(const std::string& name) const {
         const Slot& slot = slots_[Index(name.data())];
         if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) return nullptr;
-        return std::memcmp(slot.request->first.data(), name.data(), name.size()) == 0 ? slot.request : nullptr;
+        return SameChars(slot.request->first.data(), name.data(), name.size()) ? slot.request : nullptr;
     }
     void Put(const std::string& name, Entry* request) {
         slots_[Index(name.data())] = Slot{name.data(), name.size(), generation_, request};
@@ -101,6 +51,16 @@ private:
         std::uint64_t generation = 0;
         Entry* request = nullptr;
     };
+    // Names are mostly short: up to 16 characters compare as two words.
+    static bool SameChars(const char* a, const char* b, std::size_t size) {
+        if (size < 8 || size > 16) return std::memcmp(a, b, size) == 0;
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + size - 8, 8);
+        std::memcpy(&b1, b + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
     static constexpr int kBits = 8;
     static std::size_t Index(const char* data) {
         return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
@@ -187,8 +147,7 @@ void AssetLoads::EnsureFrameStep() {
     engine->Adopt(std::make_unique<FrameStepHook>(*engine));
 }
 
-void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
-    if (assetName.empty()) return;
+AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
     EnsureFrameStep();
     RequestCache::Entry* request = Cache().Find(assetName);
     if (!request) {
@@ -200,12 +159,19 @@ void AssetLoads::AddHandler(const std::string& assetName, const std::string& loc
         request = &*it;
         Cache().Put(assetName, request);
     }
-    Handlers().Append(request->second.handlers, std::move(handler));
+    return request->second;
+}
+
+void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
+    if (assetName.empty()) return;
+    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(handler.handler), std::move(handler.args),
+                      handler.answerMissing);
 }
 
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                       AssetArgs args) {
-    AddHandler(assetName, lockName, AssetRequestHandler{std::move(callback), std::move(args)});
+    if (assetName.empty()) return;
+    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
 void AssetLoads::Unload(const std::string& lockName) {

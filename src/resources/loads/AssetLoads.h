@@ -132,6 +132,8 @@ private:
                                const OrvResourceLoadCallback& callback, const AssetArgs& args,
                                std::vector<std::string>& chain);
     static void EnsureFrameStep();
+    // The pending request of that name, made when there is none.
+    static AssetRequestInfo& RequestFor(const std::string& assetName, const std::string& lockName);
     static void ReleaseBundles();
 };
 
