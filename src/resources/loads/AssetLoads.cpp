@@ -26,21 +26,30 @@ HandlerStore& Handlers() {
     return store;
 }
 
-// Requests found again by the caller's name string: one slot per address
-// of the name's characters, checked against the request's own name, so a
-// caller that asks for the same names many times in a frame (a table of
-// names, a script's strings) skips the hash look-up. Anything that may erase
-// a request forgets every slot (the generation moves on).
+// Requests found again by the caller's name string: slots chosen by the
+// address of the name's characters (two ways each), checked against the
+// request's own name, so a caller that asks for the same names many times in
+// a frame (a table of names, a script's strings) skips the hash look-up.
+// Anything that may erase a request forgets every slot (the generation
+// moves on).
 class RequestCache {
 public:
     using Entry = AssetRequests::value_type;
     Entry* Find(const std::string& name) const {
-        const Slot& slot = slots_[Index(name.data())];
-        if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) return nullptr;
-        return SameChars(slot.request->first.data(), name.data(), name.size()) ? slot.request : nullptr;
+        const Slot* pair = &slots_[Index(name.data())];
+        for (int way = 0; way < 2; ++way) {
+            const Slot& slot = pair[way];
+            if (slot.generation == generation_ && slot.data == name.data() && slot.size == name.size() &&
+                SameChars(slot.request->first.data(), name.data(), name.size()))
+                return slot.request;
+        }
+        return nullptr;
     }
+    // The newest goes first; the one it displaces moves to the second way.
     void Put(const std::string& name, Entry* request) {
-        slots_[Index(name.data())] = Slot{name.data(), name.size(), generation_, request};
+        Slot* pair = &slots_[Index(name.data())];
+        if (pair[0].generation == generation_) pair[1] = pair[0];
+        pair[0] = Slot{name.data(), name.size(), generation_, request};
     }
     void Forget() { ++generation_; }
 
@@ -61,12 +70,12 @@ private:
         std::memcpy(&b1, b + size - 8, 8);
         return ((a0 ^ b0) | (a1 ^ b1)) == 0;
     }
-    static constexpr int kBits = 8;
+    static constexpr int kPairBits = 9;  // 512 pairs, 32 KB
     static std::size_t Index(const char* data) {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
-                                        (64 - kBits));
+        return 2 * static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
+                                            (64 - kPairBits));
     }
-    std::array<Slot, std::size_t{1} << kBits> slots_{};
+    std::array<Slot, std::size_t{2} << kPairBits> slots_{};
     std::uint64_t generation_ = 1;
 };
 
@@ -182,10 +191,11 @@ void AssetLoads::Unload(const std::string& lockName) {
 namespace {
 
 // One handler answered; a failure is logged and ends only this handler.
-void Answer(const std::string& assetName, engine::Object* resource, AssetRequestHandler& handler) {
-    if (!handler.handler || (!resource && !handler.answerMissing)) return;
+void Answer(const std::string& assetName, engine::Object* resource, const OrvResourceLoadCallback& handler,
+            const AssetArgs& args, bool answerMissing) {
+    if (!handler || (!resource && !answerMissing)) return;
     try {
-        handler.handler(assetName, resource, handler.args);
+        handler(assetName, resource, args);
     } catch (const std::exception& e) {
         engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
     } catch (...) {
@@ -197,7 +207,8 @@ void Answer(const std::string& assetName, engine::Object* resource, AssetRequest
 
 void AssetLoads::Dispatch(const std::string& assetName, engine::Object* resource,
                           std::vector<AssetRequestHandler>& handlers) {
-    for (AssetRequestHandler& handler : handlers) Answer(assetName, resource, handler);
+    for (AssetRequestHandler& handler : handlers)
+        Answer(assetName, resource, handler.handler, handler.args, handler.answerMissing);
 }
 
 void AssetLoads::FrameStep() {
@@ -248,7 +259,10 @@ void AssetLoads::FrameStep() {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    Handlers().Drain(handlers, [&](AssetRequestHandler& handler) { Answer(key, resource, handler); });
+                    Handlers().Drain(handlers, [&](const OrvResourceLoadCallback& handler, const AssetArgs& args,
+                                                   bool answerMissing) {
+                        Answer(key, resource, handler, args, answerMissing);
+                    });
                     break;
                 }
             }
