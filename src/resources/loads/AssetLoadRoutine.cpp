@@ -1,7 +1,8 @@
-// The asset load routine: the bundle's dependencies first, then the bundle
-// (from the device when its file is there, else from the update server),
-// then the asset, over frames. A second routine that needs a bundle already
-// being requested waits for that request instead of issuing its own.
+// The asset load routine: the new requests of one bundle in one frame share
+// it. The bundle's dependencies first, then the bundle (from the device when
+// its file is there, else from the update server), then the assets, over
+// frames. A routine that needs a bundle already being requested waits for
+// that request instead of issuing its own.
 #include <algorithm>
 #include <cstring>
 
