@@ -38,17 +38,23 @@ const char* ResultLabel(const engine::WebRequest& request) {
 
 }  // namespace
 
-std::optional<AssetLoads::BundleToLoad> AssetLoads::FindBundleToLoad(const std::string& assetName) {
+std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
+void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
+
+std::optional<AssetLoads::BundleRef> AssetLoads::FindBundleRef(const std::string& assetName) {
     if (auto it = assets().find(assetName); it != assets().end())
-        return BundleToLoad{it->second.name, it->second.dependencies};
+        return BundleRef{&it->second.name, &it->second.dependencies};
     const auto& bundles = bundleContainer().bundles;
     auto it = bundles.find(assetName);
     if (it == bundles.end()) return std::nullopt;
-    return BundleToLoad{it->second.name.empty() ? it->first : it->second.name, it->second.dependencies};
+    return BundleRef{it->second.name.empty() ? &it->first : &it->second.name, &it->second.dependencies};
 }
 
-std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
-void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
+std::optional<AssetLoads::BundleToLoad> AssetLoads::FindBundleToLoad(const std::string& assetName) {
+    const std::optional<BundleRef> found = FindBundleRef(assetName);
+    if (!found) return std::nullopt;
+    return BundleToLoad{*found->name, *found->dependencies};
+}
 
 engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames, std::string lockName,
                                              bool dependency, std::vector<std::string> chain,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -117,9 +118,9 @@ private:
     engine::Engine::HookId hook_ = 0;
 };
 
-std::string FileNameOf(const std::string& name) {
+std::string_view FileNameOf(std::string_view name) {
     const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
@@ -230,16 +231,17 @@ void AssetLoads::FrameStep() {
             switch (request.state) {
                 case ELoadState::New: {
                     request.state = ELoadState::Loading;
-                    std::optional<BundleToLoad> bundle = FindBundleToLoad(key);
+                    const std::optional<BundleRef> bundle = FindBundleRef(key);
                     if (!bundle) {
                         request.state = ELoadState::NotFound;
                         break;
                     }
                     // New requests of one bundle share one load routine.
                     auto batch = std::find_if(batches.begin(), batches.end(),
-                                              [&](const Batch& b) { return b.bundle.name == bundle->name; });
+                                              [&](const Batch& b) { return b.bundle.name == *bundle->name; });
                     if (batch == batches.end())
-                        batches.push_back(Batch{std::move(*bundle), request.lockName, {key}});
+                        batches.push_back(
+                            Batch{BundleToLoad{*bundle->name, *bundle->dependencies}, request.lockName, {key}});
                     else
                         batch->assetNames.push_back(key);
                     break;

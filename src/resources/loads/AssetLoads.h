@@ -123,6 +123,12 @@ private:
         std::vector<std::string> dependencies;
     };
     static std::optional<BundleToLoad> FindBundleToLoad(const std::string& assetName);
+    // The same, uncopied: valid until the index or the bundle list changes.
+    struct BundleRef {
+        const std::string* name;
+        const std::vector<std::string>* dependencies;
+    };
+    static std::optional<BundleRef> FindBundleRef(const std::string& assetName);
     // Loads the bundle (dependencies first), then the named assets of it,
     // over frames; `bundle` when the caller has looked it up already.
     static engine::Routine LoadAssetRoutine(std::vector<std::string> assetNames, std::string lockName,
