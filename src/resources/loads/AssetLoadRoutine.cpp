@@ -1,7 +1,8 @@
-// The asset load routine: the bundle's dependencies first, then the bundle
-// (from the device when its file is there, else from the update server),
-// then the asset, over frames. A second routine that needs a bundle already
-// being requested waits for that request instead of issuing its own.
+// The asset load routine: the new requests of one bundle in one frame share
+// it. The bundle's dependencies first, then the bundle (from the device when
+// its file is there, else from the update server), then the assets, over
+// frames. A routine that needs a bundle already being requested waits for
+// that request instead of issuing its own.
 #include <algorithm>
 #include <cstring>
 
@@ -35,33 +36,35 @@ const char* ResultLabel(const engine::WebRequest& request) {
     }
 }
 
-// What the routine needs of the bundle that holds the asset: its name and
-// dependencies, copied (the list may be replaced while the routine waits),
-// without its asset names.
-struct BundleToLoad {
-    std::string name;
-    std::vector<std::string> dependencies;
-};
-
-std::optional<BundleToLoad> FindBundleToLoad(const std::string& assetName) {
-    if (auto it = AssetLoads::assets().find(assetName); it != AssetLoads::assets().end())
-        return BundleToLoad{it->second.name, it->second.dependencies};
-    const auto& bundles = AssetLoads::bundleContainer().bundles;
-    auto it = bundles.find(assetName);
-    if (it == bundles.end()) return std::nullopt;
-    return BundleToLoad{it->second.name.empty() ? it->first : it->second.name, it->second.dependencies};
-}
-
 }  // namespace
 
 std::uint64_t AssetLoads::bundleLoadCount() { return BundleLoads(); }
 void AssetLoads::ResetBundleLoadCount() { BundleLoads() = 0; }
 
-engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
-                                             std::vector<std::string> chain) {
-    const std::optional<BundleToLoad> bundle = FindBundleToLoad(assetName);
+std::optional<AssetLoads::BundleRef> AssetLoads::FindBundleRef(const std::string& assetName) {
+    if (auto it = assets().find(assetName); it != assets().end())
+        return BundleRef{&it->second.name, &it->second.dependencies};
+    const auto& bundles = bundleContainer().bundles;
+    auto it = bundles.find(assetName);
+    if (it == bundles.end()) return std::nullopt;
+    return BundleRef{it->second.name.empty() ? &it->first : &it->second.name, &it->second.dependencies};
+}
+
+std::optional<AssetLoads::BundleToLoad> AssetLoads::FindBundleToLoad(const std::string& assetName) {
+    const std::optional<BundleRef> found = FindBundleRef(assetName);
+    if (!found) return std::nullopt;
+    return BundleToLoad{*found->name, *found->dependencies};
+}
+
+engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames, std::string lockName,
+                                             bool dependency, std::vector<std::string> chain,
+                                             std::optional<BundleToLoad> bundle) {
+    // The first name speaks for the bundle in its log lines.
+    const std::string assetName = assetNames.front();
+    if (!bundle) bundle = FindBundleToLoad(assetName);
     if (!bundle) {
-        if (AssetRequestInfo* request = Find(assetRequests(), assetName)) request->state = ELoadState::NotFound;
+        for (const std::string& name : assetNames)
+            if (AssetRequestInfo* request = Find(assetRequests(), name)) request->state = ELoadState::NotFound;
         co_return;
     }
     co_yield engine::NextFrame{};
@@ -74,7 +77,8 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
             engine::Debug::LogError("Load \"" + assetName + "\" : dependency cycle at \"" + dependencyName + "\"");
             continue;
         }
-        co_yield LoadAssetRoutine(dependencyName, lockName, true, chain);
+        std::vector<std::string> dependencyNames(1, dependencyName);
+        co_yield LoadAssetRoutine(std::move(dependencyNames), lockName, true, chain);
     }
 
     auto [slot, added] = bundleRequests().try_emplace(bundle->name);
@@ -95,11 +99,13 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
         engine::Debug::Log("Load \"" + assetName + "\" From " + url);
         std::shared_ptr<engine::BundleAssets> loadedBundle;
         std::string failure;
+        bool local = false;
         if (url.rfind(kFileScheme, 0) == 0) {
             // On the device: the file is opened and its index read at once;
             // asset bytes are read when asked for, so nothing is copied here.
             loadedBundle = engine::BundleAssets::LoadFromFile(url.substr(std::strlen(kFileScheme)), failure);
             if (!loadedBundle) failure = "File Error : " + failure;
+            local = true;
         } else {
             auto web = engine::WebRequest::GetAssetBundle(url);
             engine::WebRequests::Default().Send(web);
@@ -118,7 +124,10 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
         } else if (loaded) {
             ++BundleLoads();
             loaded->state = ELoadState::Loaded;
-            if (!loaded->assetBundle) loaded->assetBundle = std::move(loadedBundle);
+            if (!loaded->assetBundle) {
+                loaded->assetBundle = std::move(loadedBundle);
+                loaded->local = local;
+            }
             if (dependency) {
                 auto all = loaded->assetBundle->LoadAllAssetsAsync();
                 co_yield std::shared_ptr<engine::AsyncOperation>(all);
@@ -130,22 +139,42 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::string assetName, std::string 
     AssetRequestInfo* bundleRequest = Find(bundleRequests(), bundleName);
     std::shared_ptr<engine::BundleAssets> assets = bundleRequest ? bundleRequest->assetBundle : nullptr;
     if (!assets || !assets->IsLoaded()) {
-        if (AssetRequestInfo* request = Find(assetRequests(), assetName)) {
-            request->state = ELoadState::Loaded;
-            request->resource = {};
+        for (const std::string& name : assetNames) {
+            if (AssetRequestInfo* request = Find(assetRequests(), name)) {
+                request->state = ELoadState::Loaded;
+                request->resource = {};
+            }
         }
         co_return;
     }
-    const engine::AssetEntry* entry = FindAssetEntry(*assets->bundle(), assetName);
-    engine::Object* asset = nullptr;
-    if (entry) {
-        auto read = assets->LoadAssetAsync(entry->name, entry->kind);
-        co_yield std::shared_ptr<engine::AsyncOperation>(read);
-        asset = read->asset();
+    const std::size_t count = assetNames.size();
+    std::vector<const engine::AssetEntry*> entries(count);
+    for (std::size_t i = 0; i < count; ++i) entries[i] = FindAssetEntry(*assets->bundle(), assetNames[i]);
+    std::vector<engine::Object*> found(count, nullptr);
+    if (bundleRequest->local) {
+        // A bundle file on the device, already open: the assets' bytes are
+        // read directly in the next frame (the frame a queued read would
+        // finish in), without the engine's read queue and its copies.
+        co_yield engine::NextFrame{};
+        if (assets->IsLoaded())
+            for (std::size_t i = 0; i < count; ++i)
+                if (entries[i]) found[i] = assets->LoadAsset(entries[i]->name, entries[i]->kind);
+    } else {
+        // All reads queued together: they finish in the same poll.
+        std::vector<std::shared_ptr<engine::AssetLoadRequest>> reads(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (entries[i]) reads[i] = assets->LoadAssetAsync(entries[i]->name, entries[i]->kind);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!reads[i]) continue;
+            if (!reads[i]->IsDone()) co_yield std::shared_ptr<engine::AsyncOperation>(reads[i]);
+            found[i] = reads[i]->asset();
+        }
     }
-    if (AssetRequestInfo* request = Find(assetRequests(), assetName)) {
-        request->state = asset ? ELoadState::Loaded : ELoadState::NotFound;
-        request->resource = asset;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (AssetRequestInfo* request = Find(assetRequests(), assetNames[i])) {
+            request->state = found[i] ? ELoadState::Loaded : ELoadState::NotFound;
+            request->resource = found[i];
+        }
     }
 }
 

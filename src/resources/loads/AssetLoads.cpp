@@ -2,7 +2,11 @@
 // and the dispatch to handlers.
 #include "resources/loads/AssetLoads.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
+#include <string_view>
 
 #include "engine/Debug.h"
 #include "engine/Engine.h"
@@ -11,66 +15,74 @@
 #include "engine/gfx/Sprite.h"
 #include "resources/OrvAtlasManager.h"
 #include "resources/QueuedAssetLoad.h"
+#include "resources/loads/HandlerStore.h"
 #include "scheduler/Coroutines.h"
 
 namespace orv {
 
 namespace {
 
-// Every pending request's handlers, one contiguous store: a request keeps
-// the chain of its entries. Once no request holds a chain the store is
-// emptied with its capacity kept, so loads in later frames allocate
-// nothing per handler.
-class HandlerStore {
-public:
-    void Append(HandlerChain& chain, AssetRequestHandler&& handler) {
-        const auto index = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back(Entry{std::move(handler), HandlerChain::kNone});
-        if (chain.empty()) {
-            chain.first = index;
-            ++liveChains_;
-        } else {
-            entries_[chain.last].next = index;
-        }
-        chain.last = index;
-        ++chain.count;
-    }
-    // Calls `answer` with each handler of the chain in order, each moved out
-    // first: an answer may add handlers, which may move the store.
-    template <typename Answer>
-    void Drain(HandlerChain chain, Answer&& answer) {
-        if (chain.empty()) return;
-        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
-            AssetRequestHandler handler = std::move(entries_[i].handler);
-            i = entries_[i].next;
-            answer(handler);
-        }
-        Release();
-    }
-    // A chain let go of without answering it.
-    void Drop(const HandlerChain& chain) {
-        if (!chain.empty()) Release();
-    }
-    void Clear() {
-        entries_.clear();
-        liveChains_ = 0;
-    }
-
-private:
-    struct Entry {
-        AssetRequestHandler handler;
-        std::uint32_t next;
-    };
-    void Release() {
-        if (liveChains_ > 0 && --liveChains_ == 0) entries_.clear();
-    }
-    std::vector<Entry> entries_;
-    std::size_t liveChains_ = 0;
-};
-
 HandlerStore& Handlers() {
     static HandlerStore store;
     return store;
+}
+
+// Requests found again by the caller's name string: slots chosen by the
+// address of the name's characters (two ways each), checked against the
+// request's own name, so a caller that asks for the same names many times in
+// a frame (a table of names, a script's strings) skips the hash look-up.
+// Anything that may erase a request forgets every slot (the generation
+// moves on).
+class RequestCache {
+public:
+    using Entry = AssetRequests::value_type;
+    Entry* Find(const std::string& name) const {
+        const Slot* pair = &slots_[Index(name.data())];
+        for (int way = 0; way < 2; ++way) {
+            const Slot& slot = pair[way];
+            if (slot.generation == generation_ && slot.data == name.data() && slot.size == name.size() &&
+                SameChars(slot.request->first.data(), name.data(), name.size()))
+                return slot.request;
+        }
+        return nullptr;
+    }
+    // The newest goes first; the one it displaces moves to the second way.
+    void Put(const std::string& name, Entry* request) {
+        Slot* pair = &slots_[Index(name.data())];
+        if (pair[0].generation == generation_) pair[1] = pair[0];
+        pair[0] = Slot{name.data(), name.size(), generation_, request};
+    }
+    void Forget() { ++generation_; }
+
+private:
+    struct Slot {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::uint64_t generation = 0;
+        Entry* request = nullptr;
+    };
+    // Names are mostly short: up to 16 characters compare as two words.
+    static bool SameChars(const char* a, const char* b, std::size_t size) {
+        if (size < 8 || size > 16) return std::memcmp(a, b, size) == 0;
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + size - 8, 8);
+        std::memcpy(&b1, b + size - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    static constexpr int kPairBits = 9;  // 512 pairs, 32 KB
+    static std::size_t Index(const char* data) {
+        return 2 * static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(data) * 0x9E3779B97F4A7C15ull) >>
+                                            (64 - kPairBits));
+    }
+    std::array<Slot, std::size_t{2} << kPairBits> slots_{};
+    std::uint64_t generation_ = 1;
+};
+
+RequestCache& Cache() {
+    static RequestCache cache;
+    return cache;
 }
 
 struct LoadState {
@@ -106,16 +118,19 @@ private:
     engine::Engine::HookId hook_ = 0;
 };
 
-std::string FileNameOf(const std::string& name) {
+std::string_view FileNameOf(std::string_view name) {
     const auto slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
 }  // namespace
 
 std::map<std::string, BundleInfo>& AssetLoads::assets() { return S().assets; }
 BundleContainer& AssetLoads::bundleContainer() { return S().bundleContainer; }
-AssetRequests& AssetLoads::assetRequests() { return S().assetRequests; }
+AssetRequests& AssetLoads::assetRequests() {
+    Cache().Forget();  // the caller may erase
+    return S().assetRequests;
+}
 AssetRequests& AssetLoads::bundleRequests() { return S().bundleRequests; }
 std::set<std::string>& AssetLoads::unloadRequests() { return S().unloadRequests; }
 
@@ -142,20 +157,31 @@ void AssetLoads::EnsureFrameStep() {
     engine->Adopt(std::make_unique<FrameStepHook>(*engine));
 }
 
+AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
+    EnsureFrameStep();
+    RequestCache::Entry* request = Cache().Find(assetName);
+    if (!request) {
+        auto [it, added] = S().assetRequests.try_emplace(assetName);
+        if (added) {
+            it->second.assetName = assetName;
+            it->second.lockName = lockName;
+        }
+        request = &*it;
+        Cache().Put(assetName, request);
+    }
+    return request->second;
+}
+
 void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
     if (assetName.empty()) return;
-    EnsureFrameStep();
-    auto [it, added] = S().assetRequests.try_emplace(assetName);
-    if (added) {
-        it->second.assetName = assetName;
-        it->second.lockName = lockName;
-    }
-    Handlers().Append(it->second.handlers, std::move(handler));
+    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(handler.handler), std::move(handler.args),
+                      handler.answerMissing);
 }
 
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                       AssetArgs args) {
-    AddHandler(assetName, lockName, AssetRequestHandler{std::move(callback), std::move(args)});
+    if (assetName.empty()) return;
+    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
 void AssetLoads::Unload(const std::string& lockName) {
@@ -166,10 +192,11 @@ void AssetLoads::Unload(const std::string& lockName) {
 namespace {
 
 // One handler answered; a failure is logged and ends only this handler.
-void Answer(const std::string& assetName, engine::Object* resource, AssetRequestHandler& handler) {
-    if (!handler.handler || (!resource && !handler.answerMissing)) return;
+void Answer(const std::string& assetName, engine::Object* resource, const OrvResourceLoadCallback& handler,
+            const AssetArgs& args, bool answerMissing) {
+    if (!handler || (!resource && !answerMissing)) return;
     try {
-        handler.handler(assetName, resource, handler.args);
+        handler(assetName, resource, args);
     } catch (const std::exception& e) {
         engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
     } catch (...) {
@@ -181,12 +208,19 @@ void Answer(const std::string& assetName, engine::Object* resource, AssetRequest
 
 void AssetLoads::Dispatch(const std::string& assetName, engine::Object* resource,
                           std::vector<AssetRequestHandler>& handlers) {
-    for (AssetRequestHandler& handler : handlers) Answer(assetName, resource, handler);
+    for (AssetRequestHandler& handler : handlers)
+        Answer(assetName, resource, handler.handler, handler.args, handler.answerMissing);
 }
 
 void AssetLoads::FrameStep() {
     auto& requests = S().assetRequests;
     if (!requests.empty()) {
+        struct Batch {
+            BundleToLoad bundle;
+            std::string lockName;  // the first request's
+            std::vector<std::string> assetNames;
+        };
+        std::vector<Batch> batches;
         std::vector<std::string> keys;
         keys.reserve(requests.size());
         for (const auto& entry : requests) keys.push_back(entry.first);
@@ -195,18 +229,23 @@ void AssetLoads::FrameStep() {
             if (it == requests.end()) continue;
             AssetRequestInfo& request = it->second;
             switch (request.state) {
-                case ELoadState::New:
+                case ELoadState::New: {
                     request.state = ELoadState::Loading;
-                    Coroutines::Start(LoadAssetRoutine(key, request.lockName, false, {}),
-                                      [key](CoroutineInfo&, ENotifyCause cause) {
-                                          if (cause == ENotifyCause::Ok) return;
-                                          // A routine that died must not leave its request pending for ever.
-                                          auto found = S().assetRequests.find(key);
-                                          if (found != S().assetRequests.end() &&
-                                              found->second.state == ELoadState::Loading)
-                                              found->second.state = ELoadState::Loaded;
-                                      });
+                    const std::optional<BundleRef> bundle = FindBundleRef(key);
+                    if (!bundle) {
+                        request.state = ELoadState::NotFound;
+                        break;
+                    }
+                    // New requests of one bundle share one load routine.
+                    auto batch = std::find_if(batches.begin(), batches.end(),
+                                              [&](const Batch& b) { return b.bundle.name == *bundle->name; });
+                    if (batch == batches.end())
+                        batches.push_back(
+                            Batch{BundleToLoad{*bundle->name, *bundle->dependencies}, request.lockName, {key}});
+                    else
+                        batch->assetNames.push_back(key);
                     break;
+                }
                 case ELoadState::Loading:
                     break;
                 case ELoadState::Loaded:
@@ -217,14 +256,33 @@ void AssetLoads::FrameStep() {
                     engine::Object* resource = request.resource.Get();
                     const HandlerChain handlers = request.handlers;
                     requests.erase(it);
+                    Cache().Forget();
                     if (notFound) {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    Handlers().Drain(handlers, [&](AssetRequestHandler& handler) { Answer(key, resource, handler); });
+                    Handlers().Drain(handlers, [&](const OrvResourceLoadCallback& handler, const AssetArgs& args,
+                                                   bool answerMissing) {
+                        Answer(key, resource, handler, args, answerMissing);
+                    });
                     break;
                 }
             }
+        }
+        for (Batch& batch : batches) {
+            std::vector<std::string> names = batch.assetNames;
+            Coroutines::Start(LoadAssetRoutine(std::move(batch.assetNames), std::move(batch.lockName), false, {},
+                                               std::move(batch.bundle)),
+                              [names = std::move(names)](CoroutineInfo&, ENotifyCause cause) {
+                                  if (cause == ENotifyCause::Ok) return;
+                                  // A routine that died must not leave its requests pending for ever.
+                                  for (const std::string& name : names) {
+                                      auto found = S().assetRequests.find(name);
+                                      if (found != S().assetRequests.end() &&
+                                          found->second.state == ELoadState::Loading)
+                                          found->second.state = ELoadState::Loaded;
+                                  }
+                              });
         }
     }
     if (requests.empty() && !S().bundleRequests.empty()) ReleaseBundles();
@@ -272,6 +330,7 @@ void AssetLoads::ResetForTests() {
         if (request.assetBundle) request.assetBundle->Unload(false);
     engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
+    Cache().Forget();
     Handlers().Clear();
     s.hookedEngine = hooked;
     ResetBundleLoadCount();

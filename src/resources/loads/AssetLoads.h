@@ -115,12 +115,31 @@ public:
     static void ResetForTests();
 
 private:
-    static engine::Routine LoadAssetRoutine(std::string assetName, std::string lockName, bool dependency,
-                                            std::vector<std::string> chain);
+    // What a load needs of the bundle that holds an asset: its name and
+    // dependencies, copied (the list may be replaced while a load waits),
+    // without its asset names.
+    struct BundleToLoad {
+        std::string name;
+        std::vector<std::string> dependencies;
+    };
+    static std::optional<BundleToLoad> FindBundleToLoad(const std::string& assetName);
+    // The same, uncopied: valid until the index or the bundle list changes.
+    struct BundleRef {
+        const std::string* name;
+        const std::vector<std::string>* dependencies;
+    };
+    static std::optional<BundleRef> FindBundleRef(const std::string& assetName);
+    // Loads the bundle (dependencies first), then the named assets of it,
+    // over frames; `bundle` when the caller has looked it up already.
+    static engine::Routine LoadAssetRoutine(std::vector<std::string> assetNames, std::string lockName,
+                                            bool dependency, std::vector<std::string> chain,
+                                            std::optional<BundleToLoad> bundle = std::nullopt);
     static void LoadLocalChain(const std::string& assetName, const std::string& lockName,
                                const OrvResourceLoadCallback& callback, const AssetArgs& args,
                                std::vector<std::string>& chain);
     static void EnsureFrameStep();
+    // The pending request of that name, made when there is none.
+    static AssetRequestInfo& RequestFor(const std::string& assetName, const std::string& lockName);
     static void ReleaseBundles();
 };
 

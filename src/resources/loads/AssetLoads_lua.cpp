@@ -33,7 +33,11 @@ OrvResourceLoadCallback Handler(luabind::LuaFunction fn) {
     };
 }
 
-AssetArgs Args(luabind::Value value) { return AssetArgs{std::move(value)}; }
+// No args for nil: the handler gets nil either way, and nothing is allocated.
+AssetArgs Args(luabind::Value value) {
+    if (value.IsNil()) return {};
+    return AssetArgs{std::move(value)};
+}
 
 std::function<void(const ReaderPtr&)> ReaderFunction(luabind::LuaFunction fn) {
     if (fn.Empty()) return {};

@@ -58,6 +58,7 @@ struct AssetRequestInfo {
     std::string assetName;
     std::string lockName;                               // empty when none was given
     std::shared_ptr<engine::BundleAssets> assetBundle;  // bundle requests only
+    bool local = false;                                 // assetBundle was opened from a device file
     engine::Ref<engine::Object> resource;
     HandlerChain handlers;  // empty until the first add
 };

@@ -73,6 +73,7 @@ void AssetLoads::LoadLocalChain(const std::string& assetName, const std::string&
             return;
         }
         request.assetBundle = std::move(loaded);
+        request.local = true;
     }
     engine::Object* resource = nullptr;
     if (const engine::AssetEntry* entry = FindAssetEntry(*request.assetBundle->bundle(), assetName))

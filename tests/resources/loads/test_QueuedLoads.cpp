@@ -174,6 +174,36 @@ TEST_F(QueuedLoadsTest, AHandlerThatAddsManyLoadsLeavesTheLaterHandlersAndTheirA
     EXPECT_EQ(AssetLoads::assetRequests().size(), 300u);
 }
 
+TEST_F(QueuedLoadsTest, ThousandsOfLoadsOfOneBundleInOneFrameKeepEachNamesCallOrderAndArgs) {
+    AddBundle("ui", {{"Login.txt", "a"}, {"Logout.txt", "b"}, {"Icon.png", PngBytes()}});
+    InstallList();
+    // More handlers than one chunk of the handler store holds, some without
+    // args, over three names of one bundle and a name in no bundle.
+    Run("Seen = {Login = {}, Logout = {}, Icon = {}} Answers = 0 Bad = 0 Names = {'Login', 'Logout', 'Icon', 'Nowhere'}"
+        "for i = 1, 2500 do"
+        "  local name = Names[i % 4 + 1]"
+        "  local f = function(n, a, x)"
+        "    Answers = Answers + 1"
+        "    if a == nil or a.name ~= n then Bad = Bad + 1 end"
+        "    if (i % 3 == 0 and x ~= nil) or (i % 3 ~= 0 and x ~= i) then Bad = Bad + 1 end"
+        "    local list = Seen[n] list[#list + 1] = i"
+        "  end"
+        "  if i % 3 == 0 then OrvResourceManager.Load(name, '', f) else OrvResourceManager.Load(name, '', f, i) end "
+        "end");
+    ASSERT_GT(FramesUntil("Answers == 1875"), 0);
+    Frames(2);
+    EXPECT_EQ(Eval("Answers").AsNumber(), 1875);  // the missing name answers nobody
+    EXPECT_EQ(Eval("Bad").AsNumber(), 0);
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);
+    // Each name's handlers ran in call order with their own args (or none).
+    Run("Ordered = true for _, list in pairs(Seen) do"
+        "  for k = 2, #list do if list[k] <= list[k - 1] then Ordered = false end end "
+        "end");
+    EXPECT_TRUE(Eval("Ordered").Truthy());
+    EXPECT_EQ(Eval("#Seen.Login + #Seen.Logout + #Seen.Icon").AsNumber(), 1875);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Nowhere\" Fail !! Asset Not Found In Bundle."));
+}
+
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
     std::string data("\x07\x00\x00\x00\x02\x00hi", 8);
     AddBundle("data", {{"Table.bytes", data}, {"Click.wav", [] {

@@ -26,7 +26,7 @@ TEST_F(ServedLoadsTest, TwoAssetsOfOneServedBundleShareOneRequest) {
     Run("Got = {} OrvResourceManager.Load('Login', '', function(n) Got[#Got + 1] = n end)"
         "OrvResourceManager.Load('Logout', '', function(n) Got[#Got + 1] = n end)");
     ASSERT_TRUE(PumpUntil("#Got == 2"));
-    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);  // the second routine waited for the first's request
+    EXPECT_EQ(AssetLoads::bundleLoadCount(), 1u);  // one load routine asked for the bundle once
     int requests = 0;
     for (const auto& line : log.Texts(engine::LogType::Log)) requests += line.find(" From https://") != std::string::npos;
     EXPECT_EQ(requests, 1);
