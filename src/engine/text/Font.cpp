@@ -128,7 +128,32 @@ Font::AddResult Font::AddGlyph(const GlyphKey& key) {
     g.minY = rg.top - rg.rows;
     g.region = region;
     glyphs_[PackKey(key)] = g;
+    if (key.ch < AsciiGlyphs::kEnd) ++asciiAdded_;
     return AddResult::Added;
+}
+
+const Font::AsciiGlyphs& Font::AsciiGlyphsAt(int size, FontStyle style) const {
+    size = ClampSize(size);
+    const int id = (size << 2) | static_cast<int>(style);
+    auto it = asciiTables_.find(id);
+    if (it == asciiTables_.end()) {
+        if (asciiTables_.size() >= kMaxAsciiTables) asciiTables_.clear();
+        it = asciiTables_.emplace(id, std::make_unique<AsciiGlyphs>()).first;
+    }
+    AsciiGlyphs& table = *it->second;
+    if (table.generation == generation_ && table.asciiAdded == asciiAdded_) return table;
+    // Stale (or new): refilled from the glyph map, as TryGetGlyph would answer.
+    const float uScale = 1.0f / static_cast<float>(atlas_.width());
+    const float vScale = 1.0f / static_cast<float>(atlas_.height());
+    for (char32_t ch = AsciiGlyphs::kFirst; ch < AsciiGlyphs::kEnd; ++ch) {
+        const auto g = glyphs_.find(PackKey({ch, size, style}));
+        table.present[ch] = g != glyphs_.end();
+        table.glyphs[ch] = table.present[ch] ? ToLayoutGlyph(g->second, static_cast<float>(g->second.advance), uScale, vScale)
+                                             : LayoutGlyph{};
+    }
+    table.generation = generation_;
+    table.asciiAdded = asciiAdded_;
+    return table;
 }
 
 void Font::RequestGlyphs(std::span<const GlyphKey> keys) {

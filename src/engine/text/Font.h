@@ -2,6 +2,7 @@
 // request into one Alpha8 atlas texture that grows, and is rebuilt when full.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,22 @@ public:
         int minX = 0, maxX = 0, minY = 0, maxY = 0;
         FontAtlas::Region region;
     };
+    // A glyph as the layout places it: advance and box in pixels, and UVs at
+    // the atlas's size when it was made.
+    struct LayoutGlyph {
+        float advance = 0;
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    };
+    // The glyphs of 0x20 to 0x7F at one size and style as the atlas holds them
+    // now (present is false for those not in it): the layout's warm path
+    // reads one entry per ASCII character instead of a hashed look-up.
+    struct AsciiGlyphs {
+        static constexpr char32_t kFirst = 0x20, kEnd = 0x80;
+        std::array<LayoutGlyph, kEnd> glyphs{};
+        std::array<bool, kEnd> present{};
+        std::uint64_t generation = 0, asciiAdded = 0;  // the font's state it was made at
+    };
 
     // Null when not one face of the chain can be opened.
     static std::unique_ptr<Font> Load(const FontOptions& options);
@@ -80,6 +97,23 @@ public:
 
     // Fast look-up for the layout: no rasterising, false when not in the atlas.
     bool TryGetGlyph(const GlyphKey& key, Glyph& out) const;
+    // The ASCII table at that size and style, made or refreshed when glyphs
+    // were added since. Valid until the next call or glyph request.
+    const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const;
+    // The layout's form of a glyph, with the UV scale 1 / atlas size.
+    static LayoutGlyph ToLayoutGlyph(const Glyph& g, float advance, float uScale, float vScale) {
+        LayoutGlyph out;
+        out.advance = advance;
+        out.minX = static_cast<float>(g.minX);
+        out.maxX = static_cast<float>(g.maxX);
+        out.minY = static_cast<float>(g.minY);
+        out.maxY = static_cast<float>(g.maxY);
+        out.u0 = static_cast<float>(g.region.x) * uScale;
+        out.u1 = static_cast<float>(g.region.x + g.region.width) * uScale;
+        out.v0 = static_cast<float>(g.region.y) * vScale;
+        out.v1 = static_cast<float>(g.region.y + g.region.height) * vScale;
+        return out;
+    }
     // Batch request with the rebuild rule: when the atlas is full at its
     // largest size it is cleared and this batch is rasterised again, so the
     // batch's glyphs are all present afterwards (as far as they fit).
@@ -129,12 +163,17 @@ private:
         Glyph glyph;
     };
     static constexpr std::size_t kRecentSlots = 1024;
+    // Sizes and styles with an ASCII table; more are dropped all at once
+    // (best fit can try many sizes).
+    static constexpr std::size_t kMaxAsciiTables = 32;
 
     FontFaces faces_;
     FontAtlas atlas_;
     std::unordered_map<std::uint64_t, Glyph, KeyHash> glyphs_;
     mutable std::vector<RecentSlot> recent_ = std::vector<RecentSlot>(kRecentSlots);
     std::unordered_map<int, FontLineMetrics> metrics_;
+    mutable std::unordered_map<int, std::unique_ptr<AsciiGlyphs>> asciiTables_;
+    std::uint64_t asciiAdded_ = 0;  // ASCII glyphs added: tables made before are stale
     std::uint64_t generation_ = 1;
     std::vector<std::pair<int, RebuiltListener>> listeners_;
     int nextListenerId_ = 1;
