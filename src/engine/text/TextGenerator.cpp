@@ -17,6 +17,7 @@ enum PlacedFlags : std::uint8_t {
     kBreakBefore = 8,   // a line may wrap before it (pictures, ideographs)
     kBreakAfter = 16,   // ... or after it (pictures, breaking spaces, ideographs)
     kQuad = 32,
+    kMark = 64,         // a character taking no room (a combining mark): stays with its base
 };
 
 constexpr float kFitSlack = 0.5f;  // tolerance for rounding when comparing against the rectangle
@@ -80,10 +81,11 @@ bool TextGenerator::ResolvePass(Font& font) {
     int firstSize = n == 0 ? -1 : elements_[0].size;
     bool uniform = true;
     std::size_t ink = 0;
-    float widest = 0, x = 0, lastInk = 0;
+    float widest = 0, x = 0, lastInk = 0, longest = 0;
+    int newlines = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const TextElement& e = elements_[i];
-        Placed& p = placed_[i];  // x is set by the line breaker
+        Placed& p = placed_[i];
         std::uint8_t flags;
         float advance;
         if (e.kind == TextElement::Kind::Quad) {
@@ -120,9 +122,13 @@ bool TextGenerator::ResolvePass(Font& font) {
                 flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
             }
         }
+        flags |= static_cast<std::uint8_t>(((flags & kQuad) == 0 && advance == 0.0f) * kMark);
         p.flags = flags;
+        p.x = x;  // where it goes when no line wraps
         if (flags & kNewline) [[unlikely]] {
             widest = std::max(widest, lastInk);
+            longest = std::max(longest, x);
+            ++newlines;
             x = lastInk = 0;
             continue;
         }
@@ -132,6 +138,8 @@ bool TextGenerator::ResolvePass(Font& font) {
         ink += inked;
     }
     unwrappedWidth_ = std::max(widest, lastInk);
+    longestRun_ = std::max(longest, x);
+    newlines_ = newlines;
     inkCount_ = ink;
     uniformSize_ = uniform ? firstSize : -1;
     return !missing;
@@ -197,6 +205,20 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
     int lineBegin = 0, lastBreak = -1;
     float x = 0;
     const float limit = maxWidth + kFitSlack;
+    if (!wrap || longestRun_ <= limit) {
+        // Pen positions only grow along a line, so no character passes the
+        // width: lines end at line breaks only, and every x is the one the
+        // glyph pass wrote.
+        for (int i = 0; i < n && newlines_ > 0; ++i) {
+            if (placed_[static_cast<std::size_t>(i)].flags & kNewline) {
+                CloseLine(font, lineBegin, i + 1, baseSize_);
+                lineBegin = i + 1;
+            }
+        }
+        CloseLine(font, lineBegin, n, baseSize_);
+        return;
+    }
+    std::uint8_t prevFlags = 0;
     for (int i = 0; i < n; ++i) {
         Placed& p = placed_[static_cast<std::size_t>(i)];
         const std::uint8_t flags = p.flags;
@@ -207,15 +229,17 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
             lineBegin = i + 1;
             lastBreak = -1;
             x = 0;
+            prevFlags = flags;
             continue;
         }
         if (wrap && i > lineBegin) {
-            // Combining marks (characters taking no room) stay with their base.
-            const bool mark = !(flags & kQuad) && p.glyph.advance == 0;
-            const bool opportunity =
-                ((flags & kBreakBefore) | (placed_[static_cast<std::size_t>(i - 1)].flags & kBreakAfter)) != 0;
-            lastBreak = opportunity && !mark ? i : lastBreak;
-            if (!(flags & kSpace) && !mark && x + p.glyph.advance > limit) {
+            // In integer operations: branches on these flags would be
+            // mispredicted at every space.
+            const int opportunity = ((flags & kBreakBefore) != 0) | ((prevFlags & kBreakAfter) != 0);
+            const int take = opportunity & ((flags & kMark) == 0);
+            lastBreak += (i - lastBreak) & -take;
+            const int over = x + p.glyph.advance > limit;
+            if (over & ((flags & (kSpace | kMark)) == 0)) {
                 const int breakAt = lastBreak > lineBegin ? lastBreak : i;
                 CloseLine(font, lineBegin, breakAt, baseSize_);
                 const float shift = breakAt == i ? x : placed_[static_cast<std::size_t>(breakAt)].x;
@@ -225,6 +249,7 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
                 lastBreak = -1;
             }
         }
+        prevFlags = flags;
         p.x = x;
         x += p.glyph.advance;
     }

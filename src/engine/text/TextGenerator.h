@@ -88,6 +88,8 @@ private:
     int uniformSize_ = -1;     // the size of every element when all are characters of one size, else -1
     std::size_t inkCount_ = 0;  // elements that get a quad
     float unwrappedWidth_ = 0;
+    float longestRun_ = 0;     // widest line before wrapping, blanks included
+    int newlines_ = 0;
     int metricsSize_ = -1;     // the last line metrics asked for, within one Populate
     FontLineMetrics metrics_;
     float totalHeight_ = 0;
