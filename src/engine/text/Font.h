@@ -93,13 +93,24 @@ public:
     bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style = FontStyle::Normal);
     // Whether some face of the chain maps the code point.
     bool HasCharacter(char32_t ch) const;
-    FontLineMetrics GetLineMetrics(int size);
+    FontLineMetrics GetLineMetrics(int size) {
+        if (size == lastMetricsSize_) [[likely]] return lastMetrics_;
+        return FindLineMetrics(size);
+    }
 
     // Fast look-up for the layout: no rasterising, false when not in the atlas.
     bool TryGetGlyph(const GlyphKey& key, Glyph& out) const;
     // The ASCII table at that size and style, made or refreshed when glyphs
     // were added since. Valid until the next call or glyph request.
-    const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const;
+    const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const {
+        // Texts of one look follow each other: the last table is checked first.
+        const AsciiGlyphs* last = lastAscii_;
+        if (last != nullptr && lastAsciiId_ == AsciiTableId(size, style) && last->generation == generation_ &&
+            last->asciiAdded == asciiAdded_) [[likely]] {
+            return *last;
+        }
+        return FindAsciiGlyphs(size, style);
+    }
     // The layout's form of a glyph, with the UV scale 1 / atlas size.
     static LayoutGlyph ToLayoutGlyph(const Glyph& g, float advance, float uScale, float vScale) {
         LayoutGlyph out;
@@ -143,9 +154,12 @@ private:
                (static_cast<std::uint64_t>(key.style) << 40);
     }
     bool FindGlyph(std::uint64_t packed, Glyph& out) const;
+    static int AsciiTableId(int size, FontStyle style) { return (ClampSize(size) << 2) | static_cast<int>(style); }
+    const AsciiGlyphs& FindAsciiGlyphs(int size, FontStyle style) const;
     enum class AddResult { Added, Full, Failed };
     AddResult AddGlyph(const GlyphKey& key);
     void NotifyRebuilt();
+    FontLineMetrics FindLineMetrics(int size);
 
     struct KeyHash {
         std::size_t operator()(std::uint64_t k) const {
@@ -174,6 +188,10 @@ private:
     std::unordered_map<int, FontLineMetrics> metrics_;
     mutable std::unordered_map<int, std::unique_ptr<AsciiGlyphs>> asciiTables_;
     std::uint64_t asciiAdded_ = 0;  // ASCII glyphs added: tables made before are stale
+    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and its id
+    mutable int lastAsciiId_ = -1;
+    mutable int lastMetricsSize_ = -1;  // the line metrics last handed out
+    mutable FontLineMetrics lastMetrics_;
     std::uint64_t generation_ = 1;
     std::vector<std::pair<int, RebuiltListener>> listeners_;
     int nextListenerId_ = 1;

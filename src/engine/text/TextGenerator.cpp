@@ -60,14 +60,6 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
     codePoints_ = RichTextParser::Parse(text, s.richText, base, elements_);
 }
 
-const FontLineMetrics& TextGenerator::LineMetrics(Font& font, int size) {
-    if (size != metricsSize_) {
-        metrics_ = font.GetLineMetrics(size);
-        metricsSize_ = size;
-    }
-    return metrics_;
-}
-
 // One pass over the elements: glyph, room taken, line-breaking flags, and the
 // unwrapped width on the way. False when some glyph is not in the atlas.
 bool TextGenerator::ResolvePass(Font& font) {
@@ -173,7 +165,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     }
     int lastSize = -1, lineHeight = 0, quadAscent = 0;
     const auto take = [&](int size) {
-        const FontLineMetrics& m = LineMetrics(font, size);
+        const FontLineMetrics m = font.GetLineMetrics(size);
         lastSize = size;
         line.ascent = std::max(line.ascent, m.ascent);
         line.descent = std::max(line.descent, m.descent);
@@ -282,7 +274,6 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     // verts_ and characters_ keep their size until Emit sets it: every entry
     // is then written.
     lines_.clear();
-    metricsSize_ = -1;
     preferredWidth_ = preferredHeight_ = 0;
     const float width = std::max(0.0f, s.generationExtents.x), height = std::max(0.0f, s.generationExtents.y);
     rectExtents_ = Rect(-s.pivot.x * width, -s.pivot.y * height, width, height);

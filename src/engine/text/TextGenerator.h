@@ -72,7 +72,6 @@ private:
     void ParseAt(std::string_view text, const TextGenerationSettings& s, int size);
     void ResolveGlyphs(Font& font);
     bool ResolvePass(Font& font);
-    const FontLineMetrics& LineMetrics(Font& font, int size);
     void BreakLines(Font& font, bool wrap, float maxWidth);
     void CloseLine(Font& font, int begin, int end, int baseSize);
     void StackLines(float lineSpacing);
@@ -90,8 +89,6 @@ private:
     float unwrappedWidth_ = 0;
     float longestRun_ = 0;     // widest line before wrapping, blanks included
     int newlines_ = 0;
-    int metricsSize_ = -1;     // the last line metrics asked for, within one Populate
-    FontLineMetrics metrics_;
     float totalHeight_ = 0;
 
     std::vector<UIVertex> verts_;
