@@ -121,7 +121,13 @@ private:
 
 int CountCodePoints(std::string_view s) {
     int n = 0;
-    for (std::size_t pos = 0; pos < s.size(); ++n) utf8::Next(s, pos);
+    for (std::size_t pos = 0; pos < s.size(); ++n) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;  // tags are nearly always ASCII
+        } else {
+            utf8::Next(s, pos);
+        }
+    }
     return n;
 }
 
