@@ -152,9 +152,11 @@ const Font::AsciiGlyphs& Font::FindAsciiGlyphs(int size, FontStyle style) const 
     const float vScale = 1.0f / static_cast<float>(atlas_.height());
     for (char32_t ch = AsciiGlyphs::kFirst; ch < AsciiGlyphs::kEnd; ++ch) {
         const auto g = glyphs_.find(PackKey({ch, size, style}));
-        table.present[ch] = g != glyphs_.end();
-        table.glyphs[ch] = table.present[ch] ? ToLayoutGlyph(g->second, static_cast<float>(g->second.advance), uScale, vScale)
-                                             : LayoutGlyph{};
+        const bool present = g != glyphs_.end();
+        table.glyphs[ch] =
+            present ? ToLayoutGlyph(g->second, static_cast<float>(g->second.advance), uScale, vScale) : LayoutGlyph{};
+        table.state[ch] = static_cast<std::uint8_t>((present ? AsciiGlyphs::kPresent : 0) |
+                                                    (table.glyphs[ch].advance == 0 ? AsciiGlyphs::kNoAdvance : 0));
     }
     table.generation = generation_;
     table.asciiAdded = asciiAdded_;

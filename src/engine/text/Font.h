@@ -56,12 +56,13 @@ public:
         float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     };
     // The glyphs of 0x20 to 0x7F at one size and style as the atlas holds them
-    // now (present is false for those not in it): the layout's warm path
-    // reads one entry per ASCII character instead of a hashed look-up.
+    // now: the layout's warm path reads one entry per ASCII character instead
+    // of a hashed look-up. Glyphs not in the atlas are all zero, without kPresent.
     struct AsciiGlyphs {
         static constexpr char32_t kFirst = 0x20, kEnd = 0x80;
+        static constexpr std::uint8_t kPresent = 1, kNoAdvance = 2;  // bits of state
         std::array<LayoutGlyph, kEnd> glyphs{};
-        std::array<bool, kEnd> present{};
+        std::array<std::uint8_t, kEnd> state{};
         std::uint64_t generation = 0, asciiAdded = 0;  // the font's state it was made at
     };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 
@@ -39,13 +38,6 @@ constexpr auto kAsciiFlags = [] {
     return table;
 }();
 
-// a when pick, else b, in bit operations: a branch would be mispredicted at
-// every space.
-inline float SelectFloat(bool pick, float a, float b) {
-    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(pick);
-    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
-}
-
 float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
@@ -73,8 +65,15 @@ bool TextGenerator::ResolvePass(Font& font) {
     int firstSize = n == 0 ? -1 : elements_[0].size;
     bool uniform = true;
     std::size_t ink = 0;
-    float widest = 0, x = 0, lastInk = 0, longest = 0;
+    float widest = 0, x = 0, longest = 0;
     int newlines = 0;
+    int lastInked = -1;  // the line's last element with a quad
+    // Where that element ends: the pen position right after it, as summed.
+    const auto inkEnd = [this](int at) {
+        if (at < 0) return 0.0f;
+        const Placed& p = placed_[static_cast<std::size_t>(at)];
+        return p.x + p.glyph.advance;
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const TextElement& e = elements_[i];
         Placed& p = placed_[i];
@@ -98,8 +97,10 @@ bool TextGenerator::ResolvePass(Font& font) {
                 const Font::LayoutGlyph& g = ascii->glyphs[ch];
                 advance = g.advance;
                 p.glyph = g;
-                missing |= !ascii->present[ch];
-                flags = kAsciiFlags[ch];
+                const std::uint8_t state = ascii->state[ch];
+                missing |= (state & Font::AsciiGlyphs::kPresent) == 0;
+                flags = kAsciiFlags[ch] |
+                        static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
             } else {
                 const bool needsGlyph = ch >= 0x20 || ch == '\t';
                 Font::Glyph g;
@@ -112,24 +113,26 @@ bool TextGenerator::ResolvePass(Font& font) {
                 }
                 advance = p.glyph.advance;
                 flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
+                flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
             }
         }
-        flags |= static_cast<std::uint8_t>(((flags & kQuad) == 0 && advance == 0.0f) * kMark);
         p.flags = flags;
         p.x = x;  // where it goes when no line wraps
         if (flags & kNewline) [[unlikely]] {
-            widest = std::max(widest, lastInk);
+            widest = std::max(widest, inkEnd(lastInked));
             longest = std::max(longest, x);
             ++newlines;
-            x = lastInk = 0;
+            x = 0;
+            lastInked = -1;
             continue;
         }
         x += advance;
-        const bool inked = !(flags & kBlank);
-        lastInk = SelectFloat(inked, x, lastInk);
-        ink += inked;
+        // Integer operations: a branch would be mispredicted at every space.
+        const int inked = (flags & kBlank) == 0;
+        lastInked += (static_cast<int>(i) - lastInked) & -inked;
+        ink += static_cast<std::size_t>(inked);
     }
-    unwrappedWidth_ = std::max(widest, lastInk);
+    unwrappedWidth_ = std::max(widest, inkEnd(lastInked));
     longestRun_ = std::max(longest, x);
     newlines_ = newlines;
     inkCount_ = ink;
