@@ -85,11 +85,11 @@ void LayoutFrame(benchmark::State& state, bool rich) {
 void BM_TextGeneratorFrame(benchmark::State& state) { LayoutFrame(state, false); }
 void BM_TextGeneratorRichFrame(benchmark::State& state) { LayoutFrame(state, true); }
 
-// The floor: per character one array look-up, four vertex writes when
-// visible, and with kCharacters its cursor entry; written in place like the
-// layout's output (sized once, then stored through a pointer).
-template <bool kCharacters>
-void GlyphArrayFrame(benchmark::State& state, const char* name) {
+// The floor, the layout's whole output without layout: per character one
+// array look-up, four vertex writes when visible, and its cursor entry;
+// written in place like the layout's output (sized once, then stored through
+// a pointer).
+void BM_GlyphArrayFloorFrame(benchmark::State& state) {
     const auto texts = MakeTexts(false);
     struct Entry {
         float minX, maxX, minY, maxY, advance;
@@ -113,11 +113,8 @@ void GlyphArrayFrame(benchmark::State& state, const char* name) {
             auto& mesh = meshes[t];
             mesh.resize(visible * 4);
             UIVertex* out = mesh.data();
-            UICharInfo* entry = nullptr;
-            if constexpr (kCharacters) {
-                chars[t].resize(text.size());
-                entry = chars[t].data();
-            }
+            chars[t].resize(text.size());
+            UICharInfo* entry = chars[t].data();
             float x = 0;
             for (unsigned char ch : text) {
                 const Entry& g = table[ch & 127];
@@ -128,7 +125,7 @@ void GlyphArrayFrame(benchmark::State& state, const char* name) {
                     out[3] = {{x + g.minX, g.minY, 0}, color, g.uv0};
                     out += 4;
                 }
-                if constexpr (kCharacters) *entry++ = {{x, 0}, g.advance};
+                *entry++ = {{x, 0}, g.advance};
                 x += g.advance;
             }
             benchmark::DoNotOptimize(mesh.data());
@@ -137,16 +134,11 @@ void GlyphArrayFrame(benchmark::State& state, const char* name) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kTexts * 20);
-    Written& w = WrittenBy()[name];
+    Written& w = WrittenBy()["floor"];
     w = {};
     for (const auto& m : meshes) w.vertices += m.size();
     for (const auto& c : chars) w.characters += c.size();
 }
-
-// The floor: vertices and cursor entries, the layout's whole output.
-void BM_GlyphArrayFloorFrame(benchmark::State& state) { GlyphArrayFrame<true>(state, "floor"); }
-// Vertices only: what the cursor entries cost the floor.
-void BM_GlyphArrayVerticesOnlyFrame(benchmark::State& state) { GlyphArrayFrame<false>(state, "vertices only"); }
 
 // The earlier floor, kept for comparison with older figures: vertices only,
 // appended one by one.
@@ -191,9 +183,7 @@ void BM_GlyphArrayPushBackFrame(benchmark::State& state) {
     for (const auto& m : meshes) w.vertices += m.size();
 }
 
-
 BENCHMARK(BM_GlyphArrayPushBackFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GlyphArrayVerticesOnlyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GlyphArrayFloorFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextGeneratorFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextGeneratorRichFrame)->Unit(benchmark::kMicrosecond);
@@ -213,7 +203,9 @@ int main(int argc, char** argv) {
     auto& written = WrittenBy();
     if (written.count("floor") && written.count("layout") && written.count("rich")) {
         const Written &f = written["floor"], &l = written["layout"], &r = written["rich"];
-        if (f.vertices != l.vertices || f.characters != l.characters || r.vertices != l.vertices) {
+        const std::size_t pushed = written.count("push back") ? written["push back"].vertices : l.vertices;
+        if (f.vertices != l.vertices || f.characters != l.characters || r.vertices != l.vertices ||
+            pushed != l.vertices) {
             std::printf("floor and layout wrote different output: floor %zu vertices, %zu entries; layout %zu, %zu; "
                         "rich %zu vertices\n",
                         f.vertices, f.characters, l.vertices, l.characters, r.vertices);
