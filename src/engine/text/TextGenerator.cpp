@@ -156,7 +156,7 @@ void TextGenerator::ResolveGlyphs(Font& font) {
 }
 
 void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
-    Line line;
+    Line& line = layoutLines_.emplace_back();  // filled in place: a copy would reload what was just stored
     line.begin = begin;
     line.end = end;
     for (int j = end - 1; j >= begin; --j) {
@@ -190,7 +190,6 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     const int gap = lineHeight - line.ascent - line.descent;
     line.ascent = std::max(line.ascent, quadAscent);
     line.height = line.ascent + line.descent + gap;
-    layoutLines_.push_back(line);
 }
 
 void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
@@ -372,12 +371,11 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         const float ox = std::round(rectExtents_.x + (width - line.width) * hf);
         const float top = yStart + line.top;
         const float baseline = top - static_cast<float>(line.ascent);
-        UILineInfo info;
+        UILineInfo& info = lines_.emplace_back();
         info.startCharIdx = nextChar;
         info.height = line.height;
         info.topY = top;
         info.leading = static_cast<float>(line.height - line.ascent - line.descent);
-        lines_.push_back(info);
         for (int j = line.begin; j < line.end; ++j) {
             const TextElement& e = elements_[static_cast<std::size_t>(j)];
             const Placed& p = placed_[static_cast<std::size_t>(j)];
