@@ -360,6 +360,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     }
     verts_.resize(quadCount * 4);
     UIVertex* out = verts_.data();
+    UIVertex scratch[4];
     // At most one entry per code point; cut to what was written at the end.
     characters_.resize(static_cast<std::size_t>(codePoints_));
     UICharInfo* const charsBegin = characters_.data();
@@ -383,7 +384,10 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
             for (; nextChar < e.charIndex; ++nextChar) *chars++ = {cursor, 0};  // markup before it
             *chars++ = {cursor, p.glyph.advance};
             nextChar = e.charIndex + 1;
-            if (p.flags & kBlank) continue;
+            // A blank character's quad goes to a scratch slot and is dropped:
+            // a branch here would be mispredicted at every space.
+            const bool blank = (p.flags & kBlank) != 0;
+            UIVertex* const dst = blank ? scratch : out;
             float x0, x1, y0, y1, u0, u1, v0, v1;
             if (p.flags & kQuad) {
                 x0 = cursor.x;
@@ -405,11 +409,11 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 v0 = g.v0;
                 v1 = g.v1;
             }
-            out[0] = {{x0, y1, 0}, e.color, {u0, v1}};
-            out[1] = {{x1, y1, 0}, e.color, {u1, v1}};
-            out[2] = {{x1, y0, 0}, e.color, {u1, v0}};
-            out[3] = {{x0, y0, 0}, e.color, {u0, v0}};
-            out += 4;
+            dst[0] = {{x0, y1, 0}, e.color, {u0, v1}};
+            dst[1] = {{x1, y1, 0}, e.color, {u1, v1}};
+            dst[2] = {{x1, y0, 0}, e.color, {u1, v0}};
+            dst[3] = {{x0, y0, 0}, e.color, {u0, v0}};
+            out += blank ? 0 : 4;
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {
