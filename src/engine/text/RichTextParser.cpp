@@ -189,6 +189,9 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
         if (gt == std::string_view::npos) return false;
         const std::string_view inner = text.substr(pos + 1, gt - pos - 1);
         bool ok = true;
+        // Every tag but a picture's is ASCII once accepted (names, hex
+        // digits, numbers, quotes): its bytes are its code points.
+        bool ascii = true;
         if (inner == "b") {
             ++bold;
         } else if (inner == "/b") {
@@ -218,11 +221,13 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
             e.charIndex = charIndex;
             ParseQuadAttributes(inner.substr(4), e.size, e);
             append(e);
+            ascii = false;  // attributes for whoever draws it may hold any text
         } else {
             ok = false;
         }
         if (!ok) return false;
-        charIndex += CountCodePoints(text.substr(pos, gt + 1 - pos));
+        const std::string_view tag = text.substr(pos, gt + 1 - pos);
+        charIndex += ascii ? static_cast<int>(tag.size()) : CountCodePoints(tag);
         next = gt + 1;
         return true;
     };

@@ -38,6 +38,8 @@ const std::vector<std::string>& Texts() {
         "<size=30>big</size><size=10>small</size><size=0.2>bad</size> <size=24.6>round</size>",
         "<color=red>red <color=#00ff0080>half</color> back</color> <color=nope>text</color>",
         "pic <quad size=24 x=0.5 y=0.25 width=0.25 height=0.5/> and <quad/> <quad name=a size=40.5/> end",
+        "named <quad name=\xe5\x90\x8d\xe5\xad\x97 size=20/> pic, <color=\"red\">quoted</color> <size='24'>x</size>"
+        " <color=\xe7\xba\xa2>not a tag</color> <COLOR=Red>upper</color> <color=ReD>mixed</color>",
         "<unknown>tag</unknown> <b unclosed <size=20 <color=#12345>",
         "a<quad size=30/>b<quad size=30/>c<quad size=30/>d<quad size=30/>e<quad size=30/>f<quad size=30/>",
         "word word word word word word word word word word word word word word word word word word word",
