@@ -128,7 +128,39 @@ Font::AddResult Font::AddGlyph(const GlyphKey& key) {
     g.minY = rg.top - rg.rows;
     g.region = region;
     glyphs_[PackKey(key)] = g;
+    if (key.ch < AsciiGlyphs::kEnd) ++asciiAdded_;
     return AddResult::Added;
+}
+
+const Font::AsciiGlyphs& Font::FindAsciiGlyphs(int size, FontStyle style) const {
+    const int id = AsciiTableId(size, style);
+    size = ClampSize(size);
+    auto it = asciiTables_.find(id);
+    if (it == asciiTables_.end()) {
+        if (asciiTables_.size() >= kMaxAsciiTables) {
+            asciiTables_.clear();
+            lastAscii_ = nullptr;
+        }
+        it = asciiTables_.emplace(id, std::make_unique<AsciiGlyphs>()).first;
+    }
+    AsciiGlyphs& table = *it->second;
+    lastAscii_ = &table;
+    lastAsciiId_ = id;
+    if (table.generation == generation_ && table.asciiAdded == asciiAdded_) return table;
+    // Stale (or new): refilled from the glyph map, as TryGetGlyph would answer.
+    const float uScale = 1.0f / static_cast<float>(atlas_.width());
+    const float vScale = 1.0f / static_cast<float>(atlas_.height());
+    for (char32_t ch = AsciiGlyphs::kFirst; ch < AsciiGlyphs::kEnd; ++ch) {
+        const auto g = glyphs_.find(PackKey({ch, size, style}));
+        const bool present = g != glyphs_.end();
+        table.glyphs[ch] =
+            present ? ToLayoutGlyph(g->second, static_cast<float>(g->second.advance), uScale, vScale) : LayoutGlyph{};
+        table.state[ch] = static_cast<std::uint8_t>((present ? AsciiGlyphs::kPresent : 0) |
+                                                    (table.glyphs[ch].advance == 0 ? AsciiGlyphs::kNoAdvance : 0));
+    }
+    table.generation = generation_;
+    table.asciiAdded = asciiAdded_;
+    return table;
 }
 
 void Font::RequestGlyphs(std::span<const GlyphKey> keys) {
@@ -197,12 +229,19 @@ bool Font::GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyl
 
 bool Font::HasCharacter(char32_t ch) const { return faces_.FindEntry(ch) >= 0; }
 
-FontLineMetrics Font::GetLineMetrics(int size) {
+FontLineMetrics Font::FindLineMetrics(int size) {
+    const int asked = size;
     size = ClampSize(size);
     const auto it = metrics_.find(size);
-    if (it != metrics_.end()) return it->second;
-    const FontLineMetrics m = faces_.LineMetrics(size);
-    metrics_.emplace(size, m);
+    FontLineMetrics m;
+    if (it != metrics_.end()) {
+        m = it->second;
+    } else {
+        m = faces_.LineMetrics(size);
+        metrics_.emplace(size, m);
+    }
+    lastMetricsSize_ = asked;  // metrics of a size never change
+    lastMetrics_ = m;
     return m;
 }
 

@@ -2,6 +2,7 @@
 // request into one Alpha8 atlas texture that grows, and is rebuilt when full.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,23 @@ public:
         int minX = 0, maxX = 0, minY = 0, maxY = 0;
         FontAtlas::Region region;
     };
+    // A glyph as the layout places it: advance and box in pixels, and UVs at
+    // the atlas's size when it was made.
+    struct LayoutGlyph {
+        float advance = 0;
+        float minX = 0, maxX = 0, minY = 0, maxY = 0;
+        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    };
+    // The glyphs of 0x20 to 0x7F at one size and style as the atlas holds them
+    // now: the layout's warm path reads one entry per ASCII character instead
+    // of a hashed look-up. Glyphs not in the atlas are all zero, without kPresent.
+    struct AsciiGlyphs {
+        static constexpr char32_t kFirst = 0x20, kEnd = 0x80;
+        static constexpr std::uint8_t kPresent = 1, kNoAdvance = 2;  // bits of state
+        std::array<LayoutGlyph, kEnd> glyphs{};
+        std::array<std::uint8_t, kEnd> state{};
+        std::uint64_t generation = 0, asciiAdded = 0;  // the font's state it was made at
+    };
 
     // Null when not one face of the chain can be opened.
     static std::unique_ptr<Font> Load(const FontOptions& options);
@@ -76,10 +94,38 @@ public:
     bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style = FontStyle::Normal);
     // Whether some face of the chain maps the code point.
     bool HasCharacter(char32_t ch) const;
-    FontLineMetrics GetLineMetrics(int size);
+    FontLineMetrics GetLineMetrics(int size) {
+        if (size == lastMetricsSize_) [[likely]] return lastMetrics_;
+        return FindLineMetrics(size);
+    }
 
     // Fast look-up for the layout: no rasterising, false when not in the atlas.
     bool TryGetGlyph(const GlyphKey& key, Glyph& out) const;
+    // The ASCII table at that size and style, made or refreshed when glyphs
+    // were added since. Valid until the next call or glyph request.
+    const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const {
+        // Texts of one look follow each other: the last table is checked first.
+        const AsciiGlyphs* last = lastAscii_;
+        if (last != nullptr && lastAsciiId_ == AsciiTableId(size, style) && last->generation == generation_ &&
+            last->asciiAdded == asciiAdded_) [[likely]] {
+            return *last;
+        }
+        return FindAsciiGlyphs(size, style);
+    }
+    // The layout's form of a glyph, with the UV scale 1 / atlas size.
+    static LayoutGlyph ToLayoutGlyph(const Glyph& g, float advance, float uScale, float vScale) {
+        LayoutGlyph out;
+        out.advance = advance;
+        out.minX = static_cast<float>(g.minX);
+        out.maxX = static_cast<float>(g.maxX);
+        out.minY = static_cast<float>(g.minY);
+        out.maxY = static_cast<float>(g.maxY);
+        out.u0 = static_cast<float>(g.region.x) * uScale;
+        out.u1 = static_cast<float>(g.region.x + g.region.width) * uScale;
+        out.v0 = static_cast<float>(g.region.y) * vScale;
+        out.v1 = static_cast<float>(g.region.y + g.region.height) * vScale;
+        return out;
+    }
     // Batch request with the rebuild rule: when the atlas is full at its
     // largest size it is cleared and this batch is rasterised again, so the
     // batch's glyphs are all present afterwards (as far as they fit).
@@ -109,9 +155,12 @@ private:
                (static_cast<std::uint64_t>(key.style) << 40);
     }
     bool FindGlyph(std::uint64_t packed, Glyph& out) const;
+    static int AsciiTableId(int size, FontStyle style) { return (ClampSize(size) << 2) | static_cast<int>(style); }
+    const AsciiGlyphs& FindAsciiGlyphs(int size, FontStyle style) const;
     enum class AddResult { Added, Full, Failed };
     AddResult AddGlyph(const GlyphKey& key);
     void NotifyRebuilt();
+    FontLineMetrics FindLineMetrics(int size);
 
     struct KeyHash {
         std::size_t operator()(std::uint64_t k) const {
@@ -129,12 +178,21 @@ private:
         Glyph glyph;
     };
     static constexpr std::size_t kRecentSlots = 1024;
+    // Sizes and styles with an ASCII table; more are dropped all at once
+    // (best fit can try many sizes).
+    static constexpr std::size_t kMaxAsciiTables = 32;
 
     FontFaces faces_;
     FontAtlas atlas_;
     std::unordered_map<std::uint64_t, Glyph, KeyHash> glyphs_;
     mutable std::vector<RecentSlot> recent_ = std::vector<RecentSlot>(kRecentSlots);
     std::unordered_map<int, FontLineMetrics> metrics_;
+    mutable std::unordered_map<int, std::unique_ptr<AsciiGlyphs>> asciiTables_;
+    std::uint64_t asciiAdded_ = 0;  // ASCII glyphs added: tables made before are stale
+    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and its id
+    mutable int lastAsciiId_ = -1;
+    mutable int lastMetricsSize_ = -1;  // the line metrics last handed out
+    mutable FontLineMetrics lastMetrics_;
     std::uint64_t generation_ = 1;
     std::vector<std::pair<int, RebuiltListener>> listeners_;
     int nextListenerId_ = 1;

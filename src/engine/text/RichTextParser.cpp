@@ -1,9 +1,13 @@
 #include "engine/text/RichTextParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
@@ -89,9 +93,41 @@ void ParseQuadAttributes(std::string_view attrs, int defaultSize, TextElement& e
     }
 }
 
+// The values of open tags. Texts nest a tag or two: kept inline while short,
+// where a vector would cost an allocation per text.
+template <typename T, std::size_t N>
+class TagStack {
+public:
+    bool empty() const { return size_ == 0; }
+    const T& back() const { return size_ <= N ? inline_[size_ - 1] : spill_.back(); }
+    void push_back(const T& value) {
+        if (size_ < N) {
+            inline_[size_] = value;
+        } else {
+            spill_.push_back(value);
+        }
+        ++size_;
+    }
+    void pop_back() {
+        if (size_ > N) spill_.pop_back();
+        --size_;
+    }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> spill_;
+    std::size_t size_ = 0;
+};
+
 int CountCodePoints(std::string_view s) {
     int n = 0;
-    for (std::size_t pos = 0; pos < s.size(); ++n) utf8::Next(s, pos);
+    for (std::size_t pos = 0; pos < s.size(); ++n) {
+        if (static_cast<unsigned char>(s[pos]) < 0x80) {
+            ++pos;  // tags are nearly always ASCII
+        } else {
+            utf8::Next(s, pos);
+        }
+    }
     return n;
 }
 
@@ -121,9 +157,19 @@ std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
 
 int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBase& base,
                           std::vector<TextElement>& out) {
-    out.clear();
-    std::vector<Color32> colors;
-    std::vector<int> sizes;
+    // Entries already in out are overwritten in place and the rest cut at the
+    // end: a text laid out again each frame then constructs no element.
+    std::size_t used = 0;
+    const auto append = [&](const TextElement& e) {
+        if (used < out.size()) {
+            out[used] = e;
+        } else {
+            out.push_back(e);
+        }
+        ++used;
+    };
+    TagStack<Color32, 8> colors;
+    TagStack<int, 8> sizes;
     int bold = 0, italic = 0;
     int charIndex = 0;
 
@@ -143,6 +189,9 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
         if (gt == std::string_view::npos) return false;
         const std::string_view inner = text.substr(pos + 1, gt - pos - 1);
         bool ok = true;
+        // Every tag but a picture's is ASCII once accepted (names, hex
+        // digits, numbers, quotes): its bytes are its code points.
+        bool ascii = true;
         if (inner == "b") {
             ++bold;
         } else if (inner == "/b") {
@@ -171,12 +220,14 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
             e.kind = TextElement::Kind::Quad;
             e.charIndex = charIndex;
             ParseQuadAttributes(inner.substr(4), e.size, e);
-            out.push_back(e);
+            append(e);
+            ascii = false;  // attributes for whoever draws it may hold any text
         } else {
             ok = false;
         }
         if (!ok) return false;
-        charIndex += CountCodePoints(text.substr(pos, gt + 1 - pos));
+        const std::string_view tag = text.substr(pos, gt + 1 - pos);
+        charIndex += ascii ? static_cast<int>(tag.size()) : CountCodePoints(tag);
         next = gt + 1;
         return true;
     };
@@ -185,9 +236,10 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
     // template element, renewed after each tag.
     TextElement run;
     current(run);
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto b = static_cast<unsigned char>(text[pos]);
-        if (richText && b == '<') {
+    const std::size_t size = text.size();
+    std::size_t pos = 0;
+    while (pos < size) {
+        if (richText && text[pos] == '<') {
             std::size_t next = pos;
             if (tryTag(pos, next)) {
                 pos = next;
@@ -195,15 +247,44 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
                 continue;
             }
         }
-        TextElement& e = out.emplace_back(run);
-        if (b < 0x80) {
-            e.ch = b;
-            ++pos;
-        } else {
-            e.ch = utf8::Next(text, pos);
+        // Plain characters up to the next '<' (never part of a UTF-8
+        // sequence): at most one element per byte.
+        std::size_t end = size;
+        if (richText) end = std::min(size, text.find('<', pos + 1));
+        if (out.size() < used + (end - pos)) out.resize(used + (end - pos));
+        // Locals only in the loop: the element's byte-sized fields may alias
+        // anything in memory. Kind, style and colour are written as one
+        // 8-byte word.
+        static_assert(offsetof(TextElement, ch) == 8, "kind, style and colour fill the first word");
+        std::uint64_t head;
+        std::memcpy(&head, &run, sizeof head);
+        const int runSize = run.size;
+        const Rect uv = run.quadUv;
+        const char* const bytes = text.data();
+        TextElement* e = out.data() + used;
+        int index = charIndex;
+        std::size_t at = pos;
+        while (at < end) {
+            std::memcpy(static_cast<void*>(e), &head, sizeof head);
+            e->size = runSize;
+            e->quadUv = uv;
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            if (b < 0x80) {
+                e->ch = b;
+                ++at;
+            } else {
+                std::size_t next = at;
+                e->ch = utf8::Next(text, next);
+                at = next;
+            }
+            e->charIndex = index++;
+            ++e;
         }
-        e.charIndex = charIndex++;
+        pos = at;
+        charIndex = index;
+        used = static_cast<std::size_t>(e - out.data());
     }
+    out.resize(used);
     return charIndex;
 }
 

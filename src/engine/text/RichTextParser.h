@@ -49,18 +49,18 @@ public:
 
 // Inline: layout asks these for every character, several times.
 // Characters that take room but get no quad: spaces, controls, line breaks.
-inline bool IsBlankCharacter(char32_t ch) {
+constexpr bool IsBlankCharacter(char32_t ch) {
     if (ch < 0x7F) return ch <= 0x20;
     return ch == 0x7F || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200B) || ch == 0x202F || ch == 0x3000 ||
            ch == 0xFEFF;
 }
 // Characters after which a line may wrap.
-inline bool IsBreakingSpace(char32_t ch) {
+constexpr bool IsBreakingSpace(char32_t ch) {
     if (ch < 0x80) return ch == ' ' || ch == '\t';
     return (ch >= 0x2000 && ch <= 0x200B && ch != 0x2007) || ch == 0x3000;
 }
 // Ideographs and kana, which may wrap between any two of them.
-inline bool IsWideBreakable(char32_t ch) {
+constexpr bool IsWideBreakable(char32_t ch) {
     if (ch < 0x2E80) return false;
     return ch <= 0x9FFF || (ch >= 0xAC00 && ch <= 0xD7AF) || (ch >= 0xF900 && ch <= 0xFAFF) ||
            (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);

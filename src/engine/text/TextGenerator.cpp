@@ -1,16 +1,42 @@
 #include "engine/text/TextGenerator.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 
 namespace engine {
 namespace {
 
+// What the line breaker and the output need of an element.
+enum PlacedFlags : std::uint8_t {
+    kBlank = 1,         // takes room but gets no quad (IsBlankCharacter, line breaks)
+    kNewline = 2,
+    kSpace = 4,         // a breaking space: never pushed to the next line
+    kBreakBefore = 8,   // a line may wrap before it (pictures, ideographs)
+    kBreakAfter = 16,   // ... or after it (pictures, breaking spaces, ideographs)
+    kQuad = 32,
+    kMark = 64,         // a character taking no room (a combining mark): stays with its base
+};
+
 constexpr float kFitSlack = 0.5f;  // tolerance for rounding when comparing against the rectangle
 constexpr int kTabSpaces = 4;
 
-bool IsNewline(const TextElement& e) { return e.kind == TextElement::Kind::Char && e.ch == '\n'; }
-bool IsBlank(const TextElement& e) { return e.kind == TextElement::Kind::Char && IsBlankCharacter(e.ch); }
+// The line breaker's flags of a character (pictures get theirs apart).
+constexpr std::uint8_t CharacterFlags(char32_t ch) {
+    std::uint8_t flags = 0;
+    if (IsBlankCharacter(ch)) flags |= kBlank;
+    if (ch == '\n') flags |= kNewline;
+    if (IsBreakingSpace(ch)) flags |= kSpace | kBreakAfter;
+    if (IsWideBreakable(ch)) flags |= kBreakBefore | kBreakAfter;
+    return flags;
+}
+// Looked up, not branched on: spaces come at no predictable place.
+constexpr auto kAsciiFlags = [] {
+    std::array<std::uint8_t, 0x80> table{};
+    for (char32_t ch = 0; ch < 0x80; ++ch) table[ch] = CharacterFlags(ch);
+    return table;
+}();
 
 float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
@@ -26,82 +52,144 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
     codePoints_ = RichTextParser::Parse(text, s.richText, base, elements_);
 }
 
-void TextGenerator::ResolveGlyphs(Font& font) {
+// One pass over the elements: glyph, room taken, line-breaking flags, and the
+// unwrapped width on the way. False when some glyph is not in the atlas.
+bool TextGenerator::ResolvePass(Font& font) {
     const std::size_t n = elements_.size();
-    // Every field of every entry is written below: no clearing pass first.
-    placed_.resize(n);
-    const auto keyOf = [](const TextElement& e) {
-        return Font::GlyphKey{e.ch == '\t' ? U' ' : e.ch, e.size, e.style};
+    const float uScale = 1.0f / static_cast<float>(font.texture().width());
+    const float vScale = 1.0f / static_cast<float>(font.texture().height());
+    const Font::AsciiGlyphs* ascii = nullptr;
+    int asciiSize = -1;
+    FontStyle asciiStyle = FontStyle::Normal;
+    bool missing = false;  // or-ed, not branched on
+    int firstSize = n == 0 ? -1 : elements_[0].size;
+    bool uniform = true;
+    std::size_t ink = 0;
+    float widest = 0, x = 0, longest = 0;
+    int newlines = 0;
+    int lastInked = -1;  // the line's last element with a quad
+    // Where that element ends: the pen position right after it, as summed.
+    const auto inkEnd = [this](int at) {
+        if (at < 0) return 0.0f;
+        const Placed& p = placed_[static_cast<std::size_t>(at)];
+        return p.x + p.glyph.advance;
     };
-    const auto needsGlyph = [](const TextElement& e) {
-        return e.kind == TextElement::Kind::Char && (e.ch >= 0x20 || e.ch == '\t');
-    };
-    const auto advanceOf = [](const TextElement& e, const Placed& p) {
-        if (e.kind == TextElement::Kind::Quad) return static_cast<float>(e.size);
-        return static_cast<float>(p.glyph.advance * (e.ch == '\t' ? kTabSpaces : 1));
-    };
-    bool missing = false;
     for (std::size_t i = 0; i < n; ++i) {
         const TextElement& e = elements_[i];
         Placed& p = placed_[i];
-        p.x = 0;
-        if (!needsGlyph(e) || !font.TryGetGlyph(keyOf(e), p.glyph)) {
-            if (needsGlyph(e)) missing = true;
+        std::uint8_t flags;
+        float advance;
+        if (e.kind == TextElement::Kind::Quad) {
+            advance = static_cast<float>(e.size);
             p.glyph = {};
+            p.glyph.advance = advance;
+            flags = kQuad | kBreakBefore | kBreakAfter;
+            uniform = false;
+        } else {
+            const char32_t ch = e.ch;
+            uniform = uniform && e.size == firstSize;
+            if (ch >= Font::AsciiGlyphs::kFirst && ch < Font::AsciiGlyphs::kEnd) {
+                if (e.size != asciiSize || e.style != asciiStyle) [[unlikely]] {
+                    ascii = &font.AsciiGlyphsAt(e.size, e.style);
+                    asciiSize = e.size;
+                    asciiStyle = e.style;
+                }
+                const Font::LayoutGlyph& g = ascii->glyphs[ch];
+                advance = g.advance;
+                p.glyph = g;
+                const std::uint8_t state = ascii->state[ch];
+                missing |= (state & Font::AsciiGlyphs::kPresent) == 0;
+                flags = kAsciiFlags[ch] |
+                        static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
+            } else {
+                const bool needsGlyph = ch >= 0x20 || ch == '\t';
+                Font::Glyph g;
+                if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, e.size, e.style}, g)) {
+                    p.glyph = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)),
+                                                  uScale, vScale);
+                } else {
+                    missing |= needsGlyph;
+                    p.glyph = {};
+                }
+                advance = p.glyph.advance;
+                flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
+                flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
+            }
         }
-        p.advance = advanceOf(e, p);
-        p.blank = IsBlank(e);
+        p.flags = flags;
+        p.x = x;  // where it goes when no line wraps
+        if (flags & kNewline) [[unlikely]] {
+            widest = std::max(widest, inkEnd(lastInked));
+            longest = std::max(longest, x);
+            ++newlines;
+            x = 0;
+            lastInked = -1;
+            continue;
+        }
+        x += advance;
+        // Integer operations: a branch would be mispredicted at every space.
+        const int inked = (flags & kBlank) == 0;
+        lastInked += (static_cast<int>(i) - lastInked) & -inked;
+        ink += static_cast<std::size_t>(inked);
     }
-    if (missing) {
-        // One batch for the whole text, so an atlas rebuild keeps all of it.
-        keys_.clear();
-        for (const TextElement& e : elements_) {
-            if (needsGlyph(e)) keys_.push_back(keyOf(e));
-        }
-        font.RequestGlyphs(keys_);
-        for (std::size_t i = 0; i < n; ++i) {
-            Placed& p = placed_[i];
-            p.glyph = {};
-            if (needsGlyph(elements_[i])) font.TryGetGlyph(keyOf(elements_[i]), p.glyph);
-            p.advance = advanceOf(elements_[i], p);
+    unwrappedWidth_ = std::max(widest, inkEnd(lastInked));
+    longestRun_ = std::max(longest, x);
+    newlines_ = newlines;
+    inkCount_ = ink;
+    uniformSize_ = uniform ? firstSize : -1;
+    return !missing;
+}
+
+void TextGenerator::ResolveGlyphs(Font& font) {
+    // Every field of every entry is written by the pass: no clearing first.
+    placed_.resize(elements_.size());
+    if (ResolvePass(font)) return;
+    // One batch for the whole text, so an atlas rebuild keeps all of it.
+    keys_.clear();
+    for (const TextElement& e : elements_) {
+        if (e.kind == TextElement::Kind::Char && (e.ch >= 0x20 || e.ch == '\t')) {
+            keys_.push_back({e.ch == '\t' ? U' ' : e.ch, e.size, e.style});
         }
     }
+    font.RequestGlyphs(keys_);
+    ResolvePass(font);  // what is still missing takes no room
 }
 
 void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
-    Line line;
+    Line& line = layoutLines_.emplace_back();  // filled in place: a copy would reload what was just stored
     line.begin = begin;
     line.end = end;
     for (int j = end - 1; j >= begin; --j) {
-        if (!placed_[static_cast<std::size_t>(j)].blank) {
-            line.width = placed_[static_cast<std::size_t>(j)].x + placed_[static_cast<std::size_t>(j)].advance;
+        const Placed& p = placed_[static_cast<std::size_t>(j)];
+        if (!(p.flags & kBlank)) {
+            line.width = p.x + p.glyph.advance;
             break;
         }
     }
     int lastSize = -1, lineHeight = 0, quadAscent = 0;
-    FontLineMetrics m;
     const auto take = [&](int size) {
-        if (size != lastSize) {
-            m = font.GetLineMetrics(size);
-            lastSize = size;
-        }
+        const FontLineMetrics m = font.GetLineMetrics(size);
+        lastSize = size;
         line.ascent = std::max(line.ascent, m.ascent);
         line.descent = std::max(line.descent, m.descent);
         lineHeight = std::max(lineHeight, m.lineHeight);
     };
-    for (int j = begin; j < end; ++j) {
-        const TextElement& e = elements_[static_cast<std::size_t>(j)];
-        if (e.kind == TextElement::Kind::Quad) {
-            quadAscent = std::max(quadAscent, e.size);
-        } else {
-            take(e.size);
+    if (uniformSize_ >= 0) {
+        if (begin < end) take(uniformSize_);  // every element the same: once is enough
+    } else {
+        for (int j = begin; j < end; ++j) {
+            const TextElement& e = elements_[static_cast<std::size_t>(j)];
+            if (e.kind == TextElement::Kind::Quad) {
+                quadAscent = std::max(quadAscent, e.size);
+            } else if (e.size != lastSize) {
+                take(e.size);
+            }
         }
     }
     if (lastSize < 0) take(baseSize);  // an empty line, or one holding only pictures
     const int gap = lineHeight - line.ascent - line.descent;
     line.ascent = std::max(line.ascent, quadAscent);
     line.height = line.ascent + line.descent + gap;
-    layoutLines_.push_back(line);
 }
 
 void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
@@ -110,27 +198,42 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
     if (n == 0) return;
     int lineBegin = 0, lastBreak = -1;
     float x = 0;
+    const float limit = maxWidth + kFitSlack;
+    if (!wrap || longestRun_ <= limit) {
+        // Pen positions only grow along a line, so no character passes the
+        // width: lines end at line breaks only, and every x is the one the
+        // glyph pass wrote.
+        for (int i = 0; i < n && newlines_ > 0; ++i) {
+            if (placed_[static_cast<std::size_t>(i)].flags & kNewline) {
+                CloseLine(font, lineBegin, i + 1, baseSize_);
+                lineBegin = i + 1;
+            }
+        }
+        CloseLine(font, lineBegin, n, baseSize_);
+        return;
+    }
+    std::uint8_t prevFlags = 0;
     for (int i = 0; i < n; ++i) {
-        const TextElement& e = elements_[static_cast<std::size_t>(i)];
         Placed& p = placed_[static_cast<std::size_t>(i)];
-        if (IsNewline(e)) {
+        const std::uint8_t flags = p.flags;
+        if (flags & kNewline) {
             p.x = x;
-            p.advance = 0;
+            p.glyph.advance = 0;
             CloseLine(font, lineBegin, i + 1, baseSize_);
             lineBegin = i + 1;
             lastBreak = -1;
             x = 0;
+            prevFlags = flags;
             continue;
         }
         if (wrap && i > lineBegin) {
-            const TextElement& prev = elements_[static_cast<std::size_t>(i - 1)];
-            const bool mark = e.kind == TextElement::Kind::Char && p.advance == 0;  // combining marks stay with their base
-            const bool cur = e.kind == TextElement::Kind::Quad || IsWideBreakable(e.ch);
-            const bool before = prev.kind == TextElement::Kind::Quad || IsBreakingSpace(prev.ch) ||
-                                (prev.kind == TextElement::Kind::Char && IsWideBreakable(prev.ch));
-            if (!mark && (cur || before)) lastBreak = i;
-            const bool space = e.kind == TextElement::Kind::Char && IsBreakingSpace(e.ch);
-            if (!space && !mark && x + p.advance > maxWidth + kFitSlack) {
+            // In integer operations: branches on these flags would be
+            // mispredicted at every space.
+            const int opportunity = ((flags & kBreakBefore) != 0) | ((prevFlags & kBreakAfter) != 0);
+            const int take = opportunity & ((flags & kMark) == 0);
+            lastBreak += (i - lastBreak) & -take;
+            const int over = x + p.glyph.advance > limit;
+            if (over & ((flags & (kSpace | kMark)) == 0)) {
                 const int breakAt = lastBreak > lineBegin ? lastBreak : i;
                 CloseLine(font, lineBegin, breakAt, baseSize_);
                 const float shift = breakAt == i ? x : placed_[static_cast<std::size_t>(breakAt)].x;
@@ -140,8 +243,9 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
                 lastBreak = -1;
             }
         }
+        prevFlags = flags;
         p.x = x;
-        x += p.advance;
+        x += p.glyph.advance;
     }
     CloseLine(font, lineBegin, n, baseSize_);
 }
@@ -158,20 +262,6 @@ void TextGenerator::StackLines(float lineSpacing) {
     totalHeight_ = std::max(totalHeight_, 0.0f);
 }
 
-float TextGenerator::UnwrappedWidth() const {
-    float widest = 0, x = 0, lastInk = 0;
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-        if (IsNewline(elements_[i])) {
-            widest = std::max(widest, lastInk);
-            x = lastInk = 0;
-            continue;
-        }
-        x += placed_[i].advance;
-        if (!placed_[i].blank) lastInk = x;
-    }
-    return std::max(widest, lastInk);
-}
-
 bool TextGenerator::Fits(const TextGenerationSettings& s) const {
     if (totalHeight_ > s.generationExtents.y + kFitSlack) return false;
     // Without wrapping every line must fit; with it, a lone picture or glyph
@@ -183,15 +273,16 @@ bool TextGenerator::Fits(const TextGenerationSettings& s) const {
 }
 
 bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings& s) {
-    // verts_ keeps its size until Emit sets it: every vertex is then written.
+    // verts_ and characters_ keep their size until Emit sets it: every entry
+    // is then written.
     lines_.clear();
-    characters_.clear();
     preferredWidth_ = preferredHeight_ = 0;
     const float width = std::max(0.0f, s.generationExtents.x), height = std::max(0.0f, s.generationExtents.y);
     rectExtents_ = Rect(-s.pivot.x * width, -s.pivot.y * height, width, height);
     fontSizeUsed_ = Font::ClampSize(s.fontSize);
     if (s.font == nullptr || s.font->faceCount() == 0) {
         verts_.clear();
+        characters_.clear();
         return false;
     }
     Font& font = *s.font;
@@ -220,9 +311,9 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         fontSizeUsed_ = best;
     }
     layoutAt(fontSizeUsed_);
-    preferredWidth_ = UnwrappedWidth();
+    preferredWidth_ = unwrappedWidth_;
     preferredHeight_ = totalHeight_;
-    Emit(s, font);
+    Emit(s);
     return true;
 }
 
@@ -241,7 +332,7 @@ float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerat
     return preferredHeight_;
 }
 
-void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
+void TextGenerator::Emit(const TextGenerationSettings& s) {
     const float width = rectExtents_.width, height = rectExtents_.height;
     std::size_t visible = layoutLines_.size();
     if (s.verticalOverflow == VerticalWrapMode::Truncate) {
@@ -257,17 +348,23 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
     const float hf = HorizontalFactor(s.textAnchor), vf = VerticalFactor(s.textAnchor);
     // Whole-pixel origins keep glyph edges on pixel boundaries.
     const float yStart = std::round(rectExtents_.yMax() - (height - block) * vf);
-    const float iw = 1.0f / static_cast<float>(font.texture().width());
-    const float ih = 1.0f / static_cast<float>(font.texture().height());
 
-    std::size_t quadCount = 0;
-    for (std::size_t k = 0; k < visible; ++k) {
-        for (int j = layoutLines_[k].begin; j < layoutLines_[k].end; ++j) {
-            if (!placed_[static_cast<std::size_t>(j)].blank) ++quadCount;
+    std::size_t quadCount = inkCount_;
+    if (visible < layoutLines_.size()) {
+        quadCount = 0;
+        for (std::size_t k = 0; k < visible; ++k) {
+            for (int j = layoutLines_[k].begin; j < layoutLines_[k].end; ++j) {
+                if (!(placed_[static_cast<std::size_t>(j)].flags & kBlank)) ++quadCount;
+            }
         }
     }
     verts_.resize(quadCount * 4);
     UIVertex* out = verts_.data();
+    UIVertex scratch[4];
+    // At most one entry per code point; cut to what was written at the end.
+    characters_.resize(static_cast<std::size_t>(codePoints_));
+    UICharInfo* const charsBegin = characters_.data();
+    UICharInfo* chars = charsBegin;
 
     int nextChar = 0;
     for (std::size_t k = 0; k < visible; ++k) {
@@ -275,22 +372,24 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
         const float ox = std::round(rectExtents_.x + (width - line.width) * hf);
         const float top = yStart + line.top;
         const float baseline = top - static_cast<float>(line.ascent);
-        UILineInfo info;
+        UILineInfo& info = lines_.emplace_back();
         info.startCharIdx = nextChar;
         info.height = line.height;
         info.topY = top;
         info.leading = static_cast<float>(line.height - line.ascent - line.descent);
-        lines_.push_back(info);
         for (int j = line.begin; j < line.end; ++j) {
             const TextElement& e = elements_[static_cast<std::size_t>(j)];
             const Placed& p = placed_[static_cast<std::size_t>(j)];
             const Vector2 cursor(ox + p.x, top);
-            for (; nextChar < e.charIndex; ++nextChar) characters_.push_back({cursor, 0});
-            characters_.push_back({cursor, p.advance});
+            for (; nextChar < e.charIndex; ++nextChar) *chars++ = {cursor, 0};  // markup before it
+            *chars++ = {cursor, p.glyph.advance};
             nextChar = e.charIndex + 1;
-            if (p.blank) continue;
+            // A blank character's quad goes to a scratch slot and is dropped:
+            // a branch here would be mispredicted at every space.
+            const bool blank = (p.flags & kBlank) != 0;
+            UIVertex* const dst = blank ? scratch : out;
             float x0, x1, y0, y1, u0, u1, v0, v1;
-            if (e.kind == TextElement::Kind::Quad) {
+            if (p.flags & kQuad) {
                 x0 = cursor.x;
                 x1 = x0 + static_cast<float>(e.size);
                 y0 = baseline;
@@ -300,29 +399,30 @@ void TextGenerator::Emit(const TextGenerationSettings& s, const Font& font) {
                 v0 = e.quadUv.y;
                 v1 = e.quadUv.y + e.quadUv.height;
             } else {
-                const Font::Glyph& g = p.glyph;
-                x0 = cursor.x + static_cast<float>(g.minX);
-                x1 = cursor.x + static_cast<float>(g.maxX);
-                y0 = baseline + static_cast<float>(g.minY);
-                y1 = baseline + static_cast<float>(g.maxY);
-                u0 = static_cast<float>(g.region.x) * iw;
-                u1 = static_cast<float>(g.region.x + g.region.width) * iw;
-                v0 = static_cast<float>(g.region.y) * ih;
-                v1 = static_cast<float>(g.region.y + g.region.height) * ih;
+                const Font::LayoutGlyph& g = p.glyph;
+                x0 = cursor.x + g.minX;
+                x1 = cursor.x + g.maxX;
+                y0 = baseline + g.minY;
+                y1 = baseline + g.maxY;
+                u0 = g.u0;
+                u1 = g.u1;
+                v0 = g.v0;
+                v1 = g.v1;
             }
-            out[0] = {{x0, y1, 0}, e.color, {u0, v1}};
-            out[1] = {{x1, y1, 0}, e.color, {u1, v1}};
-            out[2] = {{x1, y0, 0}, e.color, {u1, v0}};
-            out[3] = {{x0, y0, 0}, e.color, {u0, v0}};
-            out += 4;
+            dst[0] = {{x0, y1, 0}, e.color, {u0, v1}};
+            dst[1] = {{x1, y1, 0}, e.color, {u1, v1}};
+            dst[2] = {{x1, y0, 0}, e.color, {u1, v0}};
+            dst[3] = {{x0, y0, 0}, e.color, {u0, v0}};
+            out += blank ? 0 : 4;
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {
         const Line& last = layoutLines_.back();
-        const float endX = characters_.empty() ? 0.0f : characters_.back().cursorPos.x + characters_.back().charWidth;
+        const float endX = chars == charsBegin ? 0.0f : chars[-1].cursorPos.x + chars[-1].charWidth;
         const Vector2 cursor(endX, yStart + last.top);
-        for (; nextChar < codePoints_; ++nextChar) characters_.push_back({cursor, 0});
+        for (; nextChar < codePoints_; ++nextChar) *chars++ = {cursor, 0};
     }
+    characters_.resize(static_cast<std::size_t>(chars - charsBegin));
 }
 
 }  // namespace engine

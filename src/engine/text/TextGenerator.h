@@ -59,9 +59,8 @@ public:
 private:
     struct Placed {
         float x = 0;
-        float advance = 0;
-        Font::Glyph glyph;
-        bool blank = false;  // takes room but gets no quad (IsBlank of its element)
+        std::uint8_t flags = 0;   // PlacedFlags (TextGenerator.cpp)
+        Font::LayoutGlyph glyph;  // advance is the room taken: 4 spaces for a tab, the side for a picture
     };
     struct Line {
         int begin = 0, end = 0;
@@ -72,12 +71,12 @@ private:
 
     void ParseAt(std::string_view text, const TextGenerationSettings& s, int size);
     void ResolveGlyphs(Font& font);
+    bool ResolvePass(Font& font);
     void BreakLines(Font& font, bool wrap, float maxWidth);
     void CloseLine(Font& font, int begin, int end, int baseSize);
     void StackLines(float lineSpacing);
-    float UnwrappedWidth() const;
     bool Fits(const TextGenerationSettings& s) const;
-    void Emit(const TextGenerationSettings& s, const Font& font);
+    void Emit(const TextGenerationSettings& s);
 
     std::vector<TextElement> elements_;
     std::vector<Placed> placed_;
@@ -85,6 +84,11 @@ private:
     std::vector<Font::GlyphKey> keys_;
     int codePoints_ = 0;
     int baseSize_ = 0;
+    int uniformSize_ = -1;     // the size of every element when all are characters of one size, else -1
+    std::size_t inkCount_ = 0;  // elements that get a quad
+    float unwrappedWidth_ = 0;
+    float longestRun_ = 0;     // widest line before wrapping, blanks included
+    int newlines_ = 0;
     float totalHeight_ = 0;
 
     std::vector<UIVertex> verts_;

@@ -193,3 +193,38 @@ TEST_F(FontTest, SizesAreClamped) {
     EXPECT_GT(m.descent, 0);
     EXPECT_GE(m.lineHeight, m.ascent + m.descent);
 }
+
+// The layout's ASCII table must answer as the glyph map does, at every point:
+// before a request, after one, after the atlas grew (new UVs) and after a rebuild.
+TEST_F(FontTest, AsciiTableFollowsTheGlyphsAndTheAtlas) {
+    auto font = LoadDefault(64, 256);
+    const auto expectSameAsMap = [&](const char* when) {
+        for (int size : {12, 30}) {
+            const Font::AsciiGlyphs& table = font->AsciiGlyphsAt(size, FontStyle::Normal);
+            const float us = 1.0f / static_cast<float>(font->texture().width());
+            const float vs = 1.0f / static_cast<float>(font->texture().height());
+            for (char32_t ch = Font::AsciiGlyphs::kFirst; ch < Font::AsciiGlyphs::kEnd; ++ch) {
+                Font::Glyph g;
+                const bool inMap = font->TryGetGlyph({ch, size, FontStyle::Normal}, g);
+                ASSERT_EQ((table.state[ch] & Font::AsciiGlyphs::kPresent) != 0, inMap) << when << " U+" << static_cast<unsigned>(ch);
+                const Font::LayoutGlyph want =
+                    inMap ? Font::ToLayoutGlyph(g, static_cast<float>(g.advance), us, vs) : Font::LayoutGlyph{};
+                const Font::LayoutGlyph& got = table.glyphs[ch];
+                EXPECT_TRUE(got.advance == want.advance && got.minX == want.minX && got.maxX == want.maxX &&
+                            got.minY == want.minY && got.maxY == want.maxY && got.u0 == want.u0 && got.u1 == want.u1 &&
+                            got.v0 == want.v0 && got.v1 == want.v1)
+                    << when << " U+" << static_cast<unsigned>(ch);
+                EXPECT_EQ((table.state[ch] & Font::AsciiGlyphs::kNoAdvance) != 0, want.advance == 0) << when;
+            }
+        }
+    };
+    expectSameAsMap("empty");
+    font->RequestCharactersInTexture("Hello", 12);
+    expectSameAsMap("after a request");
+    const auto generation = font->generation();
+    font->RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 30);
+    EXPECT_GT(font->generation(), generation) << "the atlas grew";
+    expectSameAsMap("after growing");
+    for (int size = 40; size < 200; size += 20) font->RequestCharactersInTexture("WM@", size);
+    expectSameAsMap("after more requests and rebuilds");
+}
