@@ -48,7 +48,9 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
         Tween* t = active_[i];
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
-        if (!t->GotoFull(t->position_ + delta)) {
+        const float position = t->position_ + delta;
+        if (t->plainReady_ && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) continue;
+        if (!t->GotoFull(position)) {
             TargetLost(t);
             continue;
         }
@@ -62,6 +64,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenManager::Killed(Tween* tween) {
+    sweepActive_ = true;
     live_.erase(tween->serial_);
     dead_.push_back(tween);
 }
@@ -73,6 +76,8 @@ void TweenManager::TargetLost(Tween* tween) {
 }
 
 void TweenManager::Sweep() {
+    if (!sweepActive_) return;
+    sweepActive_ = false;
     active_.erase(std::remove_if(active_.begin(), active_.end(), [](Tween* t) { return t->killed_ || t->parent_; }),
                   active_.end());
     std::vector<Tween*> dead;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "engine/RectTransform.h"
+#include "engine/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
 
@@ -39,6 +41,7 @@ void Tweener::Setup(Getter getter, Setter setter, const Vector4& end, float dura
     end_ = end;
     duration_ = std::max(0.0f, duration);
     mode_ = mode;
+    plainReady_ = false;
 }
 
 void Tweener::SetJump(float power, int count) {
@@ -54,13 +57,30 @@ void Tweener::SetShake(const Vector3& strength, int vibrato, float randomness, b
     seed_ = seed;
 }
 
+inline void Tweener::Write(const Vector4& v) {
+    switch (output_) {
+        case Output::Setter:
+            if (set_) set_(v);
+            break;
+        case Output::LocalPosition: outputTransform_->SetLocalPosition({v.x, v.y, v.z}); break;
+        case Output::LocalScale: outputTransform_->SetLocalScale({v.x, v.y, v.z}); break;
+        case Output::Position: outputTransform_->SetPosition({v.x, v.y, v.z}); break;
+        case Output::AnchoredPosition:
+            static_cast<RectTransform*>(outputTransform_)->SetAnchoredPosition({v.x, v.y});
+            break;
+        case Output::Float:
+            if (floatSet_) floatSet_(v.x);
+            break;
+    }
+}
+
 void Tweener::Startup() {
     start_ = get_ ? get_() : Vector4();
     if (endAtStartup_) end_ = endAtStartup_(start_);
     if (relative_ && mode_ != Mode::Slerp) end_ = start_ + end_;
     if (from_) {
         std::swap(start_, end_);
-        if (set_) set_(start_);
+        Write(start_);
     }
     if (mode_ == Mode::Euler && shortest_) {
         end_ = {start_.x + MathUtil::DeltaAngle(start_.x, end_.x), start_.y + MathUtil::DeltaAngle(start_.y, end_.y),
@@ -96,8 +116,7 @@ Vector4 Tweener::ShakeOffset(float fraction) const {
     return {v.x, v.y, v.z, 0};
 }
 
-bool Tweener::ApplyAt(float loopTime) {
-    float fraction = duration_ > 0 ? loopTime / duration_ : 1.0f;
+Vector4 Tweener::ValueAtSlow(float fraction) const {
     float e = EvaluateEase(ease_, fraction);
     Vector4 v;
     switch (mode_) {
@@ -115,7 +134,31 @@ bool Tweener::ApplyAt(float loopTime) {
         case Mode::Slerp: v = ToVector4(Quaternion::Slerp(ToQuaternion(start_), ToQuaternion(end_), e)); break;
     }
     if (snapping_ && mode_ != Mode::Slerp) v = {std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w)};
-    if (set_) set_(v);
+    return v;
+}
+
+bool Tweener::ApplyAt(float loopTime) {
+    Write(ValueAt(loopTime));
+    return true;
+}
+
+// GotoFull's work for a position within the applied loop that ends neither
+// the loop nor the tween: the same write, then the same state and OnUpdate.
+bool Tweener::StepPlain(float position) {
+    const float inner = position - delay_;
+    if (!(position < plainEnd_ && inner >= plainFrom_ && inner <= plainTo_) || TargetGone()) return false;
+    const int loop = plainLoop_;
+    float time = inner - loopStart_;
+    if (plainMirror_) time = duration_ - time;
+    position_ = position;
+    Write(ValueAt(time));
+    // A setter that moved the tween elsewhere left a state for another loop.
+    if (appliedLoop_ != loop) plainReady_ = false;
+    appliedLoop_ = loop;
+    stepCompleted_ = std::min(stepCompleted_, loop);
+    completedLoops_ = loop;
+    CallOn(&Callbacks::onUpdate);
+    complete_ = false;
     return true;
 }
 
@@ -123,6 +166,9 @@ void Tweener::ResetState() {
     Tween::ResetState();
     get_ = nullptr;
     set_ = nullptr;
+    floatSet_ = nullptr;
+    outputTransform_ = nullptr;
+    output_ = Output::Setter;
     start_ = end_ = change_ = {};
     endAtStartup_ = nullptr;
     mode_ = Mode::Lerp;
