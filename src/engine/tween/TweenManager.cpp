@@ -4,9 +4,13 @@
 
 #include "engine/Debug.h"
 #include "engine/Object.h"
+#include "engine/tween/TweenerPlainStep.h"
 
 namespace engine {
 namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+// A plain step reads the tween's first lines (the tweener's values included).
+constexpr std::size_t kSteppedBytes = sizeof(Tweener) < 256 ? sizeof(Tweener) : 256;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -46,6 +50,12 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = active_[i];
+        // Tweens live apart on the heap: fetch a later one's stepping state
+        // while this one computes.
+        if (i + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(active_[i + kPrefetchAhead]);
+            for (std::size_t line = 0; line < kSteppedBytes; line += 64) __builtin_prefetch(ahead + line);
+        }
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
         const float position = t->position_ + delta;

@@ -1,11 +1,10 @@
 #include "engine/tween/Tweener.h"
+#include "engine/tween/TweenerPlainStep.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
-#include "engine/RectTransform.h"
-#include "engine/Transform.h"
 #include "engine/math/MathUtil.h"
 #include "engine/math/Quaternion.h"
 
@@ -55,23 +54,6 @@ void Tweener::SetShake(const Vector3& strength, int vibrato, float randomness, b
     randomness_ = MathUtil::Clamp(randomness, 0.0f, 180.0f);
     fadeOut_ = fadeOut;
     seed_ = seed;
-}
-
-inline void Tweener::Write(const Vector4& v) {
-    switch (output_) {
-        case Output::Setter:
-            if (set_) set_(v);
-            break;
-        case Output::LocalPosition: outputTransform_->SetLocalPosition({v.x, v.y, v.z}); break;
-        case Output::LocalScale: outputTransform_->SetLocalScale({v.x, v.y, v.z}); break;
-        case Output::Position: outputTransform_->SetPosition({v.x, v.y, v.z}); break;
-        case Output::AnchoredPosition:
-            static_cast<RectTransform*>(outputTransform_)->SetAnchoredPosition({v.x, v.y});
-            break;
-        case Output::Float:
-            if (floatSet_) floatSet_(v.x);
-            break;
-    }
 }
 
 void Tweener::Startup() {
@@ -139,26 +121,6 @@ Vector4 Tweener::ValueAtSlow(float fraction) const {
 
 bool Tweener::ApplyAt(float loopTime) {
     Write(ValueAt(loopTime));
-    return true;
-}
-
-// GotoFull's work for a position within the applied loop that ends neither
-// the loop nor the tween: the same write, then the same state and OnUpdate.
-bool Tweener::StepPlain(float position) {
-    const float inner = position - delay_;
-    if (!(position < plainEnd_ && inner >= plainFrom_ && inner <= plainTo_) || TargetGone()) return false;
-    const int loop = plainLoop_;
-    float time = inner - loopStart_;
-    if (plainMirror_) time = duration_ - time;
-    position_ = position;
-    Write(ValueAt(time));
-    // A setter that moved the tween elsewhere left a state for another loop.
-    if (appliedLoop_ != loop) plainReady_ = false;
-    appliedLoop_ = loop;
-    stepCompleted_ = std::min(stepCompleted_, loop);
-    completedLoops_ = loop;
-    CallOn(&Callbacks::onUpdate);
-    complete_ = false;
     return true;
 }
 
