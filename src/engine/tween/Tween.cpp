@@ -208,8 +208,9 @@ bool Tween::GotoFull(float p) {
 void Tween::PreparePlainSteps() {
     plainReady_ = false;
     constexpr int kMostLoop = 1 << 22;  // beyond, float times no longer tell loops apart
+    // The loop counts must already be those a step within the loop sets.
     if (!started_ || killed_ || complete_ || parent_ || !(duration_ > 0) || appliedLoop_ < 0 ||
-        appliedLoop_ > kMostLoop)
+        appliedLoop_ > kMostLoop || completedLoops_ != appliedLoop_ || stepCompleted_ > appliedLoop_)
         return;
     const int loop = appliedLoop_;
     const float d = duration_;

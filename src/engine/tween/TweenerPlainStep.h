@@ -36,6 +36,12 @@ inline bool Tweener::StepPlain(float position) {
     float time = inner - loopStart_;
     if (plainMirror_) time = duration_ - time;
     position_ = position;
+    if (output_ != Output::Setter && output_ != Output::Float && !callbacks_) {
+        // Writes into a transform run no other code, and the loop state
+        // already is what GotoFull would set (see PreparePlainSteps).
+        Write(ValueAt(time));
+        return true;
+    }
     Write(ValueAt(time));
     // A setter that moved the tween elsewhere left a state for another loop.
     if (appliedLoop_ != loop) plainReady_ = false;
