@@ -231,7 +231,8 @@ void Tween::PreparePlainSteps() {
     float to = d * static_cast<float>(loop + 1);
     for (int i = 0; i < 16 && !within(to); ++i) to = down(to);
     if (!within(from) || !within(to) || from > to) return;
-    for (int i = 0; i < 16 && within(down(from)); ++i) from = down(from);
+    // Only the end needs to be tight: steps run forwards, and the first one
+    // into a loop goes the general way anyway.
     for (int i = 0; i < 16 && within(up(to)); ++i) to = up(to);
     plainFrom_ = from;
     plainTo_ = to;
