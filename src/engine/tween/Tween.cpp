@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -224,8 +225,9 @@ void Tween::PreparePlainSteps() {
         if (!(q <= static_cast<float>(kMostLoop))) return false;
         return static_cast<int>(std::ceil(q)) - 1 == loop && inner - loopStart < d;
     };
-    const auto up = [](float x) { return std::nextafter(x, std::numeric_limits<float>::infinity()); };
-    const auto down = [](float x) { return std::nextafter(x, -std::numeric_limits<float>::infinity()); };
+    // Neighbouring floats of positive finite times (all the search visits).
+    const auto up = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) + 1); };
+    const auto down = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) - 1); };
     float from = loop == 0 ? d * 1e-6f : loopStart;
     for (int i = 0; i < 16 && !within(from); ++i) from = up(from);
     float to = d * static_cast<float>(loop + 1);
