@@ -1,8 +1,9 @@
 // Frame reassembly throughput against its floors: unmasking and copying the
 // same bytes in the same read sizes with no framing at all, and a plain
-// memcpy of them (the floor of the unmasking itself). Two shapes:
-// 1,000,000 frames of 32-byte bodies and 64 KiB frames, both fed in
-// 8,192-byte reads (the socket client's read size).
+// memcpy of them (the floor of the unmasking itself). Three shapes:
+// 1,000,000 frames of 32-byte bodies, 64 KiB frames, and 1,000,000 frames
+// of mixed 8..56-byte bodies (no two neighbours alike, so no run of equal
+// lengths helps), all fed in 8,192-byte reads (the socket client's read size).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +21,30 @@ using orv::kFrameHeaderSize;
 constexpr std::uint8_t kMask = 0x5A;
 constexpr std::size_t kRead = 8192;
 
+constexpr std::size_t kMixed = 0;  // the "body size" of the mixed stream
+constexpr std::size_t kMostMixedBody = 56;
+
+// Bodies of 8..56 bytes, each of another size than the one before.
+std::vector<std::uint8_t> MakeMixedStream(std::size_t frames) {
+    std::vector<std::uint8_t> stream;
+    std::vector<std::uint8_t> body;
+    std::uint32_t state = 12345;
+    std::size_t last = 0;
+    for (std::size_t f = 0; f < frames; ++f) {
+        std::size_t size = last;
+        while (size == last) {
+            state = state * 1103515245u + 12345u;
+            size = 8 + (state >> 16) % (kMostMixedBody - 8 + 1);
+        }
+        last = size;
+        body.resize(size);
+        for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<std::uint8_t>(i * 131 + f);
+        const auto frame = orv::BuildMaskedFrame(body.data(), body.size(), kMask);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    return stream;
+}
+
 std::vector<std::uint8_t> MakeStream(std::size_t bodySize, std::size_t frames) {
     std::vector<std::uint8_t> body(bodySize);
     for (std::size_t i = 0; i < bodySize; ++i) body[i] = static_cast<std::uint8_t>(i * 131 + 7);
@@ -33,7 +58,8 @@ std::vector<std::uint8_t> MakeStream(std::size_t bodySize, std::size_t frames) {
 const std::vector<std::uint8_t>& Stream(std::size_t bodySize) {
     static std::map<std::size_t, std::vector<std::uint8_t>> streams;
     auto& stream = streams[bodySize];
-    if (stream.empty()) stream = MakeStream(bodySize, bodySize == 32 ? 1'000'000 : 600);
+    if (stream.empty())
+        stream = bodySize == kMixed ? MakeMixedStream(1'000'000) : MakeStream(bodySize, bodySize == 32 ? 1'000'000 : 600);
     return stream;
 }
 
@@ -68,7 +94,9 @@ void BM_Reassembly(benchmark::State& state) {
 // the reassembler's buffer gets for these frames (one frame plus one read),
 // wrapping to its start, so neither floor stays in a small cached buffer
 // while the reassembly writes whole frames.
-std::size_t DestinationSize(std::size_t bodySize) { return bodySize + kFrameHeaderSize + kRead; }
+std::size_t DestinationSize(std::size_t bodySize) {
+    return (bodySize == kMixed ? kMostMixedBody : bodySize) + kFrameHeaderSize + kRead;
+}
 
 template <class Copy>
 void RunFloor(benchmark::State& state, Copy copy) {
@@ -101,9 +129,9 @@ void BM_MemcpyFloor(benchmark::State& state) {
     RunFloor(state, [](std::uint8_t* dst, const std::uint8_t* src, std::size_t n) { std::memcpy(dst, src, n); });
 }
 
-BENCHMARK(BM_Reassembly)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_UnmaskCopyFloor)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_MemcpyFloor)->Arg(32)->Arg(65536 - 6)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Reassembly)->Arg(32)->Arg(65536 - 6)->Arg(kMixed)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_UnmaskCopyFloor)->Arg(32)->Arg(65536 - 6)->Arg(kMixed)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MemcpyFloor)->Arg(32)->Arg(65536 - 6)->Arg(kMixed)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -129,5 +157,6 @@ int main(int argc, char** argv) {
     };
     ratios("32-byte bodies", 32);
     ratios("64 KiB frames", 65536 - 6);
+    ratios("mixed 8..56-byte bodies", kMixed);
     return 0;
 }

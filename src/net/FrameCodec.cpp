@@ -48,6 +48,25 @@ std::vector<std::uint8_t> BuildMaskedFrame(const std::uint8_t* body, std::size_t
     return frame;
 }
 
+std::size_t FrameReassembler::PendingNeed() const {
+    const std::size_t kept = end_ - begin_;
+    // The header and one byte more: then the length is checked.
+    if (kept <= kFrameHeaderSize) return kFrameHeaderSize + 1 - kept;
+    // More than a header buffered: the length passed its check.
+    const auto length = static_cast<std::size_t>(static_cast<std::uint32_t>(ReadInt32(buffer_.get() + begin_ + 2)));
+    return length > kept ? length - kept : 1;
+}
+
+void FrameReassembler::Reserve(std::size_t kept, std::size_t n) {
+    if (kept + n <= capacity_) return;
+    std::size_t grown = capacity_ == 0 ? 16384 : capacity_ * 2;
+    while (grown < kept + n) grown *= 2;
+    auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
+    if (kept > 0) std::memcpy(bigger.get(), buffer_.get(), kept);
+    buffer_ = std::move(bigger);
+    capacity_ = grown;
+}
+
 void FrameReassembler::Append(const std::uint8_t* data, std::size_t n) {
     if (n == 0) return;
     const std::size_t kept = end_ - begin_;
@@ -56,14 +75,7 @@ void FrameReassembler::Append(const std::uint8_t* data, std::size_t n) {
         begin_ = 0;
         end_ = kept;
     }
-    if (kept + n > capacity_) {
-        std::size_t grown = capacity_ == 0 ? 16384 : capacity_ * 2;
-        while (grown < kept + n) grown *= 2;
-        auto bigger = std::make_unique_for_overwrite<std::uint8_t[]>(grown);
-        if (kept > 0) std::memcpy(bigger.get(), buffer_.get(), kept);
-        buffer_ = std::move(bigger);
-        capacity_ = grown;
-    }
+    Reserve(kept, n);
     MaskBytes(buffer_.get() + end_, data, n, mask_);
     end_ += n;
 }

@@ -3,11 +3,16 @@
 // every byte on the wire combined with the one-byte frame mask by XOR.
 #pragma once
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orv {
 
@@ -17,6 +22,61 @@ inline constexpr std::size_t kDefaultMaxFrameLength = 16u * 1024u * 1024u;
 
 // dst[i] = src[i] ^ mask for n bytes; dst may equal src.
 void MaskBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t mask);
+
+// Frames are unmasked in whole blocks of this size while the read has them.
+inline constexpr std::size_t kMaskBlock = 64;
+
+// The mask spread over a lane, made once per read.
+struct LaneMask {
+#if defined(__SSE2__)
+    explicit LaneMask(std::uint8_t mask) : wide(_mm_set1_epi8(static_cast<char>(mask))) {}
+    __m128i wide;
+#else
+    explicit LaneMask(std::uint8_t mask) : wide(0x0101010101010101ull * mask) {}
+    std::uint64_t wide;
+#endif
+};
+
+// Keeps the compiler from reasoning about a value: a frame walk that
+// advances by a known run length must not be rewritten to wait for the
+// length read from memory, even where the two are known equal.
+inline void HideFromOptimizer(std::uint64_t& value) {
+#if defined(__GNUC__)
+    asm volatile("" : "+r"(value));
+#else
+    (void)value;
+#endif
+}
+
+// dst[i] = src[i] ^ mask for 64 bytes. Callers check the 64 bytes are there;
+// GCC's bounds warning cannot see that check through the inlined walk of a
+// short constant read, so it is off for this function.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+inline void MaskBlock(std::uint8_t* dst, const std::uint8_t* src, const LaneMask& mask) {
+#if defined(__SSE2__)
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_xor_si128(a, mask.wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16), _mm_xor_si128(b, mask.wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32), _mm_xor_si128(c, mask.wide));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 48), _mm_xor_si128(d, mask.wide));
+#else
+    for (std::size_t i = 0; i < kMaskBlock; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        word ^= mask.wide;
+        std::memcpy(dst + i, &word, 8);
+    }
+#endif
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The masked wire bytes of one outgoing message.
 std::vector<std::uint8_t> BuildMaskedFrame(const std::uint8_t* body, std::size_t size, std::uint8_t mask);
@@ -53,7 +113,32 @@ public:
     std::int64_t LastBadLength() const { return lastBadLength_; }
 
 private:
+    // Appends and walks the buffered bytes: the general path, used while a
+    // frame begun in an earlier read is still open.
+    template <class OnBody>
+    Result FeedBuffered(const std::uint8_t* data, std::size_t n, OnBody& onBody);
+    // Frames straight from a read with nothing buffered before it: lengths
+    // are read from the masked bytes and each frame is unmasked as it is
+    // taken, so the walk from frame to frame overlaps the unmasking.
+    template <class OnBody>
+    Result FeedDirect(const std::uint8_t* data, std::size_t n, OnBody& onBody);
+    // How many more bytes the buffered partial frame needs before it can be
+    // taken or refused (at least one).
+    std::size_t PendingNeed() const;
+    // Lengths in [6, max] pass one unsigned compare: length - 6 <= span.
+    std::uint32_t LengthSpan() const {
+        // Capped so that negative lengths (huge when unsigned) never pass.
+        constexpr std::size_t kMostSpan = 0x7FFFFFFF - kFrameHeaderSize;
+        return static_cast<std::uint32_t>(std::min(maxFrameLength_ - kFrameHeaderSize, kMostSpan));
+    }
+    void Reserve(std::size_t kept, std::size_t n);
     void Append(const std::uint8_t* data, std::size_t n);
+    static std::uint32_t ReadUint32(const std::uint8_t* p) {
+        std::uint32_t v;
+        std::memcpy(&v, p, sizeof v);
+        if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+        return v;
+    }
     static std::int32_t ReadInt32(const std::uint8_t* p) {
         std::uint32_t v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
                           std::uint32_t(p[3]) << 24;
@@ -71,16 +156,27 @@ private:
 
 template <class OnBody>
 FrameReassembler::Result FrameReassembler::Feed(const std::uint8_t* data, std::size_t n, OnBody&& onBody) {
+    // Complete a frame left open by the last read through the buffer, with
+    // just the bytes it needs; then the rest of the read goes direct.
+    std::size_t used = 0;
+    while (begin_ != end_ && used < n) {
+        const std::size_t take = std::min(PendingNeed(), n - used);
+        if (FeedBuffered(data + used, take, onBody) == Result::BadLength) return Result::BadLength;
+        used += take;
+    }
+    if (used == n) return Result::Ok;
+    return FeedDirect(data + used, n - used, onBody);
+}
+
+template <class OnBody>
+FrameReassembler::Result FrameReassembler::FeedBuffered(const std::uint8_t* data, std::size_t n, OnBody& onBody) {
     Append(data, n);
     // Locals, not members, in the loop: onBody may write through references
     // the compiler cannot tell apart from this object, which would reload
     // every member after each frame.
     const std::uint8_t* const buffer = buffer_.get();
     const std::size_t end = end_;
-    // Lengths in [6, max] pass one unsigned compare.
-    // Capped so that negative lengths (huge when unsigned) never pass.
-    constexpr std::size_t kMostSpan = 0x7FFFFFFF - kFrameHeaderSize;
-    const auto span = static_cast<std::uint32_t>(std::min(maxFrameLength_ - kFrameHeaderSize, kMostSpan));
+    const std::uint32_t span = LengthSpan();
     std::size_t pos = begin_;
     while (end - pos > kFrameHeaderSize) {
         const std::int32_t length = ReadInt32(buffer + pos + 2);
@@ -95,6 +191,62 @@ FrameReassembler::Result FrameReassembler::Feed(const std::uint8_t* data, std::s
         pos += frameSize;
     }
     begin_ = pos;
+    if (begin_ == end_) Clear();
+    return Result::Ok;
+}
+
+template <class OnBody>
+FrameReassembler::Result FrameReassembler::FeedDirect(const std::uint8_t* data, std::size_t n, OnBody& onBody) {
+    // The unmasked read goes to the buffer's start, as Append would put it.
+    // A frame of up to one block with a whole block of the read behind its
+    // start is unmasked as that block (the same work whatever its length; the
+    // bytes past the frame are the read's next ones, unmasked again later),
+    // so the buffer keeps a block of room at its end.
+    Reserve(0, n + kMaskBlock);
+    std::uint8_t* const out = buffer_.get();
+    const std::uint32_t span = LengthSpan();
+    const std::uint32_t wideMask = 0x01010101u * mask_;
+    const LaneMask lanes(mask_);
+    std::size_t pos = 0;
+    // The length of the last frame taken while it is at most a block; above
+    // 32 bits (no length read matches it) before the first and after others.
+    constexpr std::uint64_t kNoRun = std::uint64_t{1} << 32;
+    std::uint64_t run = kNoRun;
+    while (n - pos > kFrameHeaderSize) {
+        // Small frames with a block of the read behind them: no calls and no
+        // completeness test (a frame of at most a block is all there). While
+        // frames keep the length of the one before (one message kind in a
+        // row), the next frame's place is known before its length is read,
+        // which then only has to match, so the walk does not wait for it.
+        while (pos + kMaskBlock <= n) {
+            const std::uint32_t length = ReadUint32(data + pos + 2) ^ wideMask;
+            std::uint64_t change = length ^ run;
+            HideFromOptimizer(change);  // so the step below is not rewritten as the length read
+            if (change != 0) {
+                if (length - static_cast<std::uint32_t>(kFrameHeaderSize) > span || length > kMaskBlock) break;
+                run = length;
+            }
+            MaskBlock(out + pos, data + pos, lanes);
+            onBody(static_cast<const std::uint8_t*>(out + pos + kFrameHeaderSize), run - kFrameHeaderSize);
+            pos += run;
+        }
+        if (!(n - pos > kFrameHeaderSize)) break;
+        // Any other frame: near the read's end, larger than a block, or refused.
+        const std::uint32_t length = ReadUint32(data + pos + 2) ^ wideMask;
+        if (length - static_cast<std::uint32_t>(kFrameHeaderSize) > span) {
+            lastBadLength_ = static_cast<std::int32_t>(length);
+            Clear();
+            return Result::BadLength;
+        }
+        if (n - pos < length) break;
+        MaskBytes(out + pos, data + pos, length, mask_);
+        onBody(static_cast<const std::uint8_t*>(out + pos + kFrameHeaderSize), length - kFrameHeaderSize);
+        pos += length;
+        run = length <= kMaskBlock ? length : kNoRun;
+    }
+    MaskBytes(out + pos, data + pos, n - pos, mask_);
+    begin_ = pos;
+    end_ = n;
     if (begin_ == end_) Clear();
     return Result::Ok;
 }

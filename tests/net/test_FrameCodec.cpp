@@ -148,4 +148,73 @@ TEST(FrameReassembler, LengthOutsideTheLimitsFailsAndDiscards) {
     }
 }
 
+// Runs of equal small frames (the direct walk's fast case) broken by other
+// lengths, frames around one unmasking block (58/59-byte bodies) and larger,
+// fed in reads up to twice the socket's: the same bodies as when the stream
+// arrives one byte at a time, which goes through the buffer for every frame.
+TEST(FrameReassembler, LargeReadsOfRunsGiveWhatByteReadsGive) {
+    std::mt19937 random(99);
+    for (int round = 0; round < 40; ++round) {
+        Bytes wire;
+        std::size_t frames = 0;
+        while (wire.size() < 30000) {
+            const std::size_t sizes[] = {0, 1, 26, 32, 57, 58, 59, 60, 200, 3000};
+            const std::size_t size = random() % 3 == 0 ? random() % 70 : sizes[random() % 10];
+            const std::size_t repeat = 1 + random() % (random() % 2 ? 40 : 3);
+            for (std::size_t r = 0; r < repeat; ++r, ++frames) {
+                Bytes body(size);
+                for (auto& b : body) b = static_cast<std::uint8_t>(random());
+                const Bytes frame = Masked(PlainFrame(body));
+                wire.insert(wire.end(), frame.begin(), frame.end());
+            }
+        }
+        const auto feedAll = [&](auto nextRead) {
+            orv::FrameReassembler reassembler(kMask);
+            std::vector<Bytes> got;
+            for (std::size_t at = 0; at < wire.size();) {
+                const std::size_t n = std::min(wire.size() - at, nextRead());
+                EXPECT_EQ(reassembler.Feed(wire.data() + at, n,
+                                           [&](const std::uint8_t* p, std::size_t size) { got.emplace_back(p, p + size); }),
+                          orv::FrameReassembler::Result::Ok);
+                at += n;
+            }
+            return std::make_pair(got, reassembler.Buffered());
+        };
+        const auto bytewise = feedAll([] { return std::size_t{1}; });
+        const auto large = feedAll([&] { return 1 + random() % (random() % 4 ? 16384 : 100); });
+        ASSERT_EQ(large.first, bytewise.first) << "round " << round;
+        EXPECT_EQ(large.second, bytewise.second);
+        EXPECT_GE(bytewise.first.size() + 1, frames);  // a trailing empty frame may wait
+    }
+}
+
+// A bad length inside one read, behind a run of equal frames: the frames
+// before it come out, then the feed fails with nothing kept.
+TEST(FrameReassembler, BadLengthAfterARunInOneRead) {
+    for (const std::uint32_t bad : {0u, 5u, 38u + 1000000u, 0xFFFFFFFFu}) {
+        Bytes wire;
+        for (int i = 0; i < 50; ++i) {
+            const Bytes frame = Masked(PlainFrame(Bytes(32, static_cast<std::uint8_t>(i))));
+            wire.insert(wire.end(), frame.begin(), frame.end());
+        }
+        const Bytes header = Masked({0xC0, 0x91, static_cast<std::uint8_t>(bad), static_cast<std::uint8_t>(bad >> 8),
+                                     static_cast<std::uint8_t>(bad >> 16), static_cast<std::uint8_t>(bad >> 24)});
+        wire.insert(wire.end(), header.begin(), header.end());
+        wire.resize(wire.size() + 200, kMask);
+        orv::FrameReassembler reassembler(kMask, 4096);
+        std::vector<std::uint8_t> firsts;
+        EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(),
+                                   [&](const std::uint8_t* p, std::size_t size) {
+                                       EXPECT_EQ(size, 32u);
+                                       firsts.push_back(p[0]);
+                                   }),
+                  orv::FrameReassembler::Result::BadLength)
+            << bad;
+        EXPECT_EQ(firsts.size(), 50u) << bad;
+        EXPECT_EQ(firsts.empty() ? 0 : firsts.back(), 49);
+        EXPECT_EQ(reassembler.Buffered(), 0u);
+        EXPECT_EQ(reassembler.LastBadLength(), static_cast<std::int32_t>(bad));
+    }
+}
+
 }  // namespace

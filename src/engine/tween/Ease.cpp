@@ -28,7 +28,7 @@ float OutElastic(float t) {
 
 }  // namespace
 
-float EvaluateEase(Ease ease, float t) {
+float EvaluateEaseCurve(Ease ease, float t) {
     t = MathUtil::Clamp01(t);
     switch (ease) {
         case Ease::Linear: return t;

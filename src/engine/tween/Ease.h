@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/math/MathUtil.h"
+
 namespace engine {
 
 enum class Ease : std::uint8_t {
@@ -23,7 +25,18 @@ enum class Ease : std::uint8_t {
     InBounce, OutBounce, InOutBounce,
 };
 
-// t is clamped to 0..1 first. Unset evaluates as OutQuad.
-float EvaluateEase(Ease ease, float t);
+// The curves other than the default and linear ones (t clamped first).
+float EvaluateEaseCurve(Ease ease, float t);
+
+// t is clamped to 0..1 first. Unset evaluates as OutQuad. The default and
+// linear curves, which most tweens use, are evaluated inline.
+inline float EvaluateEase(Ease ease, float t) {
+    if (ease == Ease::OutQuad || ease == Ease::Unset) {
+        t = MathUtil::Clamp01(t);
+        return t * (2 - t);
+    }
+    if (ease == Ease::Linear) return MathUtil::Clamp01(t);
+    return EvaluateEaseCurve(ease, t);
+}
 
 }  // namespace engine

@@ -30,23 +30,27 @@ Tweener* Rotate(Transform* tr, Vector3 endEuler, float duration, RotateMode mode
     return t;
 }
 
+// The common transform tweens write straight into their transform.
+Tweener* Direct(Tweener* t, Tweener::Output output, Transform* tr) {
+    t->SetOutput(output, tr);
+    return t;
+}
+
 }  // namespace
 
 Tweener* TweenMove(Transform* tr, Vector3 end, float duration, bool snapping) {
-    return Make(tr, [tr] { return V4(tr->position()); }, [tr](const Vector4& v) { tr->SetPosition(V3(v)); }, V4(end),
-                duration)
-        ->SetSnapping(snapping);
+    Tweener* t = Make(tr, [tr] { return V4(tr->position()); }, nullptr, V4(end), duration);
+    return Direct(t, Tweener::Output::Position, tr)->SetSnapping(snapping);
 }
 
 Tweener* TweenLocalMove(Transform* tr, Vector3 end, float duration, bool snapping) {
-    return Make(tr, [tr] { return V4(tr->localPosition()); },
-                [tr](const Vector4& v) { tr->SetLocalPosition(V3(v)); }, V4(end), duration)
-        ->SetSnapping(snapping);
+    Tweener* t = Make(tr, [tr] { return V4(tr->localPosition()); }, nullptr, V4(end), duration);
+    return Direct(t, Tweener::Output::LocalPosition, tr)->SetSnapping(snapping);
 }
 
 Tweener* TweenScale(Transform* tr, Vector3 end, float duration) {
-    return Make(tr, [tr] { return V4(tr->localScale()); }, [tr](const Vector4& v) { tr->SetLocalScale(V3(v)); },
-                V4(end), duration);
+    Tweener* t = Make(tr, [tr] { return V4(tr->localScale()); }, nullptr, V4(end), duration);
+    return Direct(t, Tweener::Output::LocalScale, tr);
 }
 
 Tweener* TweenScale(Transform* tr, float end, float duration) { return TweenScale(tr, Vector3(end, end, end), duration); }
@@ -89,9 +93,9 @@ Tweener* TweenShakePosition(Transform* tr, float duration, float strength, int v
 }
 
 Tweener* TweenAnchored(RectTransform* rect, Vector2 end, float duration, bool snapping) {
-    return Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); },
-                [rect](const Vector4& v) { rect->SetAnchoredPosition({v.x, v.y}); }, {end.x, end.y}, duration)
-        ->SetSnapping(snapping);
+    Tweener* t = Make(rect, [rect] { Vector2 p = rect->anchoredPosition(); return Vector4(p.x, p.y); }, nullptr,
+                      {end.x, end.y}, duration);
+    return Direct(t, Tweener::Output::AnchoredPosition, rect)->SetSnapping(snapping);
 }
 
 Tweener* TweenJumpAnchored(RectTransform* rect, Vector2 end, float jumpPower, int numJumps, float duration,

@@ -1,7 +1,9 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/Debug.h"
 #include "engine/tween/TweenManager.h"
@@ -16,11 +18,13 @@ Tween* Tween::SetEase(Ease ease) {
 }
 Tween* Tween::SetDelay(float seconds) {
     delay_ = std::max(0.0f, seconds);
+    plainReady_ = false;
     return this;
 }
 Tween* Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
+    plainReady_ = false;
     return this;
 }
 Tween* Tween::SetAutoKill(bool autoKill) {
@@ -49,23 +53,23 @@ Tween* Tween::SetId(std::int64_t id) {
     return this;
 }
 Tween* Tween::OnStart(Callback callback) {
-    onStart_ = std::move(callback);
+    callbacks().onStart = std::move(callback);
     return this;
 }
 Tween* Tween::OnUpdate(Callback callback) {
-    onUpdate_ = std::move(callback);
+    callbacks().onUpdate = std::move(callback);
     return this;
 }
 Tween* Tween::OnStepComplete(Callback callback) {
-    onStepComplete_ = std::move(callback);
+    callbacks().onStepComplete = std::move(callback);
     return this;
 }
 Tween* Tween::OnComplete(Callback callback) {
-    onComplete_ = std::move(callback);
+    callbacks().onComplete = std::move(callback);
     return this;
 }
 Tween* Tween::OnKill(Callback callback) {
-    onKill_ = std::move(callback);
+    callbacks().onKill = std::move(callback);
     return this;
 }
 
@@ -97,7 +101,7 @@ void Tween::Kill(bool complete) {
     if (complete && !complete_ && loops_ >= 0 && !GotoFull(TotalLength())) return manager_.TargetLost(this);
     killed_ = true;
     playing_ = false;
-    Call(onKill_);
+    CallOn(&Callbacks::onKill);
     manager_.Killed(this);
 }
 
@@ -128,6 +132,7 @@ void Tween::Invoke(const Callback& callback) {
 }
 
 bool Tween::GotoFull(float p) {
+    plainReady_ = false;
     if (TargetGone()) return false;
     p = std::max(0.0f, p);
     bool endless = loops_ < 0 && !parent_;
@@ -150,7 +155,7 @@ bool Tween::GotoFull(float p) {
     if (!started_) {
         started_ = true;
         Startup();
-        Call(onStart_);
+        CallOn(&Callbacks::onStart);
         if (killed_) return true;
     }
 
@@ -170,7 +175,7 @@ bool Tween::GotoFull(float p) {
     auto loopDone = [&](int index) {
         if (index <= stepCompleted_) return;
         stepCompleted_ = index;
-        Call(onStepComplete_);
+        CallOn(&Callbacks::onStepComplete);
     };
 
     if (appliedLoop_ >= 0 && loop != appliedLoop_) {
@@ -185,7 +190,7 @@ bool Tween::GotoFull(float p) {
     appliedLoop_ = loop;
     stepCompleted_ = std::min(stepCompleted_, loop);
     completedLoops_ = ends ? loopCount : loop;
-    Call(onUpdate_);
+    CallOn(&Callbacks::onUpdate);
     if (duration_ > 0 && t >= duration_) {
         loopDone(loop);
         if (!ends) completedLoops_ = loop + 1;
@@ -193,11 +198,51 @@ bool Tween::GotoFull(float p) {
     if (ends && !complete_) {
         complete_ = true;
         loopDone(loopCount - 1);
-        Call(onComplete_);
+        CallOn(&Callbacks::onComplete);
     } else if (!ends) {
         complete_ = false;
     }
+    if (steppable_ && !ends) PreparePlainSteps();
     return true;
+}
+
+void Tween::PreparePlainSteps() {
+    plainReady_ = false;
+    constexpr int kMostLoop = 1 << 22;  // beyond, float times no longer tell loops apart
+    // The loop counts must already be those a step within the loop sets.
+    if (!started_ || killed_ || complete_ || parent_ || !(duration_ > 0) || appliedLoop_ < 0 ||
+        appliedLoop_ > kMostLoop || completedLoops_ != appliedLoop_ || stepCompleted_ > appliedLoop_)
+        return;
+    const int loop = appliedLoop_;
+    const float d = duration_;
+    const float loopStart = d * static_cast<float>(loop);
+    // The times past the delay that GotoFull maps to this loop, short of its
+    // end: one run of floats, as each test is monotonic in the time. The
+    // ends found here are checked with GotoFull's own arithmetic.
+    const auto within = [&](float inner) {
+        if (!(inner > 0)) return false;
+        const float q = inner / d;
+        if (!(q <= static_cast<float>(kMostLoop))) return false;
+        return static_cast<int>(std::ceil(q)) - 1 == loop && inner - loopStart < d;
+    };
+    // Neighbouring floats of positive finite times (all the search visits).
+    const auto up = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) + 1); };
+    const auto down = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) - 1); };
+    float from = loop == 0 ? d * 1e-6f : loopStart;
+    for (int i = 0; i < 16 && !within(from); ++i) from = up(from);
+    float to = d * static_cast<float>(loop + 1);
+    for (int i = 0; i < 16 && !within(to); ++i) to = down(to);
+    if (!within(from) || !within(to) || from > to) return;
+    // Only the end needs to be tight: steps run forwards, and the first one
+    // into a loop goes the general way anyway.
+    for (int i = 0; i < 16 && within(up(to)); ++i) to = up(to);
+    plainFrom_ = from;
+    plainTo_ = to;
+    plainLoop_ = loop;
+    loopStart_ = loopStart;
+    plainMirror_ = loopType_ == LoopType::Yoyo && loop % 2 == 1;
+    plainEnd_ = loops_ < 0 ? std::numeric_limits<float>::infinity() : TotalLength();
+    plainReady_ = true;
 }
 
 void Tween::ResetState() {
@@ -209,6 +254,7 @@ void Tween::ResetState() {
     loops_ = 1;
     loopType_ = LoopType::Restart;
     position_ = 0;
+    plainReady_ = false;
     completedLoops_ = 0;
     appliedLoop_ = -1;
     stepCompleted_ = -1;
@@ -220,7 +266,7 @@ void Tween::ResetState() {
     target_.Reset();
     targetId_ = 0;
     id_ = 0;
-    onStart_ = onUpdate_ = onStepComplete_ = onComplete_ = onKill_ = nullptr;
+    if (callbacks_) *callbacks_ = Callbacks();
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "engine/Object.h"
 #include "engine/tween/Ease.h"
@@ -112,6 +113,17 @@ protected:
         if (callback) Invoke(callback);
     }
     static void Invoke(const Callback& callback);
+    // Callbacks live apart from the stepping state (most tweens have none).
+    struct Callbacks {
+        Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
+    };
+    void CallOn(Callback Callbacks::*which) const {
+        if (callbacks_ && callbacks_.get()->*which) Invoke(callbacks_.get()->*which);
+    }
+    Callbacks& callbacks() {
+        if (!callbacks_) callbacks_ = std::make_unique<Callbacks>();
+        return *callbacks_;
+    }
 
     TweenManager& manager_;
     float duration_ = 0;
@@ -119,11 +131,27 @@ protected:
     bool independent_ = false;
     Ease ease_ = Ease::Unset;
 
+    // Plain steps: a playing tweener moving within its applied loop, not
+    // reaching the loop's end or the tween's, gets from the manager the same
+    // writes and state changes as GotoFull would make, without its loop and
+    // boundary arithmetic. Valid while plainReady_; any GotoFull, reset or
+    // change of delay, loops or duration clears it.
+    bool steppable_ = false;   // a tweener (sequences never step plainly)
+    bool plainReady_ = false;
+    bool plainMirror_ = false;  // the applied loop runs backwards (yoyo)
+    int plainLoop_ = 0;         // the applied loop the state is for
+    float plainEnd_ = 0;        // positions from here on end the tween
+    float plainFrom_ = 0, plainTo_ = 0;  // times past the delay within the loop
+    float loopStart_ = 0;       // duration * plainLoop_
+
 private:
     friend class Sequence;
     friend class TweenManager;
+    friend class Tweener;  // its plain step
 
     bool TargetGone() const { return target_.WasSet() && !target_; }
+    // Sets the plain-step state for the applied loop (GotoFull's end).
+    void PreparePlainSteps();
 
     float delay_ = 0;
     int loops_ = 1;
@@ -144,7 +172,7 @@ private:
     std::int64_t id_ = 0;
     std::uint64_t serial_ = 0;  // new for each hand-out; TweenRef checks it
     std::int32_t ownedIndex_ = -1;
-    Callback onStart_, onUpdate_, onStepComplete_, onComplete_, onKill_;
+    std::unique_ptr<Callbacks> callbacks_;
 };
 
 }  // namespace engine

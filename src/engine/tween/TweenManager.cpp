@@ -4,9 +4,13 @@
 
 #include "engine/Debug.h"
 #include "engine/Object.h"
+#include "engine/tween/TweenerPlainStep.h"
 
 namespace engine {
 namespace {
+constexpr std::size_t kPrefetchAhead = 8;
+// A plain step reads the tween's first lines (the tweener's values included).
+constexpr std::size_t kSteppedBytes = sizeof(Tweener) < 256 ? sizeof(Tweener) : 256;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -46,9 +50,17 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = active_[i];
+        // Tweens live apart on the heap: fetch a later one's stepping state
+        // while this one computes.
+        if (i + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(active_[i + kPrefetchAhead]);
+            for (std::size_t line = 0; line < kSteppedBytes; line += 64) __builtin_prefetch(ahead + line);
+        }
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
-        if (!t->GotoFull(t->position_ + delta)) {
+        const float position = t->position_ + delta;
+        if (t->plainReady_ && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) continue;
+        if (!t->GotoFull(position)) {
             TargetLost(t);
             continue;
         }
@@ -62,6 +74,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
 }
 
 void TweenManager::Killed(Tween* tween) {
+    sweepActive_ = true;
     live_.erase(tween->serial_);
     dead_.push_back(tween);
 }
@@ -73,6 +86,8 @@ void TweenManager::TargetLost(Tween* tween) {
 }
 
 void TweenManager::Sweep() {
+    if (!sweepActive_) return;
+    sweepActive_ = false;
     active_.erase(std::remove_if(active_.begin(), active_.end(), [](Tween* t) { return t->killed_ || t->parent_; }),
                   active_.end());
     std::vector<Tween*> dead;

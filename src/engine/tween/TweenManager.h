@@ -36,6 +36,9 @@ public:
     bool defaultAutoKill = true;
     Ease defaultEase = Ease::OutQuad;
     float timeScale = 1;
+    // Plain steps for tweeners moving within a loop (see Tween); off, every
+    // step goes through the general path. The results are the same.
+    bool plainSteps = true;
 
     // New playing tweens, already registered (they start on the next step).
     Tweener* NewTweener();
@@ -62,6 +65,7 @@ public:
     // Internal (Tween).
     void Killed(Tween* tween);
     void TargetLost(Tween* tween);
+    void Nested() { sweepActive_ = true; }  // a tween went into a sequence
 
 private:
     template <typename T>
@@ -78,6 +82,7 @@ private:
     std::vector<Sequence*> freeSequences_;
     std::unordered_map<std::uint64_t, Tween*> live_;
     bool stepping_ = false;
+    bool sweepActive_ = false;  // the active list holds killed or nested tweens
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/tween/Tweener.h"
+#include "engine/tween/TweenerPlainStep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ void Tweener::Setup(Getter getter, Setter setter, const Vector4& end, float dura
     end_ = end;
     duration_ = std::max(0.0f, duration);
     mode_ = mode;
+    plainReady_ = false;
 }
 
 void Tweener::SetJump(float power, int count) {
@@ -60,7 +62,7 @@ void Tweener::Startup() {
     if (relative_ && mode_ != Mode::Slerp) end_ = start_ + end_;
     if (from_) {
         std::swap(start_, end_);
-        if (set_) set_(start_);
+        Write(start_);
     }
     if (mode_ == Mode::Euler && shortest_) {
         end_ = {start_.x + MathUtil::DeltaAngle(start_.x, end_.x), start_.y + MathUtil::DeltaAngle(start_.y, end_.y),
@@ -96,8 +98,7 @@ Vector4 Tweener::ShakeOffset(float fraction) const {
     return {v.x, v.y, v.z, 0};
 }
 
-bool Tweener::ApplyAt(float loopTime) {
-    float fraction = duration_ > 0 ? loopTime / duration_ : 1.0f;
+Vector4 Tweener::ValueAtSlow(float fraction) const {
     float e = EvaluateEase(ease_, fraction);
     Vector4 v;
     switch (mode_) {
@@ -115,7 +116,11 @@ bool Tweener::ApplyAt(float loopTime) {
         case Mode::Slerp: v = ToVector4(Quaternion::Slerp(ToQuaternion(start_), ToQuaternion(end_), e)); break;
     }
     if (snapping_ && mode_ != Mode::Slerp) v = {std::round(v.x), std::round(v.y), std::round(v.z), std::round(v.w)};
-    if (set_) set_(v);
+    return v;
+}
+
+bool Tweener::ApplyAt(float loopTime) {
+    Write(ValueAt(loopTime));
     return true;
 }
 
@@ -123,6 +128,9 @@ void Tweener::ResetState() {
     Tween::ResetState();
     get_ = nullptr;
     set_ = nullptr;
+    floatSet_ = nullptr;
+    outputTransform_ = nullptr;
+    output_ = Output::Setter;
     start_ = end_ = change_ = {};
     endAtStartup_ = nullptr;
     mode_ = Mode::Lerp;

@@ -19,20 +19,28 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
+
+class Transform;
 
 class Tweener final : public Tween {
 public:
     using Getter = std::function<Vector4()>;
     using Setter = std::function<void(const Vector4&)>;
+    using FloatSetter = std::function<void(float)>;
     enum class Mode : std::uint8_t { Lerp, Euler, Slerp, Jump, Shake };
+    // Where the applied value goes: the setter, or straight into a transform
+    // (a rect transform for the anchored position) or a float setter, with
+    // no setter wrapper to call each frame.
+    enum class Output : std::uint8_t { Setter, LocalPosition, LocalScale, Position, AnchoredPosition, Float };
 
     // Shakes keep at most this many turning points, whatever the input.
     static constexpr int kMaxShakePoints = 1024;
 
-    explicit Tweener(TweenManager& manager) : Tween(manager) {}
+    explicit Tweener(TweenManager& manager) : Tween(manager) { steppable_ = true; }
 
     Tweener* SetRelative(bool relative = true);
     // Rounds the applied values to whole numbers.
@@ -48,6 +56,16 @@ public:
 
     // ---- set-up, used by the facade ----
     void Setup(Getter getter, Setter setter, const Vector4& end, float duration, Mode mode = Mode::Lerp);
+    // Writes the values into the transform instead of through the setter.
+    void SetOutput(Output output, Transform* transform) {
+        output_ = output;
+        outputTransform_ = transform;
+    }
+    // Writes the x of the values through a float setter instead.
+    void SetFloatOutput(FloatSetter setter) {
+        floatSet_ = std::move(setter);
+        output_ = Output::Float;
+    }
     void SetShortestRotation(bool shortest) { shortest_ = shortest; }
     // Look-at: the end rotation is computed from the start one when the tween starts.
     void SetEndAtStartup(std::function<Vector4(const Vector4& start)> compute) { endAtStartup_ = std::move(compute); }
@@ -60,15 +78,33 @@ private:
     bool ApplyAt(float loopTime) override;
     void ResetState() override;
 
+    // The value at a time within one loop, and its write; ApplyAt and the
+    // manager's plain step share them, so both give the same floats.
+    Vector4 ValueAt(float loopTime) const {
+        const float fraction = duration_ > 0 ? loopTime / duration_ : 1.0f;
+        if (mode_ == Mode::Lerp && !snapping_) return start_ + change_ * EvaluateEase(ease_, fraction);
+        return ValueAtSlow(fraction);
+    }
+    Vector4 ValueAtSlow(float fraction) const;
+    void Write(const Vector4& v);
+    // The manager's plain step to a position (see Tween): false, with nothing
+    // done, when the position leaves the plain range or the target is gone.
+    bool StepPlain(float position);
+
 private:
     Vector4 ShakeOffset(float fraction) const;
 
-    Getter get_;
-    Setter set_;
-    Vector4 start_, end_, change_;
-    std::function<Vector4(const Vector4&)> endAtStartup_;
+    // What each step reads first, next to the tween's own stepping state.
+    Vector4 start_, change_;
+    Transform* outputTransform_ = nullptr;
+    Output output_ = Output::Setter;
     Mode mode_ = Mode::Lerp;
     bool relative_ = false, snapping_ = false, from_ = false, shortest_ = false;
+    Vector4 end_;
+    Getter get_;
+    Setter set_;
+    FloatSetter floatSet_;
+    std::function<Vector4(const Vector4&)> endAtStartup_;
     float jumpPower_ = 0;
     int jumpCount_ = 1;
     Vector3 shakeStrength_;

@@ -40,8 +40,9 @@ void Tweens::Init(bool recycleAllByDefault, bool useSafeMode) {
 
 Tweener* Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
                     const Object* target) {
-    return Make([g = std::move(getter)] { return Vector4(g(), 0); },
-                [s = std::move(setter)](const Vector4& v) { s(v.x); }, {end, 0}, duration, target);
+    Tweener* t = Make([g = std::move(getter)] { return Vector4(g(), 0); }, nullptr, {end, 0}, duration, target);
+    t->SetFloatOutput(std::move(setter));
+    return t;
 }
 
 Tweener* Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,

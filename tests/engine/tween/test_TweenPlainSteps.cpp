@@ -1,0 +1,120 @@
+// The manager's plain steps must give exactly what the general step gives:
+// one scene of varied tweens runs twice, with plain steps on and off, over
+// frames of uneven lengths (some landing on loop ends), and every written
+// float (bit for bit), callback and loop count is compared.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/RectTransform.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::uint32_t Bits(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+struct Trace {
+    std::vector<std::uint32_t> values;
+    std::vector<std::string> events;
+};
+
+}  // namespace
+
+class TweenPlainStepsTest : public TweenTest {
+protected:
+    Trace Run(bool plain) {
+        TweenManager& m = Tweens::Manager();
+        m.plainSteps = plain;
+        m.defaultEase = Ease::OutQuad;
+        Trace trace;
+        std::vector<Transform*> transforms;
+        std::vector<float> floats(8, 0.0f);
+        const auto note = [&trace](std::string what) { return [&trace, what] { trace.events.push_back(what); }; };
+        const auto made = [&](bool rect) {
+            Transform* t = GameObject::Create("t", rect)->transform();
+            t->SetLocalPosition({1, 2, 3});
+            transforms.push_back(t);
+            return t;
+        };
+
+        TweenLocalMove(made(false), {10, 5, 0}, 1.0f)->SetLoops(-1, LoopType::Yoyo);
+        TweenScale(made(false), 2.0f, 0.37f)->SetLoops(5, LoopType::Restart)->SetEase(Ease::InOutCubic)
+            ->OnStepComplete(note("scale loop"))->OnComplete(note("scale done"));
+        TweenMove(made(false), {-3, 7, 1}, 1.3f)->SetDelay(0.2f)->SetLoops(3, LoopType::Yoyo)->SetEase(Ease::OutBack);
+        TweenAnchored(made(true)->gameObject()->rectTransform(), {40, -20}, 0.1f)->SetLoops(-1, LoopType::Restart)
+            ->SetEase(Ease::Linear);
+        TweenLocalMove(made(false), {4, 4, 4}, 0.75f, true)->SetLoops(4, LoopType::Yoyo);  // snapping
+        TweenJumpAnchored(made(true)->gameObject()->rectTransform(), {8, 0}, 3, 2, 0.9f)->SetLoops(2);
+        Transform* doomed = made(false);
+        TweenLocalMove(doomed, {9, 9, 9}, 2.0f)->OnKill(note("doomed killed"));
+        Transform* slow = made(false);
+        TweenScale(slow, 0.5f, 0.6f)->SetLoops(-1, LoopType::Yoyo)->SetTimeScale(0.3f)->SetEase(Ease::OutBounce);
+        for (int i = 0; i < 4; ++i) {
+            float* f = &floats[static_cast<std::size_t>(i)];
+            Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f + static_cast<float>(i), 0.25f * (i + 1))
+                ->SetLoops(i == 3 ? -1 : 2 + i, i % 2 ? LoopType::Yoyo : LoopType::Restart)
+                ->SetDelay(0.05f * static_cast<float>(i))
+                ->SetEase(i == 2 ? Ease::InOutSine : Ease::OutQuad)
+                ->OnUpdate(i == 1 ? note("float update") : Tween::Callback());
+        }
+        // A setter that moves its tween elsewhere, once, during a step.
+        Tweener* jumper = nullptr;
+        bool jumped = false;
+        float* jf = &floats[5];
+        jumper = Tweens::To([jf] { return *jf; },
+                            [&, jf](float v) {
+                                *jf = v;
+                                if (!jumped && v > 0.5f) {
+                                    jumped = true;
+                                    jumper->Goto(2.9f, true);
+                                }
+                            },
+                            1.0f, 0.8f);
+        jumper->SetLoops(6, LoopType::Yoyo)->OnStepComplete(note("jumper loop"));
+        Tween* paused = TweenLocalMove(made(false), {0, 0, 0}, 0.5f)->SetLoops(-1);
+
+        std::uint32_t seed = 7;
+        for (int frame = 0; frame < 400; ++frame) {
+            float delta = 0.016f;
+            if (frame % 9 == 0) delta = 0.25f;  // exact sums: lands on loop ends
+            else if (frame % 5 == 0) {
+                seed = seed * 1103515245u + 12345u;
+                delta = 0.001f + static_cast<float>(seed >> 16 & 1023) / 5000.0f;
+            }
+            if (frame == 30) Object::Destroy(doomed->gameObject());
+            if (frame == 50) paused->Pause();
+            if (frame == 80) paused->Play();
+            Frames(1, delta);
+            for (Transform* t : transforms) {
+                if (t == doomed && frame >= 30) continue;
+                for (float v : {t->localPosition().x, t->localPosition().y, t->localPosition().z, t->localScale().x})
+                    trace.values.push_back(Bits(v));
+            }
+            for (float v : floats) trace.values.push_back(Bits(v));
+            trace.values.push_back(static_cast<std::uint32_t>(Tweens::Manager().ActiveCount()));
+        }
+        Tweens::KillAll();
+        Frames(1, 0.016);
+        return trace;
+    }
+};
+
+TEST_F(TweenPlainStepsTest, GiveTheSameFloatsAndCallbacksAsTheGeneralStep) {
+    const Trace general = Run(false);
+    const Trace plain = Run(true);
+    ASSERT_EQ(plain.values.size(), general.values.size());
+    for (std::size_t i = 0; i < plain.values.size(); ++i) ASSERT_EQ(plain.values[i], general.values[i]) << "at " << i;
+    EXPECT_EQ(plain.events, general.events);
+    // The scene did loop, update, complete, jump and kill.
+    for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed"})
+        EXPECT_NE(std::find(general.events.begin(), general.events.end(), event), general.events.end()) << event;
+}
