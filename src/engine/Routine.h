@@ -104,6 +104,12 @@ public:
     // only for a routine that holds a coroutine.
     bool YieldedNextFrame() const;
 
+    // For runners that keep lists of frames of their own: the frame's address
+    // (null for an empty routine), and the part of Step that follows the
+    // body's run, for a runner that resumed the frame itself.
+    void* Address() const { return handle_.address(); }
+    bool Stepped();
+
     void Reset() {
         if (handle_) {
             handle_.destroy();
@@ -179,8 +185,12 @@ inline bool Routine::Done() const { return !handle_ || handle_.done(); }
 
 inline bool Routine::Step() {
     if (!handle_ || handle_.done()) return false;
-    auto& promise = handle_.promise();
     handle_.resume();
+    return Stepped();
+}
+
+inline bool Routine::Stepped() {
+    auto& promise = handle_.promise();
     if (promise.error) [[unlikely]] promise.Rethrow();
     if (handle_.done()) [[unlikely]] {
         promise.ClearValue();

@@ -11,8 +11,9 @@
 // An exception escaping a step (or a condition) is logged; the routine ends.
 //
 // Per-routine state lives in one table of slots (hot fields together, rare
-// ones apart), and the phase lists hold slot numbers, so a frame of routines
-// that wait one frame walks contiguous memory.
+// ones apart). The next-frame list holds, for a routine that waits one frame,
+// what its step resumes, so a frame of such routines walks one contiguous
+// array and the frames it resumes, not their slots.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,10 @@
 #include "engine/RoutineHandle.h"
 
 namespace engine {
+
+namespace detail {
+struct RoutineSlot;
+}
 
 class Component;
 class Time;
@@ -79,6 +84,15 @@ private:
     bool Advance(std::uint32_t slot);
     bool StepPlain(std::uint32_t slot);
     bool StepDriven(std::uint32_t slot);
+    bool AfterPlainStep(std::uint32_t slot, bool more);
+    bool AfterDrivenStep(std::uint32_t slot, bool more, YieldValue* wait);
+    bool AfterFastStep(std::uint32_t slot);
+    bool StepSlow(std::size_t index);
+    bool Relist(std::size_t index, std::uint32_t slot, bool stepped);
+    static std::uintptr_t EntryFor(const detail::RoutineSlot& s);
+    // Empties entry `index` of the frame list; Squeeze drops empty entries.
+    void Unlist(std::size_t index);
+    void Squeeze();
     // Acts on what a step left: an end, a nested routine, or a wait.
     Settled Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait);
     // Reads the wait instruction of the step that just ran; false when a
@@ -93,7 +107,6 @@ private:
     const Time& time_;
     std::shared_ptr<detail::RoutineTable> table_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> frame_;
     std::vector<std::uint32_t> endOfFrame_;
     std::unordered_map<const Component*, Owned> byOwner_;
 };
