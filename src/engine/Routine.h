@@ -19,6 +19,7 @@
 
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -129,53 +130,70 @@ using YieldValue = std::variant<std::monostate, NextFrame, WaitEndOfFrame, WaitS
 namespace detail {
 
 struct RoutinePromise {
-    // "Wait one frame" (the common yield) is only a flag, kept beside the
-    // frame's resume pointer; every other value is held in a box made on
-    // first use, which keeps the promise, and so the frame, small.
-    std::unique_ptr<YieldValue> boxed;
-    std::exception_ptr error;
-    bool nextFrame = false;
+    // One word: its low bit says the last yield was "wait one frame" (the
+    // common yield, which makes nothing); the rest points at what other
+    // yields and an escaping error need, made on first use. A one-word
+    // promise keeps the frame, and so a frame of steps, small.
+    struct Held {
+        YieldValue value;
+        std::exception_ptr error;
+    };
+    static constexpr std::uintptr_t kNextFrameBit = 1;
+    std::uintptr_t word = 0;
+
+    RoutinePromise() = default;
+    RoutinePromise(const RoutinePromise&) = delete;
+    RoutinePromise& operator=(const RoutinePromise&) = delete;
+    ~RoutinePromise() { delete held(); }
 
     static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
+
+    Held* held() const { return reinterpret_cast<Held*>(word & ~kNextFrameBit); }
+    Held& Hold() {
+        if (!held()) word |= reinterpret_cast<std::uintptr_t>(new Held);
+        return *held();
+    }
+    bool nextFrame() const { return (word & kNextFrameBit) != 0; }
+    bool failed() const {
+        const Held* h = held();
+        return h && h->error;
+    }
 
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept { error = std::current_exception(); }
+    void unhandled_exception() noexcept { Hold().error = std::current_exception(); }
 
-    // Alternatives are emplaced in place; other values (derived operations,
-    // custom objects) convert through the variant.
     template <typename T>
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
-            nextFrame = true;
-            if (boxed) [[unlikely]] boxed->template emplace<NextFrame>();  // drops what an earlier yield left
+            word |= kNextFrameBit;
+            if (Held* h = held()) [[unlikely]] h->value.template emplace<NextFrame>();  // drops what an earlier yield left
         } else {
-            nextFrame = false;
-            if (!boxed) boxed = std::make_unique<YieldValue>(std::forward<T>(value));
-            else *boxed = YieldValue(std::forward<T>(value));
+            word &= ~kNextFrameBit;
+            Hold().value = YieldValue(std::forward<T>(value));
         }
         return {};
     }
 
     // The last yielded value as a variant (a "one frame" flag becomes NextFrame).
     YieldValue& Value() {
-        if (!boxed) boxed = std::make_unique<YieldValue>();
-        if (nextFrame && boxed->index() != 1) boxed->emplace<NextFrame>();
-        return *boxed;
+        Held& h = Hold();
+        if (nextFrame() && h.value.index() != 1) h.value.emplace<NextFrame>();
+        return h.value;
     }
     // After the end or an error: nothing is held.
     void ClearValue() noexcept {
-        nextFrame = false;
-        if (boxed) *boxed = std::monostate{};
+        word &= ~kNextFrameBit;
+        if (Held* h = held()) h->value = std::monostate{};
     }
 
     [[noreturn, gnu::noinline, gnu::cold]] void Rethrow() {
         ClearValue();
-        auto failure = std::exchange(error, nullptr);
+        auto failure = std::exchange(held()->error, nullptr);
         std::rethrow_exception(failure);
     }
 };
@@ -191,7 +209,7 @@ inline bool Routine::Step() {
 
 inline bool Routine::Stepped() {
     auto& promise = handle_.promise();
-    if (promise.error) [[unlikely]] promise.Rethrow();
+    if (promise.failed()) [[unlikely]] promise.Rethrow();
     if (handle_.done()) [[unlikely]] {
         promise.ClearValue();
         return false;
@@ -199,7 +217,7 @@ inline bool Routine::Stepped() {
     return true;
 }
 
-inline bool Routine::YieldedNextFrame() const { return handle_.promise().nextFrame; }
+inline bool Routine::YieldedNextFrame() const { return handle_.promise().nextFrame(); }
 
 inline auto& Routine::Yielded() { return handle_.promise().Value(); }
 

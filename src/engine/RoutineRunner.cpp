@@ -530,7 +530,7 @@ void RoutineRunner::StepNextFrame() {
             t.stepping = frame.address();
             frame.resume();
             t.stepping = nullptr;
-            if (!frame.done() && frame.promise().nextFrame && t.frameEntries[i] == entry) [[likely]]
+            if (!frame.done() && frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]
                 continue;
             const std::uint32_t slot = t.frameSlots[i];
             Relist(i, slot, AfterFastStep(slot));
