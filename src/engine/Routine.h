@@ -131,14 +131,18 @@ namespace detail {
 
 struct RoutinePromise {
     // One word: its low bit says the last yield was "wait one frame" (the
-    // common yield, which makes nothing); the rest points at what other
-    // yields and an escaping error need, made on first use. A one-word
-    // promise keeps the frame, and so a frame of steps, small.
+    // common yield, which makes nothing), the next one that the box holds a
+    // value to let go; the rest points at the box, which holds what other
+    // yields and an escaping error need and is made on first use. A one-word
+    // promise keeps the frame, and so a frame of steps, small, and a one-frame
+    // yield touches nothing but the frame.
     struct Held {
         YieldValue value;
         std::exception_ptr error;
     };
     static constexpr std::uintptr_t kNextFrameBit = 1;
+    static constexpr std::uintptr_t kValueBit = 2;
+    static constexpr std::uintptr_t kFlags = kNextFrameBit | kValueBit;
     std::uintptr_t word = 0;
 
     RoutinePromise() = default;
@@ -149,7 +153,7 @@ struct RoutinePromise {
     static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
 
-    Held* held() const { return reinterpret_cast<Held*>(word & ~kNextFrameBit); }
+    Held* held() const { return reinterpret_cast<Held*>(word & ~kFlags); }
     Held& Hold() {
         if (!held()) word |= reinterpret_cast<std::uintptr_t>(new Held);
         return *held();
@@ -170,11 +174,14 @@ struct RoutinePromise {
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
+            if (word & kValueBit) [[unlikely]] {
+                held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
+                word &= ~kValueBit;
+            }
             word |= kNextFrameBit;
-            if (Held* h = held()) [[unlikely]] h->value.template emplace<NextFrame>();  // drops what an earlier yield left
         } else {
-            word &= ~kNextFrameBit;
             Hold().value = YieldValue(std::forward<T>(value));
+            word = (word & ~kNextFrameBit) | kValueBit;
         }
         return {};
     }
@@ -187,7 +194,7 @@ struct RoutinePromise {
     }
     // After the end or an error: nothing is held.
     void ClearValue() noexcept {
-        word &= ~kNextFrameBit;
+        word &= ~kFlags;
         if (Held* h = held()) h->value = std::monostate{};
     }
 

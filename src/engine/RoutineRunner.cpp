@@ -401,7 +401,8 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
         }
         return Settled::Again;
     }
-    if (!driven) wait = &s.current.Yielded();
+    // "One frame" is read from the routine's flag, so no value is made for it.
+    if (!driven) wait = s.current.YieldedNextFrame() ? nullptr : &s.current.Yielded();
     if (!Arm(slot, wait)) return Settled::Again;
     t.slots[slot].running = false;
     return Settled::Waiting;
@@ -410,7 +411,7 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
 bool RoutineRunner::Arm(std::uint32_t slot, YieldValue* wait) {
     RoutineSlot& s = table_->slots[slot];
     detail::RoutineExtras& extras = table_->extras[slot];
-    if (!wait) {  // a driver's "one frame"
+    if (!wait) {  // "one frame", from a driver or a coroutine's flag
         s.wait = Wait::Frame;
         return true;
     }
