@@ -22,6 +22,7 @@ constexpr std::uint32_t kNotListed = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uintptr_t kEmptyEntry = 0;
 constexpr std::uintptr_t kDriverTag = 1;
 constexpr std::uintptr_t kSlowEntry = 2;
+constexpr std::uintptr_t kDirectTag = 3;  // a driver's coroutine, resumed by the runner
 constexpr std::uintptr_t kTagMask = 3;
 
 // What every step reads, kept small so a frame of steps walks few lines.
@@ -55,13 +56,19 @@ struct RoutineTable {
     std::vector<std::uintptr_t> frameEntries;
     std::vector<std::uint32_t> frameSlots;
     std::size_t frameHoles = 0;  // empty entries, squeezed out now and then
-    // What the pass is resuming from an entry (a frame or a driver): that
-    // routine counts as running, like one with its `running` flag.
-    const void* stepping = nullptr;
+    // The latest next-frame pass: its number, the engine times at it and at
+    // the one before, how many entries it started with, and the index it
+    // has reached (all of them once it is over).
+    std::uint64_t passNumber = 0;
+    double passTime = 0;
+    double previousPassTime = 0;
+    std::size_t passCount = 0;
+    std::size_t passIndex = 0;
+    // The pass is resuming entry passIndex itself (a frame or a driver):
+    // that routine counts as running, like one with its `running` flag.
+    bool stepping = false;
 
-    bool Running(const RoutineSlot& s) const {
-        return s.running || (stepping && (stepping == s.current.Address() || stepping == s.driver));
-    }
+    bool Running(const RoutineSlot& s) const { return s.running || (stepping && s.position == passIndex); }
 
     bool Live(std::uint32_t slot, std::uint32_t generation) const {
         return slot < slots.size() && slots[slot].generation == generation && !slots[slot].finished;
@@ -96,6 +103,7 @@ struct RoutineTable {
 
 }  // namespace detail
 
+using detail::kDirectTag;
 using detail::kDriverTag;
 using detail::kEmptyEntry;
 using detail::kNotListed;
@@ -125,6 +133,26 @@ void RoutineHandle::Stop() const {
     if (!table_ || !table_->Live(slot_, generation_)) return;
     table_->End(slot_);
     if (!table_->Running(table_->slots[slot_])) table_->DropBody(slot_);
+}
+
+void RoutineHandle::Refresh() const {
+    if (!table_ || !table_->Live(slot_, generation_)) return;
+    const std::uint32_t position = table_->slots[slot_].position;
+    if (position != kNotListed) table_->frameEntries[position] = kSlowEntry;
+}
+
+RoutineHandle::Pass RoutineHandle::LatestPass() const {
+    Pass pass;
+    if (!table_) return pass;
+    const RoutineTable& t = *table_;
+    pass.number = t.passNumber;
+    pass.time = t.passTime;
+    pass.previousTime = t.previousPassTime;
+    if (t.Live(slot_, generation_)) {
+        const std::uint32_t position = t.slots[slot_].position;
+        pass.reached = position != kNotListed && position < t.passCount && position <= t.passIndex;
+    }
+    return pass;
 }
 
 std::shared_ptr<AsyncOperation> RoutineHandle::Operation() const { return std::make_shared<HandleOperation>(*this); }
@@ -202,6 +230,8 @@ void RoutineRunner::StopEverything() {
     t.frameSlots.clear();
     t.frameEntries.clear();
     t.frameHoles = 0;
+    t.passCount = 0;
+    t.passIndex = 0;
     endOfFrame_.clear();
     for (auto& list : lists)
         for (std::uint32_t slot : list) {
@@ -246,8 +276,10 @@ void RoutineRunner::Enqueue(std::uint32_t slot) {
 std::uintptr_t RoutineRunner::EntryFor(const RoutineSlot& s) {
     if (s.finished || s.wait != Wait::Frame) return kSlowEntry;
     if (s.current.Valid()) return reinterpret_cast<std::uintptr_t>(s.current.Address());
-    if (s.driver) return reinterpret_cast<std::uintptr_t>(s.driver) | kDriverTag;
-    return kSlowEntry;
+    if (!s.driver) return kSlowEntry;
+    if (const Routine* direct = s.driver->Direct(table_->passNumber); direct && direct->Valid())
+        return reinterpret_cast<std::uintptr_t>(direct->Address()) | kDirectTag;
+    return reinterpret_cast<std::uintptr_t>(s.driver) | kDriverTag;
 }
 
 void RoutineRunner::Unlist(std::size_t index) {
@@ -261,8 +293,10 @@ void RoutineRunner::Unlist(std::size_t index) {
 void RoutineRunner::Squeeze() {
     RoutineTable& t = *table_;
     std::size_t write = 0;
+    std::size_t passed = 0;  // entries the latest pass stepped, which stay in front
     for (std::size_t read = 0; read < t.frameEntries.size(); ++read) {
         if (t.frameEntries[read] == kEmptyEntry) continue;
+        if (read < t.passCount) ++passed;
         if (write != read) {
             t.frameEntries[write] = t.frameEntries[read];
             t.frameSlots[write] = t.frameSlots[read];
@@ -273,6 +307,8 @@ void RoutineRunner::Squeeze() {
     t.frameEntries.resize(write);
     t.frameSlots.resize(write);
     t.frameHoles = 0;
+    t.passCount = passed;
+    t.passIndex = passed;
 }
 
 bool RoutineRunner::Advance(std::uint32_t slot) {
@@ -362,6 +398,22 @@ bool RoutineRunner::AfterDrivenStep(std::uint32_t slot, bool more, YieldValue* w
         case Settled::Again: break;
     }
     return Advance(slot);
+}
+
+// A driver's coroutine the pass resumed straight from its entry, which did
+// not simply wait one frame again: the driver finishes the step.
+bool RoutineRunner::AfterDirectStep(std::uint32_t slot) {
+    table_->slots[slot].running = true;
+    bool more;
+    YieldValue* wait = nullptr;
+    try {
+        more = table_->slots[slot].driver->AfterDirect(wait);
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    return AfterDrivenStep(slot, more, wait);
 }
 
 // A coroutine the pass resumed straight from its entry, which did not simply
@@ -521,36 +573,42 @@ void RoutineRunner::StepNextFrame() {
     // start routines, which grows the list.
     RoutineTable& t = *table_;
     const std::size_t count = t.frameEntries.size();
+    ++t.passNumber;
+    t.previousPassTime = t.passTime;
+    t.passTime = time_.time();
+    t.passCount = count;
     for (std::size_t i = 0; i < count && i < t.frameEntries.size(); ++i) {  // a step may stop everything
+        t.passIndex = i;
         const std::uintptr_t entry = t.frameEntries[i];
-        if ((entry & kTagMask) == 0) {
+        const std::uintptr_t tag = entry & kTagMask;
+        if (tag == 0 || tag == kDirectTag) {
             if (entry == kEmptyEntry) continue;
             // A coroutine waiting one frame: resumed here, its slot untouched
             // unless the step did something else than wait one frame again.
-            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry));
-            t.stepping = frame.address();
+            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
+            t.stepping = true;
             frame.resume();
-            t.stepping = nullptr;
+            t.stepping = false;
             if (!frame.done() && frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]
                 continue;
             const std::uint32_t slot = t.frameSlots[i];
-            Relist(i, slot, AfterFastStep(slot));
-        } else if (entry & kDriverTag) {
+            Relist(i, slot, tag == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));
+        } else if (tag == kDriverTag) {
             auto* driver = reinterpret_cast<RoutineDriver*>(entry & ~kTagMask);
             YieldValue* wait = nullptr;
             bool more;
-            t.stepping = driver;
+            t.stepping = true;
             try {
                 more = driver->Step(wait);
             } catch (...) {
-                t.stepping = nullptr;
+                t.stepping = false;
                 Debug::LogCurrentException();
                 const std::uint32_t slot = t.frameSlots[i];
                 Finish(slot);
                 Relist(i, slot, false);
                 continue;
             }
-            t.stepping = nullptr;
+            t.stepping = false;
             if (more && (!wait || wait->index() <= 1) && t.frameEntries[i] == entry) [[likely]]
                 continue;
             const std::uint32_t slot = t.frameSlots[i];
@@ -559,6 +617,7 @@ void RoutineRunner::StepNextFrame() {
             StepSlow(i);
         }
     }
+    t.passIndex = t.passCount;
     if (t.frameHoles > 16 && t.frameHoles * 4 > t.frameEntries.size()) Squeeze();
 }
 

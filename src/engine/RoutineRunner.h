@@ -45,6 +45,17 @@ public:
     // points at the wait instruction (null: one frame); the runner may move
     // out of it before the next step.
     virtual bool Step(YieldValue*& wait) = 0;
+
+    // A driver whose routine waits one frame may hand the runner the
+    // coroutine it would step next; the runner then resumes it itself, with
+    // no call to Step, for as long as each step only waits one frame again,
+    // and calls AfterDirect for a step that does anything else (AfterDirect
+    // finishes that step as Step would have, the coroutine already resumed).
+    // Asked whenever the runner lists the routine after a step; `pass` is
+    // the number of next-frame passes started so far. A driver that stops
+    // offering its coroutine calls RoutineHandle::Refresh.
+    virtual Routine* Direct(std::uint64_t /*pass*/) { return nullptr; }
+    virtual bool AfterDirect(YieldValue*& wait) { return Step(wait); }
 };
 
 class RoutineRunner {
@@ -89,7 +100,8 @@ private:
     bool AfterFastStep(std::uint32_t slot);
     bool StepSlow(std::size_t index);
     bool Relist(std::size_t index, std::uint32_t slot, bool stepped);
-    static std::uintptr_t EntryFor(const detail::RoutineSlot& s);
+    bool AfterDirectStep(std::uint32_t slot);
+    std::uintptr_t EntryFor(const detail::RoutineSlot& s);
     // Empties entry `index` of the frame list; Squeeze drops empty entries.
     void Unlist(std::size_t index);
     void Squeeze();

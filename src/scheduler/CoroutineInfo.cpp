@@ -42,6 +42,16 @@ std::shared_ptr<engine::AsyncOperation> CoroutineHandle::Operation() const {
 
 double CoroutineInfo::elapsedTime() const { return ended_ ? 0.0 : EngineTime() - startTime_; }
 
-double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() - lastExecuteTime_; }
+double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() - lastExecuteTime(); }
+
+double CoroutineInfo::lastExecuteTime() const {
+    if (!direct_) return lastExecuteTime_;
+    // Stepped by every pass after directSince_ that reached it, and by
+    // nothing else while direct.
+    const engine::RoutineHandle::Pass pass = coroutine_.engineRoutine().LatestPass();
+    if (pass.number > directSince_ && pass.reached) return pass.time;
+    if (pass.number > directSince_ + 1) return pass.previousTime;
+    return lastExecuteTime_;
+}
 
 }  // namespace orv
