@@ -167,8 +167,13 @@ struct RoutinePromise {
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-    void unhandled_exception() noexcept { Hold().error = std::current_exception(); }
+    // An ended routine never reads as waiting one frame, so a runner can
+    // tell "one frame again" from the flag alone.
+    void return_void() noexcept { word &= ~kNextFrameBit; }
+    void unhandled_exception() noexcept {
+        word &= ~kNextFrameBit;
+        Hold().error = std::current_exception();
+    }
 
     template <typename T>
     std::suspend_always yield_value(T&& value) {

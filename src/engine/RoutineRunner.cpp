@@ -589,7 +589,7 @@ void RoutineRunner::StepNextFrame() {
             t.stepping = true;
             frame.resume();
             t.stepping = false;
-            if (!frame.done() && frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]
+            if (frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]  // not done, one frame again
                 continue;
             const std::uint32_t slot = t.frameSlots[i];
             Relist(i, slot, tag == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));

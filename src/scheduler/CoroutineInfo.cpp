@@ -44,12 +44,13 @@ double CoroutineInfo::elapsedTime() const { return ended_ ? 0.0 : EngineTime() -
 
 double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() - lastExecuteTime(); }
 
-double CoroutineInfo::lastExecuteTime() const {
-    if (!direct_) return lastExecuteTime_;
-    // Stepped by every pass after directSince_ that reached it, and by
-    // nothing else while direct.
+double CoroutineInfo::lastExecuteTime() const { return direct_ ? DirectStepTime(true) : lastExecuteTime_; }
+
+// While direct, the routine is stepped by every runner pass after
+// directSince_ that reaches it, and by nothing else.
+double CoroutineInfo::DirectStepTime(bool countLatest) const {
     const engine::RoutineHandle::Pass pass = coroutine_.engineRoutine().LatestPass();
-    if (pass.number > directSince_ && pass.reached) return pass.time;
+    if (countLatest && pass.number > directSince_ && pass.reached) return pass.time;
     if (pass.number > directSince_ + 1) return pass.previousTime;
     return lastExecuteTime_;
 }

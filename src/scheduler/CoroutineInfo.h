@@ -109,6 +109,9 @@ private:
     // read from its passes.
     engine::Routine* Direct(std::uint64_t pass) override;
     bool AfterDirect(engine::YieldValue*& wait) override;
+    // The time of the latest step the runner made itself; countLatest: the
+    // latest pass counts once it has reached the routine.
+    double DirectStepTime(bool countLatest) const;
 
     // The fields read at every step come first, in one cache line.
     engine::Routine currentEnumerator_;

@@ -129,6 +129,9 @@ int Coroutines::coroutineCount() { return m_Instance ? m_Instance->coroutineList
 
 void Coroutines::SetCostTimeLimit(float fps, float maxCost) {
     Coroutines* self = instance();
+    // Routines go through the checked pass while a budget is set, and the
+    // engine runner may resume them itself again once it is off.
+    for (int i = 0; i < self->coroutineList_.count(); ++i) self->coroutineList_[i]->coroutine_.routine_.Refresh();
     if (fps <= 0 || maxCost <= 0) {
         self->fpsGap_ = 0;
         self->maxCost_ = 0;
@@ -137,8 +140,6 @@ void Coroutines::SetCostTimeLimit(float fps, float maxCost) {
     }
     self->fpsGap_ = 1.0f / fps;
     self->maxCost_ = maxCost;
-    // Routines the engine runner resumes itself come back to the checked pass.
-    for (int i = 0; i < self->coroutineList_.count(); ++i) self->coroutineList_[i]->coroutine_.routine_.Refresh();
 }
 
 void Coroutines::StopCoroutine() {
@@ -294,7 +295,10 @@ bool Coroutines::Conclude(CoroutineInfo& info, EExecuteState state, engine::Yiel
 
 bool CoroutineInfo::Step(engine::YieldValue*& wait) {
     Coroutines& scheduler = *scheduler_;
-    direct_ = false;
+    if (direct_) [[unlikely]] {  // called back to the checked pass (a stop, the budget): its turn in this pass
+        lastExecuteTime_ = DirectStepTime(false);
+        direct_ = false;
+    }
     const double now = scheduler.time_.time();
     // The common pass: nothing to check, and a routine that waits one frame again.
     const bool plain = !stopped_ && !(timeout_ > 0 && now > timeout_) && !scheduler.executeAdj_ &&
