@@ -19,6 +19,7 @@
 
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -104,6 +105,12 @@ public:
     // only for a routine that holds a coroutine.
     bool YieldedNextFrame() const;
 
+    // For runners that keep lists of frames of their own: the frame's address
+    // (null for an empty routine), and the part of Step that follows the
+    // body's run, for a runner that resumed the frame itself.
+    void* Address() const { return handle_.address(); }
+    bool Stepped();
+
     void Reset() {
         if (handle_) {
             handle_.destroy();
@@ -123,53 +130,82 @@ using YieldValue = std::variant<std::monostate, NextFrame, WaitEndOfFrame, WaitS
 namespace detail {
 
 struct RoutinePromise {
-    // "Wait one frame" (the common yield) is only a flag, kept beside the
-    // frame's resume pointer; every other value is held in a box made on
-    // first use, which keeps the promise, and so the frame, small.
-    std::unique_ptr<YieldValue> boxed;
-    std::exception_ptr error;
-    bool nextFrame = false;
+    // One word: its low bit says the last yield was "wait one frame" (the
+    // common yield, which makes nothing), the next one that the box holds a
+    // value to let go; the rest points at the box, which holds what other
+    // yields and an escaping error need and is made on first use. A one-word
+    // promise keeps the frame, and so a frame of steps, small, and a one-frame
+    // yield touches nothing but the frame.
+    struct Held {
+        YieldValue value;
+        std::exception_ptr error;
+    };
+    static constexpr std::uintptr_t kNextFrameBit = 1;
+    static constexpr std::uintptr_t kValueBit = 2;
+    static constexpr std::uintptr_t kFlags = kNextFrameBit | kValueBit;
+    std::uintptr_t word = 0;
+
+    RoutinePromise() = default;
+    RoutinePromise(const RoutinePromise&) = delete;
+    RoutinePromise& operator=(const RoutinePromise&) = delete;
+    ~RoutinePromise() { delete held(); }
 
     static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
 
+    Held* held() const { return reinterpret_cast<Held*>(word & ~kFlags); }
+    Held& Hold() {
+        if (!held()) word |= reinterpret_cast<std::uintptr_t>(new Held);
+        return *held();
+    }
+    bool nextFrame() const { return (word & kNextFrameBit) != 0; }
+    bool failed() const {
+        const Held* h = held();
+        return h && h->error;
+    }
+
     Routine get_return_object() { return Routine(Routine::Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
-    void return_void() noexcept {}
-    void unhandled_exception() noexcept { error = std::current_exception(); }
+    // An ended routine never reads as waiting one frame, so a runner can
+    // tell "one frame again" from the flag alone.
+    void return_void() noexcept { word &= ~kNextFrameBit; }
+    void unhandled_exception() noexcept {
+        word &= ~kNextFrameBit;
+        Hold().error = std::current_exception();
+    }
 
-    // Alternatives are emplaced in place; other values (derived operations,
-    // custom objects) convert through the variant.
     template <typename T>
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
-            nextFrame = true;
-            if (boxed) [[unlikely]] boxed->template emplace<NextFrame>();  // drops what an earlier yield left
+            if (word & kValueBit) [[unlikely]] {
+                held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
+                word &= ~kValueBit;
+            }
+            word |= kNextFrameBit;
         } else {
-            nextFrame = false;
-            if (!boxed) boxed = std::make_unique<YieldValue>(std::forward<T>(value));
-            else *boxed = YieldValue(std::forward<T>(value));
+            Hold().value = YieldValue(std::forward<T>(value));
+            word = (word & ~kNextFrameBit) | kValueBit;
         }
         return {};
     }
 
     // The last yielded value as a variant (a "one frame" flag becomes NextFrame).
     YieldValue& Value() {
-        if (!boxed) boxed = std::make_unique<YieldValue>();
-        if (nextFrame && boxed->index() != 1) boxed->emplace<NextFrame>();
-        return *boxed;
+        Held& h = Hold();
+        if (nextFrame() && h.value.index() != 1) h.value.emplace<NextFrame>();
+        return h.value;
     }
     // After the end or an error: nothing is held.
     void ClearValue() noexcept {
-        nextFrame = false;
-        if (boxed) *boxed = std::monostate{};
+        word &= ~kFlags;
+        if (Held* h = held()) h->value = std::monostate{};
     }
 
     [[noreturn, gnu::noinline, gnu::cold]] void Rethrow() {
         ClearValue();
-        auto failure = std::exchange(error, nullptr);
+        auto failure = std::exchange(held()->error, nullptr);
         std::rethrow_exception(failure);
     }
 };
@@ -179,9 +215,13 @@ inline bool Routine::Done() const { return !handle_ || handle_.done(); }
 
 inline bool Routine::Step() {
     if (!handle_ || handle_.done()) return false;
-    auto& promise = handle_.promise();
     handle_.resume();
-    if (promise.error) [[unlikely]] promise.Rethrow();
+    return Stepped();
+}
+
+inline bool Routine::Stepped() {
+    auto& promise = handle_.promise();
+    if (promise.failed()) [[unlikely]] promise.Rethrow();
     if (handle_.done()) [[unlikely]] {
         promise.ClearValue();
         return false;
@@ -189,7 +229,7 @@ inline bool Routine::Step() {
     return true;
 }
 
-inline bool Routine::YieldedNextFrame() const { return handle_.promise().nextFrame; }
+inline bool Routine::YieldedNextFrame() const { return handle_.promise().nextFrame(); }
 
 inline auto& Routine::Yielded() { return handle_.promise().Value(); }
 

@@ -1,5 +1,6 @@
-// Where routine coroutine frames live: a pool of cache-line sized blocks, so
-// frames started together sit together and a small frame spans one line.
+// Where routine coroutine frames live: a pool of blocks in steps of 16 bytes
+// (the frames' alignment), so frames started together sit together with no
+// gaps and a pass over them reads as few lines as they fill.
 // Header-only, like the routine contract itself (libraries that only step
 // routines do not link the engine).
 //
@@ -30,8 +31,9 @@ inline constexpr bool kPooledRoutineFrames = true;
 #endif
 
 struct RoutineFramePool {
-    static constexpr std::size_t kLine = 64;
-    static constexpr std::size_t kClasses = 4;  // blocks of 1..4 lines; larger frames use the heap
+    static constexpr std::size_t kLine = 64;   // alignment of the chunks
+    static constexpr std::size_t kGrain = 16;  // block sizes step by this
+    static constexpr std::size_t kClasses = 16;  // blocks of 16..256 bytes; larger frames use the heap
     static constexpr std::size_t kChunk = 64 * 1024;
 
     struct FreeBlock {
@@ -46,7 +48,7 @@ struct RoutineFramePool {
         thread_local RoutineFramePool pool;
         return pool;
     }
-    static std::size_t ClassOf(std::size_t size) { return (size + kLine - 1) / kLine - 1; }
+    static std::size_t ClassOf(std::size_t size) { return (size + kGrain - 1) / kGrain - 1; }
 
     // Keeps every chunk reachable to the end (a leak checker sees them as held).
     static void Keep(void* chunk) {
@@ -78,7 +80,7 @@ inline void* AllocateRoutineFrame(std::size_t size) {
         pool.free[c] = block->next;
         return block;
     }
-    return pool.Carve((c + 1) * RoutineFramePool::kLine);
+    return pool.Carve((c + 1) * RoutineFramePool::kGrain);
 }
 
 inline void FreeRoutineFrame(void* frame, std::size_t size) noexcept {

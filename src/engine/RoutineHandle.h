@@ -32,6 +32,21 @@ public:
     // An operation that completes when the routine is done, for waiting on it.
     std::shared_ptr<AsyncOperation> Operation() const;
 
+    // For drivers (see RoutineDriver::Direct): the runner looks at the
+    // driver again before the routine's next step.
+    void Refresh() const;
+
+    // The runner's latest next-frame pass: its number (passes started so
+    // far), the engine time at it and at the pass before, and whether it has
+    // stepped (or is stepping) this routine.
+    struct Pass {
+        std::uint64_t number = 0;
+        double time = 0;
+        double previousTime = 0;
+        bool reached = false;
+    };
+    Pass LatestPass() const;
+
     bool Valid() const { return table_ != nullptr; }
     friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
         return a.table_ == b.table_ && a.slot_ == b.slot_ && a.generation_ == b.generation_;

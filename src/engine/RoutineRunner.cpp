@@ -13,6 +13,18 @@ namespace detail {
 
 enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, Operation };
 
+constexpr std::uint32_t kNotListed = std::numeric_limits<std::uint32_t>::max();
+
+// Entries of the frame list. A routine that waits one frame is listed by
+// what its step resumes: its coroutine frame's address, or its driver's
+// address tagged with kDriverTag. Any other routine is kSlowEntry (the pass
+// reads its slot); a routine that left the list is kEmptyEntry.
+constexpr std::uintptr_t kEmptyEntry = 0;
+constexpr std::uintptr_t kDriverTag = 1;
+constexpr std::uintptr_t kSlowEntry = 2;
+constexpr std::uintptr_t kDirectTag = 3;  // a driver's coroutine, resumed by the runner
+constexpr std::uintptr_t kTagMask = 3;
+
 // What every step reads, kept small so a frame of steps walks few lines.
 struct RoutineSlot {
     Routine current;                  // the routine being stepped: the started one or the
@@ -24,6 +36,7 @@ struct RoutineSlot {
     bool finished = true;
     bool running = false;  // inside its own step: frames are freed when it returns
     bool nested = false;   // outer routines wait in extras.outer
+    std::uint32_t position = kNotListed;  // index in the table's frame list
 };
 
 // What only some routines need.
@@ -37,6 +50,25 @@ struct RoutineExtras {
 struct RoutineTable {
     std::vector<RoutineSlot> slots;
     std::vector<RoutineExtras> extras;
+    // The next-frame phase's routines in step order: the entries a pass reads
+    // (one word each, so a frame of one-frame waits walks only these and the
+    // frames it resumes) and, beside them, the slot of each.
+    std::vector<std::uintptr_t> frameEntries;
+    std::vector<std::uint32_t> frameSlots;
+    std::size_t frameHoles = 0;  // empty entries, squeezed out now and then
+    // The latest next-frame pass: its number, the engine times at it and at
+    // the one before, how many entries it started with, and the index it
+    // has reached (all of them once it is over).
+    std::uint64_t passNumber = 0;
+    double passTime = 0;
+    double previousPassTime = 0;
+    std::size_t passCount = 0;
+    std::size_t passIndex = 0;
+    // The pass is resuming entry passIndex itself (a frame or a driver):
+    // that routine counts as running, like one with its `running` flag.
+    bool stepping = false;
+
+    bool Running(const RoutineSlot& s) const { return s.running || (stepping && s.position == passIndex); }
 
     bool Live(std::uint32_t slot, std::uint32_t generation) const {
         return slot < slots.size() && slots[slot].generation == generation && !slots[slot].finished;
@@ -47,6 +79,7 @@ struct RoutineTable {
         if (s.finished) return;
         s.finished = true;
         ++s.generation;
+        if (s.position != kNotListed) frameEntries[s.position] = kSlowEntry;  // the pass must look at the slot
     }
     // Frees the routine's frames and driver. They are moved out first: their
     // destructors may start or stop routines, which can grow the table.
@@ -70,6 +103,12 @@ struct RoutineTable {
 
 }  // namespace detail
 
+using detail::kDirectTag;
+using detail::kDriverTag;
+using detail::kEmptyEntry;
+using detail::kNotListed;
+using detail::kSlowEntry;
+using detail::kTagMask;
 using detail::RoutineSlot;
 using detail::RoutineTable;
 using detail::Wait;
@@ -93,7 +132,27 @@ bool RoutineHandle::IsDone() const {
 void RoutineHandle::Stop() const {
     if (!table_ || !table_->Live(slot_, generation_)) return;
     table_->End(slot_);
-    if (!table_->slots[slot_].running) table_->DropBody(slot_);
+    if (!table_->Running(table_->slots[slot_])) table_->DropBody(slot_);
+}
+
+void RoutineHandle::Refresh() const {
+    if (!table_ || !table_->Live(slot_, generation_)) return;
+    const std::uint32_t position = table_->slots[slot_].position;
+    if (position != kNotListed) table_->frameEntries[position] = kSlowEntry;
+}
+
+RoutineHandle::Pass RoutineHandle::LatestPass() const {
+    Pass pass;
+    if (!table_) return pass;
+    const RoutineTable& t = *table_;
+    pass.number = t.passNumber;
+    pass.time = t.passTime;
+    pass.previousTime = t.previousPassTime;
+    if (t.Live(slot_, generation_)) {
+        const std::uint32_t position = t.slots[slot_].position;
+        pass.reached = position != kNotListed && position < t.passCount && position <= t.passIndex;
+    }
+    return pass;
 }
 
 std::shared_ptr<AsyncOperation> RoutineHandle::Operation() const { return std::make_shared<HandleOperation>(*this); }
@@ -166,11 +225,18 @@ void RoutineRunner::StopAll(const Component* owner) {
 
 void RoutineRunner::StopEverything() {
     // Taken out first: stopping runs frame destructors, which may start routines.
-    std::vector<std::uint32_t> lists[] = {std::move(frame_), std::move(endOfFrame_)};
-    frame_.clear();
+    RoutineTable& t = *table_;
+    std::vector<std::uint32_t> lists[] = {std::move(t.frameSlots), std::move(endOfFrame_)};
+    t.frameSlots.clear();
+    t.frameEntries.clear();
+    t.frameHoles = 0;
+    t.passCount = 0;
+    t.passIndex = 0;
     endOfFrame_.clear();
     for (auto& list : lists)
         for (std::uint32_t slot : list) {
+            if (slot == kNotListed) continue;  // an empty entry
+            table_->slots[slot].position = kNotListed;
             RoutineHandle(table_, slot, table_->slots[slot].generation).Stop();
             Release(slot);
         }
@@ -179,8 +245,8 @@ void RoutineRunner::StopEverything() {
 
 std::size_t RoutineRunner::Count() const {
     const RoutineTable& t = *table_;
-    auto live = [&t](std::uint32_t slot) { return !t.slots[slot].finished; };
-    return static_cast<std::size_t>(std::count_if(frame_.begin(), frame_.end(), live) +
+    auto live = [&t](std::uint32_t slot) { return slot != kNotListed && !t.slots[slot].finished; };
+    return static_cast<std::size_t>(std::count_if(t.frameSlots.begin(), t.frameSlots.end(), live) +
                                     std::count_if(endOfFrame_.begin(), endOfFrame_.end(), live));
 }
 
@@ -196,7 +262,53 @@ void RoutineRunner::Release(std::uint32_t slot) {
 }
 
 void RoutineRunner::Enqueue(std::uint32_t slot) {
-    (table_->slots[slot].wait == Wait::EndOfFrame ? endOfFrame_ : frame_).push_back(slot);
+    RoutineTable& t = *table_;
+    RoutineSlot& s = t.slots[slot];
+    if (s.wait == Wait::EndOfFrame) {
+        endOfFrame_.push_back(slot);
+        return;
+    }
+    s.position = static_cast<std::uint32_t>(t.frameEntries.size());
+    t.frameEntries.push_back(EntryFor(s));
+    t.frameSlots.push_back(slot);
+}
+
+std::uintptr_t RoutineRunner::EntryFor(const RoutineSlot& s) {
+    if (s.finished || s.wait != Wait::Frame) return kSlowEntry;
+    if (s.current.Valid()) return reinterpret_cast<std::uintptr_t>(s.current.Address());
+    if (!s.driver) return kSlowEntry;
+    if (const Routine* direct = s.driver->Direct(table_->passNumber); direct && direct->Valid())
+        return reinterpret_cast<std::uintptr_t>(direct->Address()) | kDirectTag;
+    return reinterpret_cast<std::uintptr_t>(s.driver) | kDriverTag;
+}
+
+void RoutineRunner::Unlist(std::size_t index) {
+    RoutineTable& t = *table_;
+    t.slots[t.frameSlots[index]].position = kNotListed;
+    t.frameEntries[index] = kEmptyEntry;
+    t.frameSlots[index] = kNotListed;
+    ++t.frameHoles;
+}
+
+void RoutineRunner::Squeeze() {
+    RoutineTable& t = *table_;
+    std::size_t write = 0;
+    std::size_t passed = 0;  // entries the latest pass stepped, which stay in front
+    for (std::size_t read = 0; read < t.frameEntries.size(); ++read) {
+        if (t.frameEntries[read] == kEmptyEntry) continue;
+        if (read < t.passCount) ++passed;
+        if (write != read) {
+            t.frameEntries[write] = t.frameEntries[read];
+            t.frameSlots[write] = t.frameSlots[read];
+            t.slots[t.frameSlots[write]].position = static_cast<std::uint32_t>(write);
+        }
+        ++write;
+    }
+    t.frameEntries.resize(write);
+    t.frameSlots.resize(write);
+    t.frameHoles = 0;
+    t.passCount = passed;
+    t.passIndex = passed;
 }
 
 bool RoutineRunner::Advance(std::uint32_t slot) {
@@ -241,6 +353,11 @@ inline bool RoutineRunner::StepPlain(std::uint32_t slot) {
         Finish(slot);
         return false;
     }
+    return AfterPlainStep(slot, more);
+}
+
+// After a step of a coroutine: goes on at the next frame, or settles.
+bool RoutineRunner::AfterPlainStep(std::uint32_t slot, bool more) {
     RoutineSlot& s = table_->slots[slot];  // looked up again: the step may have grown the table
     if (more && !s.finished && s.current.YieldedNextFrame()) [[likely]] {
         s.running = false;
@@ -266,6 +383,10 @@ inline bool RoutineRunner::StepDriven(std::uint32_t slot) {
         Finish(slot);
         return false;
     }
+    return AfterDrivenStep(slot, more, wait);
+}
+
+bool RoutineRunner::AfterDrivenStep(std::uint32_t slot, bool more, YieldValue* wait) {
     RoutineSlot& s = table_->slots[slot];
     if (more && !s.finished && (!wait || wait->index() <= 1)) {
         s.running = false;
@@ -277,6 +398,36 @@ inline bool RoutineRunner::StepDriven(std::uint32_t slot) {
         case Settled::Again: break;
     }
     return Advance(slot);
+}
+
+// A driver's coroutine the pass resumed straight from its entry, which did
+// not simply wait one frame again: the driver finishes the step.
+bool RoutineRunner::AfterDirectStep(std::uint32_t slot) {
+    table_->slots[slot].running = true;
+    bool more;
+    YieldValue* wait = nullptr;
+    try {
+        more = table_->slots[slot].driver->AfterDirect(wait);
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    return AfterDrivenStep(slot, more, wait);
+}
+
+// A coroutine the pass resumed straight from its entry, which did not simply
+// wait one frame again (it ended, threw, handed back a value, or was stopped).
+bool RoutineRunner::AfterFastStep(std::uint32_t slot) {
+    bool more;
+    try {
+        more = table_->slots[slot].current.Stepped();
+    } catch (...) {
+        Debug::LogCurrentException();
+        Finish(slot);
+        return false;
+    }
+    return AfterPlainStep(slot, more);
 }
 
 RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait) {
@@ -302,7 +453,8 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
         }
         return Settled::Again;
     }
-    if (!driven) wait = &s.current.Yielded();
+    // "One frame" is read from the routine's flag, so no value is made for it.
+    if (!driven) wait = s.current.YieldedNextFrame() ? nullptr : &s.current.Yielded();
     if (!Arm(slot, wait)) return Settled::Again;
     t.slots[slot].running = false;
     return Settled::Waiting;
@@ -311,7 +463,7 @@ RoutineRunner::Settled RoutineRunner::Settle(std::uint32_t slot, bool more, bool
 bool RoutineRunner::Arm(std::uint32_t slot, YieldValue* wait) {
     RoutineSlot& s = table_->slots[slot];
     detail::RoutineExtras& extras = table_->extras[slot];
-    if (!wait) {  // a driver's "one frame"
+    if (!wait) {  // "one frame", from a driver or a coroutine's flag
         s.wait = Wait::Frame;
         return true;
     }
@@ -378,39 +530,95 @@ bool RoutineRunner::Ready(std::uint32_t slot) {
     return true;
 }
 
+// A routine that does not simply wait one frame, or was stopped: the
+// general pass over its slot. Returns false when it left the frame list.
+bool RoutineRunner::StepSlow(std::size_t index) {
+    RoutineTable& t = *table_;
+    const std::uint32_t slot = t.frameSlots[index];
+    const RoutineSlot& s = t.slots[slot];
+    bool stepped;
+    if (s.finished) {
+        stepped = false;
+    } else if (s.wait == Wait::Frame) {
+        stepped = s.current.Valid() ? StepPlain(slot) : StepDriven(slot);
+    } else if (!Ready(slot)) {
+        if (!t.slots[slot].finished) return true;  // still waiting
+        stepped = false;
+    } else if (!t.slots[slot].finished) {  // a condition may have stopped it
+        if (t.slots[slot].wait >= Wait::Until) t.DropWaits(slot);
+        stepped = Advance(slot);
+    } else {
+        stepped = false;
+    }
+    return Relist(index, slot, stepped);
+}
+
+// Puts a routine that has just stepped back in the list at its place (with
+// the entry its next wait needs), or takes it out.
+bool RoutineRunner::Relist(std::size_t index, std::uint32_t slot, bool stepped) {
+    RoutineTable& t = *table_;
+    if (stepped && t.slots[slot].wait != Wait::EndOfFrame) {
+        t.frameEntries[index] = EntryFor(t.slots[slot]);
+        return true;
+    }
+    Unlist(index);
+    if (stepped) endOfFrame_.push_back(slot);
+    else Release(slot);
+    return false;
+}
+
 void RoutineRunner::StepNextFrame() {
     // Stepped in place; routines started meanwhile are appended and wait for
-    // the next frame. Order is kept.
+    // the next frame. Order is kept. Entries are read by index: a step may
+    // start routines, which grows the list.
     RoutineTable& t = *table_;
-    const std::size_t count = frame_.size();
-    std::size_t write = 0;
-    for (std::size_t read = 0; read < count; ++read) {
-        const std::uint32_t slot = frame_[read];
-        const RoutineSlot& s = t.slots[slot];
-        bool stepped;
-        if (s.finished) {
-            stepped = false;
-        } else if (s.wait == Wait::Frame) {
-            stepped = s.current.Valid() ? StepPlain(slot) : StepDriven(slot);
-        } else if (s.wait != Wait::Frame && !Ready(slot)) {
-            if (!t.slots[slot].finished) frame_[write++] = slot;  // still waiting
-            else Release(slot);
-            continue;
-        } else if (!t.slots[slot].finished) {  // a condition may have stopped it
-            if (t.slots[slot].wait >= Wait::Until) t.DropWaits(slot);
-            stepped = Advance(slot);
+    const std::size_t count = t.frameEntries.size();
+    ++t.passNumber;
+    t.previousPassTime = t.passTime;
+    t.passTime = time_.time();
+    t.passCount = count;
+    for (std::size_t i = 0; i < count && i < t.frameEntries.size(); ++i) {  // a step may stop everything
+        t.passIndex = i;
+        const std::uintptr_t entry = t.frameEntries[i];
+        const std::uintptr_t tag = entry & kTagMask;
+        if (tag == 0 || tag == kDirectTag) {
+            if (entry == kEmptyEntry) continue;
+            // A coroutine waiting one frame: resumed here, its slot untouched
+            // unless the step did something else than wait one frame again.
+            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
+            t.stepping = true;
+            frame.resume();
+            t.stepping = false;
+            if (frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]  // not done, one frame again
+                continue;
+            const std::uint32_t slot = t.frameSlots[i];
+            Relist(i, slot, tag == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));
+        } else if (tag == kDriverTag) {
+            auto* driver = reinterpret_cast<RoutineDriver*>(entry & ~kTagMask);
+            YieldValue* wait = nullptr;
+            bool more;
+            t.stepping = true;
+            try {
+                more = driver->Step(wait);
+            } catch (...) {
+                t.stepping = false;
+                Debug::LogCurrentException();
+                const std::uint32_t slot = t.frameSlots[i];
+                Finish(slot);
+                Relist(i, slot, false);
+                continue;
+            }
+            t.stepping = false;
+            if (more && (!wait || wait->index() <= 1) && t.frameEntries[i] == entry) [[likely]]
+                continue;
+            const std::uint32_t slot = t.frameSlots[i];
+            Relist(i, slot, AfterDrivenStep(slot, more, wait));
         } else {
-            stepped = false;
+            StepSlow(i);
         }
-        if (!stepped) Release(slot);
-        else if (t.slots[slot].wait == Wait::EndOfFrame) endOfFrame_.push_back(slot);
-        else frame_[write++] = slot;
     }
-    if (write != count) {
-        std::move(frame_.begin() + static_cast<std::ptrdiff_t>(count), frame_.end(),
-                  frame_.begin() + static_cast<std::ptrdiff_t>(write));
-        frame_.resize(frame_.size() - (count - write));
-    }
+    t.passIndex = t.passCount;
+    if (t.frameHoles > 16 && t.frameHoles * 4 > t.frameEntries.size()) Squeeze();
 }
 
 void RoutineRunner::StepEndOfFrame() {

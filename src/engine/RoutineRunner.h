@@ -11,8 +11,9 @@
 // An exception escaping a step (or a condition) is logged; the routine ends.
 //
 // Per-routine state lives in one table of slots (hot fields together, rare
-// ones apart), and the phase lists hold slot numbers, so a frame of routines
-// that wait one frame walks contiguous memory.
+// ones apart). The next-frame list holds, for a routine that waits one frame,
+// what its step resumes, so a frame of such routines walks one contiguous
+// array and the frames it resumes, not their slots.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,10 @@
 
 namespace engine {
 
+namespace detail {
+struct RoutineSlot;
+}
+
 class Component;
 class Time;
 
@@ -40,6 +45,17 @@ public:
     // points at the wait instruction (null: one frame); the runner may move
     // out of it before the next step.
     virtual bool Step(YieldValue*& wait) = 0;
+
+    // A driver whose routine waits one frame may hand the runner the
+    // coroutine it would step next; the runner then resumes it itself, with
+    // no call to Step, for as long as each step only waits one frame again,
+    // and calls AfterDirect for a step that does anything else (AfterDirect
+    // finishes that step as Step would have, the coroutine already resumed).
+    // Asked whenever the runner lists the routine after a step; `pass` is
+    // the number of next-frame passes started so far. A driver that stops
+    // offering its coroutine calls RoutineHandle::Refresh.
+    virtual Routine* Direct(std::uint64_t /*pass*/) { return nullptr; }
+    virtual bool AfterDirect(YieldValue*& wait) { return Step(wait); }
 };
 
 class RoutineRunner {
@@ -79,6 +95,16 @@ private:
     bool Advance(std::uint32_t slot);
     bool StepPlain(std::uint32_t slot);
     bool StepDriven(std::uint32_t slot);
+    bool AfterPlainStep(std::uint32_t slot, bool more);
+    bool AfterDrivenStep(std::uint32_t slot, bool more, YieldValue* wait);
+    bool AfterFastStep(std::uint32_t slot);
+    bool StepSlow(std::size_t index);
+    bool Relist(std::size_t index, std::uint32_t slot, bool stepped);
+    bool AfterDirectStep(std::uint32_t slot);
+    std::uintptr_t EntryFor(const detail::RoutineSlot& s);
+    // Empties entry `index` of the frame list; Squeeze drops empty entries.
+    void Unlist(std::size_t index);
+    void Squeeze();
     // Acts on what a step left: an end, a nested routine, or a wait.
     Settled Settle(std::uint32_t slot, bool more, bool driven, YieldValue* wait);
     // Reads the wait instruction of the step that just ran; false when a
@@ -93,7 +119,6 @@ private:
     const Time& time_;
     std::shared_ptr<detail::RoutineTable> table_;
     std::vector<std::uint32_t> free_;
-    std::vector<std::uint32_t> frame_;
     std::vector<std::uint32_t> endOfFrame_;
     std::unordered_map<const Component*, Owned> byOwner_;
 };

@@ -42,6 +42,17 @@ std::shared_ptr<engine::AsyncOperation> CoroutineHandle::Operation() const {
 
 double CoroutineInfo::elapsedTime() const { return ended_ ? 0.0 : EngineTime() - startTime_; }
 
-double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() - lastExecuteTime_; }
+double CoroutineInfo::PendingTime() const { return ended_ ? 0.0 : EngineTime() - lastExecuteTime(); }
+
+double CoroutineInfo::lastExecuteTime() const { return direct_ ? DirectStepTime(true) : lastExecuteTime_; }
+
+// While direct, the routine is stepped by every runner pass after
+// directSince_ that reaches it, and by nothing else.
+double CoroutineInfo::DirectStepTime(bool countLatest) const {
+    const engine::RoutineHandle::Pass pass = coroutine_.engineRoutine().LatestPass();
+    if (countLatest && pass.number > directSince_ && pass.reached) return pass.time;
+    if (pass.number > directSince_ + 1) return pass.previousTime;
+    return lastExecuteTime_;
+}
 
 }  // namespace orv

@@ -57,7 +57,9 @@ public:
 
     // Asks the routine to end with Break at its next step; no effect once ended.
     void Stop() {
-        if (!ended_) stopped_ = true;
+        if (ended_) return;
+        stopped_ = true;
+        coroutine_.routine_.Refresh();  // its next step goes through the checks
     }
 
     // AsyncOperation: done once the routine has ended.
@@ -68,7 +70,7 @@ public:
     const std::string& errorMessage() const { return errorMessage_; }
     double startTime() const { return startTime_; }
     double timeout() const { return timeout_; }
-    double lastExecuteTime() const { return lastExecuteTime_; }
+    double lastExecuteTime() const;
     bool stopped() const { return stopped_; }
     bool ended() const { return ended_; }
     std::uint8_t delay() const { return delay_; }
@@ -102,6 +104,14 @@ private:
     [[gnu::cold]] void KeepError(std::exception_ptr error);
     // One pass of the scheduler over this routine, for the engine runner.
     bool Step(engine::YieldValue*& wait) override;
+    // While nothing needs checking (no stop, time-out or budget), the engine
+    // runner resumes the current routine itself; lastExecuteTime is then
+    // read from its passes.
+    engine::Routine* Direct(std::uint64_t pass) override;
+    bool AfterDirect(engine::YieldValue*& wait) override;
+    // The time of the latest step the runner made itself; countLatest: the
+    // latest pass counts once it has reached the routine.
+    double DirectStepTime(bool countLatest) const;
 
     // The fields read at every step come first, in one cache line.
     engine::Routine currentEnumerator_;
@@ -112,6 +122,8 @@ private:
     std::uint8_t delay_ = 0;
     int index_ = -1;
     Coroutines* scheduler_ = nullptr;  // the one whose passes step this routine
+    bool direct_ = false;              // stepped by the engine runner itself since pass directSince_
+    std::uint64_t directSince_ = 0;
     std::vector<engine::Routine> enumeratorStack_;
     CoroutineNotify notifyHandler_;
     double startTime_ = 0;

@@ -129,6 +129,9 @@ int Coroutines::coroutineCount() { return m_Instance ? m_Instance->coroutineList
 
 void Coroutines::SetCostTimeLimit(float fps, float maxCost) {
     Coroutines* self = instance();
+    // Routines go through the checked pass while a budget is set, and the
+    // engine runner may resume them itself again once it is off.
+    for (int i = 0; i < self->coroutineList_.count(); ++i) self->coroutineList_[i]->coroutine_.routine_.Refresh();
     if (fps <= 0 || maxCost <= 0) {
         self->fpsGap_ = 0;
         self->maxCost_ = 0;
@@ -221,6 +224,10 @@ EExecuteState CoroutineInfo::AfterStep(bool more, engine::YieldValue*& current) 
 
 EExecuteState CoroutineInfo::Execute(double now, engine::YieldValue*& current) {
     current = nullptr;
+    if (direct_) {  // stepped from outside a pass (MoveNext): the runner must not resume the old routine
+        direct_ = false;
+        coroutine_.routine_.Refresh();
+    }
     lastExecuteTime_ = now;
     if (!currentEnumerator_.Valid()) {
         if (enumeratorStack_.empty()) return EExecuteState::Break;
@@ -288,6 +295,10 @@ bool Coroutines::Conclude(CoroutineInfo& info, EExecuteState state, engine::Yiel
 
 bool CoroutineInfo::Step(engine::YieldValue*& wait) {
     Coroutines& scheduler = *scheduler_;
+    if (direct_) [[unlikely]] {  // called back to the checked pass (a stop, the budget): its turn in this pass
+        lastExecuteTime_ = DirectStepTime(false);
+        direct_ = false;
+    }
     const double now = scheduler.time_.time();
     // The common pass: nothing to check, and a routine that waits one frame again.
     const bool plain = !stopped_ && !(timeout_ > 0 && now > timeout_) && !scheduler.executeAdj_ &&
@@ -301,6 +312,31 @@ bool CoroutineInfo::Step(engine::YieldValue*& wait) {
         return scheduler.Conclude(*this, EExecuteState::Error, nullptr, wait);
     if (more && currentEnumerator_.YieldedNextFrame()) [[likely]]
         return true;
+    engine::YieldValue* current = nullptr;
+    const EExecuteState state = AfterStep(more, current);
+    return scheduler.Conclude(*this, state, current, wait);
+}
+
+engine::Routine* CoroutineInfo::Direct(std::uint64_t pass) {
+    direct_ = !stopped_ && !ended_ && timeout_ <= 0 && scheduler_->fpsGap_ <= 0 && currentEnumerator_.Valid();
+    directSince_ = pass;
+    return direct_ ? &currentEnumerator_ : nullptr;
+}
+
+// The plain pass of Step after the runner resumed the current routine.
+bool CoroutineInfo::AfterDirect(engine::YieldValue*& wait) {
+    Coroutines& scheduler = *scheduler_;
+    direct_ = false;
+    wait = nullptr;
+    lastExecuteTime_ = scheduler.time_.time();
+    bool more = false;
+    try {
+        more = currentEnumerator_.Stepped();
+    } catch (...) {
+        KeepError(std::current_exception());
+        return scheduler.Conclude(*this, EExecuteState::Error, nullptr, wait);
+    }
+    if (more && currentEnumerator_.YieldedNextFrame()) return true;
     engine::YieldValue* current = nullptr;
     const EExecuteState state = AfterStep(more, current);
     return scheduler.Conclude(*this, state, current, wait);

@@ -348,3 +348,80 @@ TEST_F(RoutineTest, YieldedObjectIsReleasedByTheNextFrameWait) {
     EXPECT_TRUE(seen.expired());
     EXPECT_FALSE(h.IsDone());
 }
+
+// Routines leaving the list leave holes that are squeezed out once there
+// are enough of them; the ones left must keep their order and stay
+// reachable through their handles.
+TEST_F(RoutineTest, ListKeepsOrderAndHandlesAcrossSqueezes) {
+    constexpr int kCount = 40;
+    std::vector<int> order;
+    std::vector<RoutineHandle> handles(kCount);
+    auto body = [&](int id) -> Routine {
+        for (int step = 0;; ++step) {
+            order.push_back(id);
+            if (id % 2 && step == 2) co_return;  // odd ones end in frame 2
+            co_yield engine::NextFrame{};
+        }
+    };
+    for (int i = 0; i < kCount; ++i) handles[i] = host->StartRoutine(body(i));
+    Frames(2);  // the odd ones leave: 20 holes in 40
+    std::vector<int> even;
+    for (int i = 0; i < kCount; i += 2) even.push_back(i);
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, even);
+    EXPECT_EQ(engine->routines().Count(), even.size());
+
+    handles[30].Stop();  // between frames, after the squeeze
+    handles[2].Stop();
+    order.clear();
+    Frames(1);
+    std::vector<int> left;
+    for (int i : even)
+        if (i != 30 && i != 2) left.push_back(i);
+    EXPECT_EQ(order, left);
+    EXPECT_TRUE(handles[30].IsDone());
+    EXPECT_FALSE(handles[28].IsDone());
+    EXPECT_EQ(engine->routines().Count(), left.size());
+}
+
+// A step that stops routines before and after it in the same frame: the
+// later one runs no further step, the earlier one's step of this frame
+// stands; both free their frames at once.
+TEST_F(RoutineTest, StopsFromAStepReachBothSidesOfTheList) {
+    std::vector<std::string> order;
+    bool firstFreed = false, lastFreed = false;
+    RoutineHandle first, last;
+    auto looping = [&](std::string name, bool* freed) -> Routine {
+        struct Flag {
+            bool* freed;
+            ~Flag() { *freed = true; }
+        } flag{freed};
+        for (;;) {
+            order.push_back(name);
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto stopper = [&]() -> Routine {
+        for (;;) {
+            order.push_back("stopper");
+            if (engine->time().frameCount() == 2) {
+                first.Stop();
+                last.Stop();
+                EXPECT_TRUE(firstFreed);
+                EXPECT_TRUE(lastFreed);
+            }
+            co_yield engine::NextFrame{};
+        }
+    };
+    first = host->StartRoutine(looping("first", &firstFreed));
+    host->StartRoutine(stopper());
+    last = host->StartRoutine(looping("last", &lastFreed));
+    order.clear();
+    Frames(2);
+    EXPECT_EQ(order, (Marks{"first", "stopper", "last", "first", "stopper"}));
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (Marks{"stopper"}));
+    EXPECT_EQ(engine->routines().Count(), 1u);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -366,4 +367,63 @@ TEST_F(SchedulerTest, RoutinesStepInStartOrderEveryFrameWhateverTheirWaits) {
               (Causes{ENotifyCause::TimeOut, ENotifyCause::Break, ENotifyCause::Ok, ENotifyCause::Ok}));
     EXPECT_DOUBLE_EQ(a->lastExecuteTime(), 0.4);  // the step that ended it ran in frame 4
     EXPECT_EQ(Coroutines::coroutineCount(), 0);
+}
+
+namespace {
+// Steps forever, calling `during` at each step after the first.
+Routine Looping(Journal& j, std::string name, std::function<void()> during) {
+    j.Mark(name);
+    for (;;) {
+        co_yield engine::NextFrame{};
+        j.Mark(name);
+        if (during) during();
+    }
+}
+}  // namespace
+
+// Plain one-frame routines are resumed by the engine runner itself: what the
+// scheduler would have recorded at each step must read the same, and stops,
+// the budget and a step from outside the frame must bring a routine back to
+// the checked pass.
+TEST_F(SchedulerTest, RoutinesSteppedByTheRunnerReadAsIfTheSchedulerSteppedThem) {
+    std::shared_ptr<CoroutineInfo> a, b, c;
+    std::vector<double> seen;  // read inside b's steps: a's, b's, c's last step time
+    const int stopFrame = 3;
+    a = Coroutines::Start(Looping(journal, "a", nullptr), journal.Recorder());
+    b = Coroutines::Start(Looping(journal, "b", [&] {
+                              seen = {a->lastExecuteTime(), b->lastExecuteTime(), c->lastExecuteTime()};
+                              if (journal.frame() == stopFrame) c->Stop();
+                          }),
+                          journal.Recorder());
+    c = Coroutines::Start(Looping(journal, "c", nullptr), journal.Recorder());
+    Frames(2);  // frames of 0.1 s: the pass of frame 2 runs at time 0.2
+    EXPECT_EQ(seen, (std::vector<double>{0.2, 0.2, 0.1}));  // c is stepped after b
+    EXPECT_DOUBLE_EQ(c->lastExecuteTime(), 0.2);
+    EXPECT_NEAR(a->PendingTime(), 0.0, 1e-9);
+    Frames(1);  // b stops c before c's step: c ends with Break in this frame
+    EXPECT_EQ(journal.causes, (Causes{ENotifyCause::Break}));
+    EXPECT_TRUE(c->ended());
+    journal.marks.clear();
+    Frames(1);
+    EXPECT_EQ(journal.marks, (Marks{"a@4", "b@4"}));
+
+    // With a budget the routines go through the checked pass; times still read right.
+    Coroutines::SetCostTimeLimit(30.0f, 1.0f);
+    Frames(1);
+    EXPECT_DOUBLE_EQ(a->lastExecuteTime(), 0.5);
+    EXPECT_EQ(seen, (std::vector<double>{0.5, 0.5, 0.2}));  // c's last step stays the one of frame 2
+    Coroutines::SetCostTimeLimit(0.0f, 0.0f);
+    Frames(2);
+    EXPECT_DOUBLE_EQ(a->lastExecuteTime(), 0.7);
+
+    // A step from outside the pass ends the routine and frees its frame: the
+    // runner must not resume that frame again.
+    auto once = Coroutines::Start(Stepper(journal, "once", 2), journal.Recorder());
+    Frames(1);  // now stepped by the runner
+    journal.causes.clear();
+    EXPECT_EQ(once->MoveNext(engine->time().time()).executeState, orv::EExecuteState::Break);
+    Frames(1);
+    EXPECT_EQ(journal.causes, (Causes{ENotifyCause::Ok}));
+    EXPECT_TRUE(once->ended());
+    EXPECT_EQ(Coroutines::coroutineCount(), 2);
 }
