@@ -166,14 +166,20 @@ std::optional<BundleInfo> AssetLoads::FindBundle(const std::string& assetName) {
     return bundle;
 }
 
-void AssetLoads::EnsureFrameStep() {
+namespace {
+[[gnu::noinline]] void HookFrameStep(engine::Engine& engine) { engine.Adopt(std::make_unique<FrameStepHook>(engine)); }
+// Every call checks this: inlined, the hook made only the first time.
+[[gnu::always_inline]] inline void HookCurrentEngine() {
     engine::Engine* engine = engine::Engine::Current();
     if (engine && hookedEngine != engine) [[unlikely]]
-        engine->Adopt(std::make_unique<FrameStepHook>(*engine));
+        HookFrameStep(*engine);
 }
+}  // namespace
+
+void AssetLoads::EnsureFrameStep() { HookCurrentEngine(); }
 
 AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
-    EnsureFrameStep();
+    HookCurrentEngine();
     RequestCache::Entry* request = Cache().Find(assetName);
     if (!request) {
         auto [it, added] = S().assetRequests.try_emplace(assetName);
