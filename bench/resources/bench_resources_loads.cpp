@@ -33,6 +33,22 @@ namespace fs = std::filesystem;
 constexpr int kBundles = 10;
 constexpr int kAssetsPerBundle = 10;
 constexpr int kCalls = 10'000;
+constexpr int kNames = kBundles * kAssetsPerBundle;
+
+// What the handlers got: the count and each name's object.
+struct Answers {
+    int count = 0;
+    engine::Object* objects[kNames] = {};
+};
+
+// Outside the timed part: the round's objects are destroyed, as a game does
+// with assets it no longer uses, so that rounds reuse memory instead of each
+// growing the heap by fresh pages (which made the figures depend on how many
+// rounds ran before).
+void DestroyAll(engine::Engine& e, engine::Object* const* objects, int count) {
+    for (int i = 0; i < count; ++i) engine::Object::Destroy(objects[i]);
+    e.Frame(0.016);
+}
 
 struct Kind {
     const char* prefix;
@@ -99,7 +115,7 @@ void BM_QueuedLoads(benchmark::State& state) {
     orv::Coroutines::ResetForTests();
     std::vector<std::string> names;  // the callers' names, made beforehand
     for (int b = 0; b < kBundles; ++b)
-        for (int a = 0; a < kAssetsPerBundle; ++a) names.push_back(AssetName(k, b, a));
+        for (int a = 0; a < kAssetsPerBundle; ++a) names.push_back(AssetName(k, b, a));  // index b * 10 + a
     double frames = 0;
     double issueNs = 0, frameNs[3] = {0, 0, 0}, rounds = 0;
     for (auto _ : state) {
@@ -109,11 +125,15 @@ void BM_QueuedLoads(benchmark::State& state) {
         orv::AssetLoads::RebuildIndex();
         state.ResumeTiming();
         const auto issued = std::chrono::steady_clock::now();
-        int answered = 0;
+        Answers answers;
+        int& answered = answers.count;
         for (int i = 0; i < kCalls; ++i) {
-            orv::AssetLoads::Load(names[static_cast<std::size_t>(i) % names.size()], "",
-                                  [&answered](const std::string&, engine::Object* object, const orv::AssetArgs&) {
-                                      if (object) ++answered;
+            const int slot = i % kNames;
+            orv::AssetLoads::Load(names[static_cast<std::size_t>(slot)], "",
+                                  [&answers, slot](const std::string&, engine::Object* object, const orv::AssetArgs&) {
+                                      if (!object) return;
+                                      ++answers.count;
+                                      answers.objects[slot] = object;
                                   });
         }
         const auto framesStart = std::chrono::steady_clock::now();
@@ -129,6 +149,9 @@ void BM_QueuedLoads(benchmark::State& state) {
         ++rounds;
         if (answered < kCalls) state.SkipWithError("not every load was answered");
         frames = frame;
+        state.PauseTiming();
+        DestroyAll(e, answers.objects, kNames);
+        state.ResumeTiming();
     }
     state.counters["frames"] = frames;
     // Where the time goes: the 10,000 calls, then each frame until answered.
@@ -145,15 +168,20 @@ void BM_DirectLoads(benchmark::State& state) {
     engine::Engine e(QuietSettings(), std::make_unique<engine::ManualClock>());
     for (auto _ : state) {
         int answered = 0;
+        engine::Object* objects[kNames] = {};
         for (int b = 0; b < kBundles; ++b) {
             std::string error;
             auto bundle = engine::BundleAssets::LoadFromFile(Folder() / (BundleName(k, b) + ".bnd3d"), error);
             for (int a = 0; a < kAssetsPerBundle; ++a)
-                if (bundle->LoadAsset("assets/" + AssetName(k, b, a), k.kind)) ++answered;
+                if ((objects[b * kAssetsPerBundle + a] = bundle->LoadAsset("assets/" + AssetName(k, b, a), k.kind)))
+                    ++answered;
             bundle->Unload(false);
         }
         benchmark::DoNotOptimize(answered);
         e.Frame(0.016);  // the frame in which the assets are used
+        state.PauseTiming();
+        DestroyAll(e, objects, kNames);
+        state.ResumeTiming();
     }
 }
 

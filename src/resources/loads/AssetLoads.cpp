@@ -22,17 +22,18 @@ namespace orv {
 
 namespace {
 
-HandlerStore& Handlers() {
-    static HandlerStore store;
-    return store;
-}
+// Program-wide and constant-initialised: a call reaches them without a
+// guard check.
+constinit HandlerStore handlerStore;
+HandlerStore& Handlers() { return handlerStore; }
 
 // Requests found again by the caller's name string: slots chosen by the
 // address of the name's characters (two ways each), checked against the
-// request's own name, so a caller that asks for the same names many times in
-// a frame (a table of names, a script's strings) skips the hash look-up.
-// Anything that may erase a request forgets every slot (the generation
-// moves on).
+// name's characters (kept in the slot for names of up to 16, else the
+// request's own name), so a caller that asks for the same names many times
+// in a frame (a table of names, a script's strings) skips the hash look-up
+// and, for short names, the request's key. Anything that may erase a
+// request forgets every slot (the generation moves on).
 class RequestCache {
 public:
     using Entry = AssetRequests::value_type;
@@ -40,9 +41,9 @@ public:
         const Slot* pair = &slots_[Index(name.data())];
         for (int way = 0; way < 2; ++way) {
             const Slot& slot = pair[way];
-            if (slot.generation == generation_ && slot.data == name.data() && slot.size == name.size() &&
-                SameChars(slot.request->first.data(), name.data(), name.size()))
-                return slot.request;
+            if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) continue;
+            const char* known = name.size() <= kKept ? slot.chars : slot.request->first.data();
+            if (SameChars(known, name.data(), name.size())) return slot.request;
         }
         return nullptr;
     }
@@ -50,16 +51,29 @@ public:
     void Put(const std::string& name, Entry* request) {
         Slot* pair = &slots_[Index(name.data())];
         if (pair[0].generation == generation_) pair[1] = pair[0];
-        pair[0] = Slot{name.data(), name.size(), generation_, request};
+        Slot& slot = pair[0];
+        slot.data = name.data();
+        slot.size = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kNoSize));
+        slot.generation = generation_;
+        slot.request = request;
+        if (name.size() <= kKept) std::memcpy(slot.chars, name.data(), name.size());
     }
-    void Forget() { ++generation_; }
+    void Forget() {
+        if (++generation_ == 0) {  // wrapped: no old slot may match again
+            slots_ = {};
+            generation_ = 1;
+        }
+    }
 
 private:
+    static constexpr std::size_t kKept = 16;
+    static constexpr std::uint32_t kNoSize = 0xffffffffu;  // longer names are never cached
     struct Slot {
         const char* data = nullptr;
-        std::size_t size = 0;
-        std::uint64_t generation = 0;
         Entry* request = nullptr;
+        std::uint32_t size = 0;
+        std::uint32_t generation = 0;
+        char chars[kKept] = {};
     };
     // Names are mostly short: up to 16 characters compare as two words.
     static bool SameChars(const char* a, const char* b, std::size_t size) {
@@ -77,13 +91,11 @@ private:
                                             (64 - kPairBits));
     }
     std::array<Slot, std::size_t{2} << kPairBits> slots_{};
-    std::uint64_t generation_ = 1;
+    std::uint32_t generation_ = 1;
 };
 
-RequestCache& Cache() {
-    static RequestCache cache;
-    return cache;
-}
+constinit RequestCache requestCache;
+RequestCache& Cache() { return requestCache; }
 
 struct LoadState {
     std::map<std::string, BundleInfo> assets;
@@ -91,8 +103,11 @@ struct LoadState {
     AssetRequests assetRequests;
     AssetRequests bundleRequests;
     std::set<std::string> unloadRequests;
-    engine::Engine* hookedEngine = nullptr;
 };
+
+// The engine whose frames run the step (kept apart from LoadState, which
+// tests reset, and read on every call without a guard check).
+constinit engine::Engine* hookedEngine = nullptr;
 
 LoadState& S() {
     static LoadState state;
@@ -106,11 +121,11 @@ public:
     explicit FrameStepHook(engine::Engine& engine) : engine_(engine) {
         SetName("AssetLoads");
         hook_ = engine.AddFrameHook(engine::FramePhase::Update, [] { AssetLoads::FrameStep(); });
-        S().hookedEngine = &engine;
+        hookedEngine = &engine;
     }
     ~FrameStepHook() override {
         engine_.RemoveFrameHook(hook_);
-        if (S().hookedEngine == &engine_) S().hookedEngine = nullptr;
+        if (hookedEngine == &engine_) hookedEngine = nullptr;
     }
 
 private:
@@ -151,14 +166,20 @@ std::optional<BundleInfo> AssetLoads::FindBundle(const std::string& assetName) {
     return bundle;
 }
 
-void AssetLoads::EnsureFrameStep() {
+namespace {
+[[gnu::noinline]] void HookFrameStep(engine::Engine& engine) { engine.Adopt(std::make_unique<FrameStepHook>(engine)); }
+// Every call checks this: inlined, the hook made only the first time.
+[[gnu::always_inline]] inline void HookCurrentEngine() {
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine || S().hookedEngine == engine) return;
-    engine->Adopt(std::make_unique<FrameStepHook>(*engine));
+    if (engine && hookedEngine != engine) [[unlikely]]
+        HookFrameStep(*engine);
 }
+}  // namespace
+
+void AssetLoads::EnsureFrameStep() { HookCurrentEngine(); }
 
 AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
-    EnsureFrameStep();
+    HookCurrentEngine();
     RequestCache::Entry* request = Cache().Find(assetName);
     if (!request) {
         auto [it, added] = S().assetRequests.try_emplace(assetName);
@@ -328,11 +349,9 @@ void AssetLoads::ResetForTests() {
     LoadState& s = S();
     for (auto& [name, request] : s.bundleRequests)
         if (request.assetBundle) request.assetBundle->Unload(false);
-    engine::Engine* hooked = s.hookedEngine;  // its hook stays with it
     s = LoadState{};
     Cache().Forget();
     Handlers().Clear();
-    s.hookedEngine = hooked;
     ResetBundleLoadCount();
     SetFullDownloadSteps({}, {});
 }

@@ -26,12 +26,8 @@ public:
 
     void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
         const std::uint32_t index = size_;
-        if ((index >> kChunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Chunk>());
-        std::uint32_t argsAt = kNoArgs;
-        if (!args.empty()) {
-            argsAt = static_cast<std::uint32_t>(args_.size());
-            args_.push_back(std::move(args));
-        }
+        if ((index >> kChunkBits) == chunks_.size()) AddChunk();
+        const std::uint32_t argsAt = args.empty() ? kNoArgs : KeepArgs(std::move(args));
         new (Slot(index)) Entry{std::move(handler), HandlerChain::kNone, argsAt, answerMissing, true};
         ++size_;
         if (chain.empty()) {
@@ -92,6 +88,13 @@ private:
     struct Chunk {
         alignas(Entry) std::byte bytes[kChunkSize * sizeof(Entry)];
     };
+
+    // The rare paths, out of line so that Append stays small enough to inline.
+    [[gnu::noinline]] void AddChunk() { chunks_.push_back(std::make_unique<Chunk>()); }
+    [[gnu::noinline]] std::uint32_t KeepArgs(AssetArgs&& args) {
+        args_.push_back(std::move(args));
+        return static_cast<std::uint32_t>(args_.size() - 1);
+    }
 
     void* Slot(std::uint32_t index) {
         return chunks_[index >> kChunkBits]->bytes + (index & (kChunkSize - 1)) * sizeof(Entry);
