@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "luabind/State.h"
 
@@ -109,13 +111,14 @@ void BM_MethodCall_Raw(benchmark::State& st) {
     lua_close(L);
 }
 
-// Repeated, raw and binding interleaved, so that load on a shared machine
-// hits both sides alike; the ratios use the medians.
-BENCHMARK(BM_CallByName_Binding)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CallByName_Raw)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MethodCall_Binding)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MethodCall_BindingPointer)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MethodCall_Raw)->Repetitions(7)->ReportAggregatesOnly(true);
+// Repeated (--benchmark_repetitions, 7 unless given), raw and binding runs
+// interleaved in random order, so that load on a shared machine hits both
+// sides alike; the ratios use the medians.
+BENCHMARK(BM_CallByName_Binding)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CallByName_Raw)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MethodCall_Binding)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MethodCall_BindingPointer)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MethodCall_Raw)->ReportAggregatesOnly(true);
 
 // Keeps each benchmark's time per iteration for the ratios printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -136,10 +139,28 @@ public:
     std::map<std::string, double> times, medians;
 };
 
+// The command line plus, unless given there, 7 repetitions and random
+// interleaving of the runs.
+std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = WithDefaultRepetitions(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ratio = [&](const char* raw, const char* ours) {

@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "boot/CryptUtils.h"
 #include "boot/ProjectSetting.h"
@@ -76,8 +78,10 @@ void BM_RawGetfieldPcall(benchmark::State& st) {
     }
 }
 
-BENCHMARK(BM_ScriptHostCallByName)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawGetfieldPcall)->Repetitions(5)->ReportAggregatesOnly(true);
+// Repeated (--benchmark_repetitions, 7 unless given), the two sides' runs
+// interleaved in random order so that load on a shared machine hits both alike.
+BENCHMARK(BM_ScriptHostCallByName)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawGetfieldPcall)->ReportAggregatesOnly(true);
 
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -92,10 +96,28 @@ public:
     }
 };
 
+// The command line plus, unless given there, 7 repetitions and random
+// interleaving of the runs.
+std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=7";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+        return false;
+    };
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
+    return args;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args = WithDefaultRepetitions(argc, argv);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.host > 0)
