@@ -93,7 +93,11 @@ public:
     std::size_t MemoryUsed() const;
 
 private:
-    lua_State* CheckOpen() const;
+    lua_State* CheckOpen() const {
+        if (!L_) [[unlikely]] ThrowClosed();
+        return L_;
+    }
+    [[noreturn]] static void ThrowClosed();
     void SetGlobalFromTop(const std::string& path);
 
     std::shared_ptr<detail::Core> core_;
@@ -105,30 +109,29 @@ private:
 template <class... A>
 bool State::Call(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const int base = lua_gettop(L);
-    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
-    if (!handler) {
-        lua_settop(L, base);
+    const detail::Resolved r = detail::PushHandlerAndResolve(L, *core_, name);
+    if (!r.found) {
+        lua_pop(L, r.pushed);
         return false;
     }
-    detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), 0, handler, base);
-    lua_settop(L, base);
+    if constexpr (sizeof...(A) > 0) detail::PushArgs(L, lua_gettop(L) - r.pushed, std::forward<A>(args)...);
+    detail::ProtectedCallResolved(L, sizeof...(A), 0, r);
+    lua_pop(L, r.pushed - 1);  // the function's place is gone with the call
     return true;
 }
 
 template <class... A>
 std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const int base = lua_gettop(L);
-    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
-    if (!handler) {
+    const detail::Resolved r = detail::PushHandlerAndResolve(L, *core_, name);
+    const int function = lua_gettop(L);
+    const int base = function - r.pushed;
+    if (!r.found) {
         lua_settop(L, base);
         return {};
     }
-    const int function = lua_gettop(L);
     detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), LUA_MULTRET, handler, base);
+    detail::ProtectedCallResolved(L, sizeof...(A), LUA_MULTRET, r);
     auto results = detail::CollectResults(L, function);
     lua_settop(L, base);
     return results;
