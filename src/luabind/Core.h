@@ -116,7 +116,16 @@ struct ArgError {
 };
 
 // Objects.
-Box* ToBox(lua_State* L, int idx) noexcept;
+// The box of the bound object at idx, or null. Inline: every bound method
+// reads its `self` through here.
+inline Box* ToBox(lua_State* L, int idx) noexcept {
+    // Light userdata have no length, so the size check also rules them out;
+    // smaller userdata are someone else's.
+    void* block = lua_touserdata(L, idx);
+    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    auto* box = static_cast<Box*>(block);
+    return box->magic == kBoxMagic ? box : nullptr;
+}
 void* Cast(void* ptr, const ClassInfo* from, int toType) noexcept;
 bool IsA(const ClassInfo* cls, int type) noexcept;
 // Looks the key at keyIdx up in the member table `which` of cls and then of

@@ -23,15 +23,6 @@ bool SearchChain(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int 
     return false;
 }
 
-Box* ToBox(lua_State* L, int idx) noexcept {
-    // Light userdata have no length, so the size check also rules them out;
-    // smaller userdata are someone else's.
-    void* block = lua_touserdata(L, idx);
-    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    auto* box = static_cast<Box*>(block);
-    return box->magic == kBoxMagic ? box : nullptr;
-}
-
 bool IsA(const ClassInfo* cls, int type) noexcept {
     if (cls->typeIndex == type) return true;
     for (const auto& parent : cls->parents)
