@@ -225,3 +225,39 @@ TEST_F(StateTest, CallByNameOfEveryShapeLeavesTheStackAsItWas) {
     EXPECT_EQ(lua_tonumber(state->L(), -1), 111);
     lua_settop(state->L(), 0);
 }
+
+// A failing call leaves the caller's stack as it was and reports the error
+// with its traceback, for every shape of name, with and without arguments.
+TEST_F(StateTest, FailingCallsByNameOfEveryShapeRestoreTheStack) {
+    state->DoString(R"(
+        function SoloFail(...) error('solo ' .. select('#', ...)) end
+        Deep = { a = { b = { Fail = function(...) error('deep ' .. select('#', ...)) end } } }
+        Mid = setmetatable({}, { __index = { Fail = function(...) error('mid ' .. select('#', ...)) end } })
+    )");
+    lua_pushnumber(state->L(), 1);  // something of the caller's on the stack
+    lua_pushstring(state->L(), "two");
+    const int top = lua_gettop(state->L());
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"SoloFail", "solo"}, {"Deep.a.b.Fail", "deep"}, {"Mid.Fail", "mid"}};
+    for (const auto& c : cases) {
+        for (int args = 0; args <= 2; ++args) {
+            try {
+                if (args == 0) state->Call(c.name);
+                if (args == 1) state->Call(c.name, 7);
+                if (args == 2) state->Call(c.name, 7, "x");
+                ADD_FAILURE() << c.name << " did not fail";
+            } catch (const luabind::LuaError& e) {
+                EXPECT_NE(e.message().find(std::string(c.message) + " " + std::to_string(args)), std::string::npos)
+                    << e.message();
+                EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << c.name;
+            }
+            EXPECT_EQ(lua_gettop(state->L()), top) << c.name << " with " << args;
+            EXPECT_THROW(state->CallResults(c.name, args), luabind::LuaError) << c.name;
+            EXPECT_EQ(lua_gettop(state->L()), top) << c.name << " with " << args;
+        }
+    }
+    EXPECT_STREQ(lua_tostring(state->L(), -1), "two");
+    lua_settop(state->L(), 0);
+}
