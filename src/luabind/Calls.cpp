@@ -158,37 +158,84 @@ bool ResolveName(lua_State* L, Core& core, std::string_view name) {
     return ResolveWithCache(L, core, lua_gettop(L), name);
 }
 
-Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
-    // Stack indices are relative to the top here: the hot path never asks
-    // for the stack's size.
+namespace {
+
+// The most upvalues a C closure holds.
+constexpr int kMaxHandlerParts = 255;
+
+// Makes the error handler of calls by name anew, carrying every name part
+// of the call cache as an upvalue (the handler itself ignores them), so that
+// a call reads the handler once and each part from it: no cache table on
+// the stack. Beyond the upvalue limit the parts stay in the table only.
+void RebuildHandler(lua_State* L, Core& core) {
+    const int parts = core.callCacheSize - kCacheTraceback;
+    if (parts > kMaxHandlerParts) return;
+    PushCallCache(L, core);
+    const int cache = lua_gettop(L);
+    for (int slot = kCacheTraceback + 1; slot <= core.callCacheSize; ++slot) lua_rawgeti(L, cache, slot);
+    lua_pushcclosure(L, TracebackHandler, parts);
+    if (core.callHandler == LUA_NOREF)
+        core.callHandler = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_rawseti(L, LUA_REGISTRYINDEX, core.callHandler);
+    lua_pop(L, 1);
+    core.handlerParts = parts;
+}
+
+// The keys of `name` (see FindKeys), with the handler brought up to date.
+[[gnu::noinline]] const std::vector<int>& PrepareKeys(lua_State* L, Core& core, std::string_view name) {
+    PushCallCache(L, core);
+    const std::vector<int>& keys = FindKeys(L, core, lua_gettop(L), name);
+    lua_pop(L, 1);
+    if (keys.back() - kCacheTraceback > core.handlerParts) RebuildHandler(L, core);
+    return keys;
+}
+
+// The general way: the cache table and the plain handler pushed, then the
+// name resolved by the general rules.
+Resolved ResolveSlowly(lua_State* L, Core& core, std::string_view name) {
     PushCallCache(L, core);
     lua_rawgeti(L, -1, kCacheTraceback);
+    const int cache = lua_gettop(L) - 1;
+    const int base = cache - 1;
+    const bool found = ResolveWithCache(L, core, cache, name);
+    return {lua_gettop(L) - base, 2, found};
+}
+
+}  // namespace
+
+Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
     const std::vector<int>* keys = core.lastKeys;
-    if (!keys || !SameText(core.lastName, name)) keys = &FindKeys(L, core, lua_gettop(L) - 1, name);
+    if (!keys || !SameText(core.lastName, name) || keys->back() - kCacheTraceback > core.handlerParts) [[unlikely]]
+        keys = &PrepareKeys(L, core, name);
+    if (keys->back() - kCacheTraceback > core.handlerParts) [[unlikely]]
+        return ResolveSlowly(L, core, name);
+    // Stack indices are relative to the top here: the hot path never asks
+    // for the stack's size. The handler holds name part k (cache slot k) as
+    // its upvalue k - 1.
     const int* key = keys->data();
     const int parts = static_cast<int>(keys->size());
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.callHandler);
     // The common case first, in few steps: every part is found by a raw read
     // of a plain table and the last one is a function. Anything else (a miss,
     // a userdata on the way) is resolved again by the general rules, which
     // alone may run metamethods.
-    lua_rawgeti(L, -2, key[0]);
+    lua_getupvalue(L, -1, key[0] - kCacheTraceback);
     lua_rawget(L, LUA_GLOBALSINDEX);
     int i = 1;
     for (; i < parts; ++i) {
         if (lua_type(L, -1) != LUA_TTABLE) break;
-        lua_rawgeti(L, -(i + 2), key[i]);  // the cache, below the handler and i values
+        lua_getupvalue(L, -(i + 1), key[i] - kCacheTraceback);  // the handler, below i values
         lua_rawget(L, -2);
     }
-    if (i == parts && lua_type(L, -1) == LUA_TFUNCTION) return {2 + parts, true};
-    lua_pop(L, i);
-    const int cache = lua_gettop(L) - 1;
-    const int base = cache - 1;
-    const bool found = ResolveWithCache(L, core, cache, name);
-    return {lua_gettop(L) - base, found};
+    if (i == parts && lua_type(L, -1) == LUA_TFUNCTION) [[likely]]
+        return {1 + parts, 1, true};
+    lua_pop(L, i + 1);
+    return ResolveSlowly(L, core, name);
 }
 
 void ProtectedCallResolved(lua_State* L, int nargs, int nresults, const Resolved& r) {
-    const int handler = -(r.pushed - 1 + nargs);
+    const int handler = r.handler - r.pushed - nargs - 1;
     if (lua_pcall(L, nargs, nresults, handler) == 0) return;
     // Stack: the caller's, then the cache, the handler, the tables passed
     // on the way (the function's place went to the message), the message.

@@ -93,6 +93,8 @@ struct Core {
     int traceback = LUA_NOREF;     // error handler of protected calls
     int callCache = LUA_NOREF;     // the handler and the parts of dotted names (Calls.cpp)
     int callCacheSize = 0;
+    int callHandler = LUA_NOREF;   // the handler of calls by name, the name parts as its upvalues
+    int handlerParts = 0;          // ... how many it holds
     int objectCache = LUA_NOREF;   // address -> userdata, weak values
     int refIds = LUA_NOREF;        // value -> registry id of its handle
     int indexFactory = LUA_NOREF;  // builds each class's __index
@@ -163,14 +165,15 @@ inline void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 // reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
 // What PushHandlerAndResolve left: `pushed` values above the caller's top
-// (the call cache, the traceback handler, the tables passed on the way and,
-// when `found`, the function on top).
+// (the traceback handler at position `handler` above it, the tables passed
+// on the way and, when `found`, the function on top).
 struct Resolved {
     int pushed;
+    int handler;
     bool found;
 };
-// Pushes the call cache and the traceback handler, then resolves `name` as
-// ResolveName does: what a call by name needs, in one pass.
+// Pushes the traceback handler, then resolves `name` as ResolveName does:
+// what a call by name needs, in one pass.
 Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
 // lua_pcall of the function PushHandlerAndResolve found, with `nargs`
 // arguments pushed since; on error restores the stack to the caller's top

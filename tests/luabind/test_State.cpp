@@ -261,3 +261,34 @@ TEST_F(StateTest, FailingCallsByNameOfEveryShapeRestoreTheStack) {
     EXPECT_STREQ(lua_tostring(state->L(), -1), "two");
     lua_settop(state->L(), 0);
 }
+
+// Calls by name keep their name parts where a call reads them quickly, up
+// to a limit; names seen after it take the general way. Either way each
+// name calls its own function and sees reassignment.
+TEST_F(StateTest, ManyNamesEachCallTheirOwnFunction) {
+    state->DoString(R"(
+        T = { hits = {} }
+        for i = 1, 200 do T['F' .. i] = function(x) T.hits[i] = x end end
+    )");
+    auto hit = [&](int i) {
+        lua_getglobal(state->L(), "T");
+        lua_getfield(state->L(), -1, "hits");
+        lua_rawgeti(state->L(), -1, i);
+        const double value = lua_tonumber(state->L(), -1);
+        lua_pop(state->L(), 3);
+        return value;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 1; i <= 200; ++i) {
+            ASSERT_TRUE(state->Call("T.F" + std::to_string(i), round * 1000 + i)) << i;
+            EXPECT_EQ(hit(i), round * 1000 + i) << i;
+        }
+    }
+    state->DoString("T.F3 = function() T.hits[3] = -3 end  T.F190 = function() T.hits[190] = -190 end");
+    EXPECT_TRUE(state->Call("T.F3"));
+    EXPECT_TRUE(state->Call("T.F190"));
+    EXPECT_EQ(hit(3), -3);
+    EXPECT_EQ(hit(190), -190);
+    state->DoString("T.F190 = nil");
+    EXPECT_FALSE(state->Call("T.F190"));
+}
