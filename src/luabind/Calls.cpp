@@ -191,20 +191,22 @@ void RebuildHandler(lua_State* L, Core& core) {
     return keys;
 }
 
-// The general way: the cache table and the plain handler pushed, then the
+// The general way: the plain handler and the cache table pushed, then the
 // name resolved by the general rules.
-Resolved ResolveSlowly(lua_State* L, Core& core, std::string_view name) {
+int ResolveSlowly(lua_State* L, Core& core, std::string_view name) {
     PushCallCache(L, core);
     lua_rawgeti(L, -1, kCacheTraceback);
-    const int cache = lua_gettop(L) - 1;
-    const int base = cache - 1;
+    lua_insert(L, -2);
+    const int cache = lua_gettop(L);
+    const int base = cache - 2;
     const bool found = ResolveWithCache(L, core, cache, name);
-    return {lua_gettop(L) - base, 2, found};
+    const int pushed = lua_gettop(L) - base;
+    return found ? pushed : -pushed;
 }
 
 }  // namespace
 
-Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
+int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
     const std::vector<int>* keys = core.lastKeys;
     if (!keys || !SameText(core.lastName, name) || keys->back() - kCacheTraceback > core.handlerParts) [[unlikely]]
         keys = &PrepareKeys(L, core, name);
@@ -229,17 +231,17 @@ Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) 
         lua_rawget(L, -2);
     }
     if (i == parts && lua_type(L, -1) == LUA_TFUNCTION) [[likely]]
-        return {1 + parts, 1, true};
+        return 1 + parts;
     lua_pop(L, i + 1);
     return ResolveSlowly(L, core, name);
 }
 
-void ProtectedCallResolved(lua_State* L, int nargs, int nresults, const Resolved& r) {
-    const int handler = r.handler - r.pushed - nargs - 1;
+void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed) {
+    const int handler = -(pushed + nargs);  // first of the values pushed
     if (lua_pcall(L, nargs, nresults, handler) == 0) return;
-    // Stack: the caller's, then the cache, the handler, the tables passed
-    // on the way (the function's place went to the message), the message.
-    const int base = lua_gettop(L) - r.pushed;
+    // Stack: the caller's, then the handler, what else resolving left (the
+    // function's place went to the message), the message.
+    const int base = lua_gettop(L) - pushed;
     ProtectedCallFailed(L, base);
 }
 

@@ -164,21 +164,15 @@ inline void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 // is then on top of the stack. Either way the stack may have grown: callers
 // reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
-// What PushHandlerAndResolve left: `pushed` values above the caller's top
-// (the traceback handler at position `handler` above it, the tables passed
-// on the way and, when `found`, the function on top).
-struct Resolved {
-    int pushed;
-    int handler;
-    bool found;
-};
 // Pushes the traceback handler, then resolves `name` as ResolveName does:
-// what a call by name needs, in one pass.
-Resolved PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
-// lua_pcall of the function PushHandlerAndResolve found, with `nargs`
-// arguments pushed since; on error restores the stack to the caller's top
-// and throws LuaError.
-void ProtectedCallResolved(lua_State* L, int nargs, int nresults, const Resolved& r);
+// what a call by name needs, in one pass. Returns how many values it pushed
+// above the caller's top (the handler first, what resolving left, the
+// function on top), negated when the name stands for no function.
+int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
+// lua_pcall of the function PushHandlerAndResolve found (`pushed` values),
+// with `nargs` arguments pushed since; on error restores the stack to the
+// caller's top and throws LuaError.
+void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed);
 // The error half of a protected call: the message on top becomes a
 // LuaError (with the traceback the handler kept), the stack goes back to
 // `base`.

@@ -109,29 +109,29 @@ private:
 template <class... A>
 bool State::Call(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const detail::Resolved r = detail::PushHandlerAndResolve(L, *core_, name);
-    if (!r.found) {
-        lua_pop(L, r.pushed);
+    const int pushed = detail::PushHandlerAndResolve(L, *core_, name);
+    if (pushed < 0) {
+        lua_pop(L, -pushed);
         return false;
     }
-    if constexpr (sizeof...(A) > 0) detail::PushArgs(L, lua_gettop(L) - r.pushed, std::forward<A>(args)...);
-    detail::ProtectedCallResolved(L, sizeof...(A), 0, r);
-    lua_pop(L, r.pushed - 1);  // the function's place is gone with the call
+    if constexpr (sizeof...(A) > 0) detail::PushArgs(L, lua_gettop(L) - pushed, std::forward<A>(args)...);
+    detail::ProtectedCallResolved(L, sizeof...(A), 0, pushed);
+    lua_pop(L, pushed - 1);  // the function's place is gone with the call
     return true;
 }
 
 template <class... A>
 std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const detail::Resolved r = detail::PushHandlerAndResolve(L, *core_, name);
-    const int function = lua_gettop(L);
-    const int base = function - r.pushed;
-    if (!r.found) {
-        lua_settop(L, base);
+    const int pushed = detail::PushHandlerAndResolve(L, *core_, name);
+    if (pushed < 0) {
+        lua_pop(L, -pushed);
         return {};
     }
+    const int function = lua_gettop(L);
+    const int base = function - pushed;
     detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCallResolved(L, sizeof...(A), LUA_MULTRET, r);
+    detail::ProtectedCallResolved(L, sizeof...(A), LUA_MULTRET, pushed);
     auto results = detail::CollectResults(L, function);
     lua_settop(L, base);
     return results;
