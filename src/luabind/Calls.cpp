@@ -105,7 +105,7 @@ void PushCallCache(lua_State* L, Core& core) {
 
 // True when `a` and `b` hold the same bytes; names of calls by name are
 // short, so most compare in two overlapping 8-byte reads without a call.
-bool SameText(std::string_view a, std::string_view b) {
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     if (n < 8 || n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
@@ -234,15 +234,6 @@ int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
         return 1 + parts;
     lua_pop(L, i + 1);
     return ResolveSlowly(L, core, name);
-}
-
-void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed) {
-    const int handler = -(pushed + nargs);  // first of the values pushed
-    if (lua_pcall(L, nargs, nresults, handler) == 0) return;
-    // Stack: the caller's, then the handler, what else resolving left (the
-    // function's place went to the message), the message.
-    const int base = lua_gettop(L) - pushed;
-    ProtectedCallFailed(L, base);
 }
 
 int FailedCall(lua_State* L, const Method& method, int base) noexcept {

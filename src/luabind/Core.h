@@ -169,13 +169,19 @@ bool ResolveName(lua_State* L, Core& core, std::string_view name);
 // above the caller's top (the handler first, what resolving left, the
 // function on top), negated when the name stands for no function.
 int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
-// lua_pcall of the function PushHandlerAndResolve found (`pushed` values),
-// with `nargs` arguments pushed since; on error restores the stack to the
-// caller's top and throws LuaError.
-void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed);
 // The error half of a protected call: the message on top becomes a
 // LuaError (with the traceback the handler kept), the stack goes back to
 // `base`.
 [[noreturn]] void ProtectedCallFailed(lua_State* L, int base);
+// lua_pcall of the function PushHandlerAndResolve found (`pushed` values),
+// with `nargs` arguments pushed since; on error restores the stack to the
+// caller's top and throws LuaError.
+inline void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed) {
+    // The handler is the first of the values pushed.
+    if (lua_pcall(L, nargs, nresults, -(pushed + nargs)) != 0) [[unlikely]]
+        // Stack: the caller's, the handler, what else resolving left (the
+        // function's place went to the message), the message.
+        ProtectedCallFailed(L, lua_gettop(L) - pushed);
+}
 
 }  // namespace luabind::detail
