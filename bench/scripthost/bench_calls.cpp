@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
 #include "boot/CryptUtils.h"
+#include "common/DefaultRepetitions.h"
 #include "boot/ProjectSetting.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -96,28 +96,11 @@ public:
     }
 };
 
-// The command line plus, unless given there, 7 repetitions and random
-// interleaving of the runs.
-std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=7";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args(argv, argv + argc);
-    auto given = [&](const char* flag) {
-        for (int i = 1; i < argc; ++i)
-            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-        return false;
-    };
-    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
-    if (!given("--benchmark_enable_random_interleaving")) args.push_back(interleave);
-    return args;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> args = WithDefaultRepetitions(argc, argv);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.host > 0)
