@@ -64,6 +64,7 @@ struct Box {
     void* ptr = nullptr;
     const ClassInfo* cls = nullptr;
     bool tracked = false;
+    int typeIndex = -1;  // cls->typeIndex, kept beside the pointer for the check of every method call
     std::weak_ptr<void> token;    // valid while the object lives (tracked)
     std::shared_ptr<void> owner;  // shared ownership held by Lua
     void (*destroyInline)(void*) = nullptr;

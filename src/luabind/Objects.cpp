@@ -62,6 +62,7 @@ Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t extra) {
     void* block = lua_newuserdata(L, sizeof(Box) + extra);
     auto* box = new (block) Box();
     box->cls = &cls;
+    box->typeIndex = cls.typeIndex;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
     lua_setmetatable(L, -2);
     return box;
@@ -87,6 +88,7 @@ Box* FindCached(lua_State* L, void* ptr, ClassInfo& cls) {
         if (IsA(box->cls, cls.typeIndex)) return box;
         if (IsA(&cls, box->cls->typeIndex)) {  // now known as a subclass
             box->cls = &cls;
+            box->typeIndex = cls.typeIndex;
             lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
             lua_setmetatable(L, -2);
             return box;
