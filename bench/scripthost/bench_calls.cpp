@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "boot/CryptUtils.h"
+#include "common/DefaultRepetitions.h"
 #include "boot/ProjectSetting.h"
 #include "engine/Application.h"
 #include "engine/Clock.h"
@@ -76,8 +78,10 @@ void BM_RawGetfieldPcall(benchmark::State& st) {
     }
 }
 
-BENCHMARK(BM_ScriptHostCallByName)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawGetfieldPcall)->Repetitions(5)->ReportAggregatesOnly(true);
+// Repeated (--benchmark_repetitions, 7 unless given), the two sides' runs
+// interleaved in random order so that load on a shared machine hits both alike.
+BENCHMARK(BM_ScriptHostCallByName)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawGetfieldPcall)->ReportAggregatesOnly(true);
 
 class Collect : public benchmark::ConsoleReporter {
 public:
@@ -95,7 +99,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.host > 0)

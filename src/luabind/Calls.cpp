@@ -1,5 +1,6 @@
 // Protected calls into Lua, dotted-name resolution, and the dispatcher that
 // every bound native function runs through.
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -45,6 +46,10 @@ void PushTraceback(lua_State* L) {
 
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handler, int base) {
     if (lua_pcall(L, nargs, nresults, handler) == 0) return;
+    ProtectedCallFailed(L, base);
+}
+
+void ProtectedCallFailed(lua_State* L, int base) {
     std::size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
     std::string message = s ? std::string(s, n) : std::string("(error without message)");
@@ -98,10 +103,24 @@ void PushCallCache(lua_State* L, Core& core) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, core.callCache);
 }
 
+// True when `a` and `b` hold the same bytes; names of calls by name are
+// short, so most compare in two overlapping 8-byte reads without a call.
+[[gnu::always_inline]] inline bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n < 8 || n > 16) return std::memcmp(a.data(), b.data(), n) == 0;
+    std::uint64_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&a1, a.data() + n - 8, 8);
+    std::memcpy(&b1, b.data() + n - 8, 8);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // The cache slots of the parts of `name`, adding them on first use; the
-// cache is at `cache`.
+// cache is at `cache` (an absolute index).
 const std::vector<int>& FindKeys(lua_State* L, Core& core, int cache, std::string_view name) {
-    if (core.lastKeys && core.lastName == name) return *core.lastKeys;
+    if (core.lastKeys && SameText(core.lastName, name)) return *core.lastKeys;
     auto it = core.names.find(name);
     if (it == core.names.end()) {
         std::vector<int> keys;
@@ -139,26 +158,82 @@ bool ResolveName(lua_State* L, Core& core, std::string_view name) {
     return ResolveWithCache(L, core, lua_gettop(L), name);
 }
 
-int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
-    const int cache = lua_gettop(L) + 1;
+namespace {
+
+// The most upvalues a C closure holds.
+constexpr int kMaxHandlerParts = 255;
+
+// Makes the error handler of calls by name anew, carrying every name part
+// of the call cache as an upvalue (the handler itself ignores them), so that
+// a call reads the handler once and each part from it: no cache table on
+// the stack. Beyond the upvalue limit the parts stay in the table only.
+void RebuildHandler(lua_State* L, Core& core) {
+    const int parts = core.callCacheSize - kCacheTraceback;
+    if (parts > kMaxHandlerParts) return;
     PushCallCache(L, core);
-    const int handler = cache + 1;
-    lua_rawgeti(L, cache, kCacheTraceback);
-    const std::vector<int>& keys = FindKeys(L, core, cache, name);
+    const int cache = lua_gettop(L);
+    for (int slot = kCacheTraceback + 1; slot <= core.callCacheSize; ++slot) lua_rawgeti(L, cache, slot);
+    lua_pushcclosure(L, TracebackHandler, parts);
+    if (core.callHandler == LUA_NOREF)
+        core.callHandler = luaL_ref(L, LUA_REGISTRYINDEX);
+    else
+        lua_rawseti(L, LUA_REGISTRYINDEX, core.callHandler);
+    lua_pop(L, 1);
+    core.handlerParts = parts;
+}
+
+// The keys of `name` (see FindKeys), with the handler brought up to date.
+[[gnu::noinline]] const std::vector<int>& PrepareKeys(lua_State* L, Core& core, std::string_view name) {
+    PushCallCache(L, core);
+    const std::vector<int>& keys = FindKeys(L, core, lua_gettop(L), name);
+    lua_pop(L, 1);
+    if (keys.back() - kCacheTraceback > core.handlerParts) RebuildHandler(L, core);
+    return keys;
+}
+
+// The general way: the plain handler and the cache table pushed, then the
+// name resolved by the general rules.
+int ResolveSlowly(lua_State* L, Core& core, std::string_view name) {
+    PushCallCache(L, core);
+    lua_rawgeti(L, -1, kCacheTraceback);
+    lua_insert(L, -2);
+    const int cache = lua_gettop(L);
+    const int base = cache - 2;
+    const bool found = ResolveWithCache(L, core, cache, name);
+    const int pushed = lua_gettop(L) - base;
+    return found ? pushed : -pushed;
+}
+
+}  // namespace
+
+int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name) {
+    const std::vector<int>* keys = core.lastKeys;
+    if (!keys || !SameText(core.lastName, name) || keys->back() - kCacheTraceback > core.handlerParts) [[unlikely]]
+        keys = &PrepareKeys(L, core, name);
+    if (keys->back() - kCacheTraceback > core.handlerParts) [[unlikely]]
+        return ResolveSlowly(L, core, name);
+    // Stack indices are relative to the top here: the hot path never asks
+    // for the stack's size. The handler holds name part k (cache slot k) as
+    // its upvalue k - 1.
+    const int* key = keys->data();
+    const int parts = static_cast<int>(keys->size());
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core.callHandler);
     // The common case first, in few steps: every part is found by a raw read
     // of a plain table and the last one is a function. Anything else (a miss,
     // a userdata on the way) is resolved again by the general rules, which
     // alone may run metamethods.
-    lua_rawgeti(L, cache, keys.front());
+    lua_getupvalue(L, -1, key[0] - kCacheTraceback);
     lua_rawget(L, LUA_GLOBALSINDEX);
-    for (std::size_t i = 1; i < keys.size() && lua_type(L, -1) == LUA_TTABLE; ++i) {
-        lua_rawgeti(L, cache, keys[i]);
+    int i = 1;
+    for (; i < parts; ++i) {
+        if (lua_type(L, -1) != LUA_TTABLE) break;
+        lua_getupvalue(L, -(i + 1), key[i] - kCacheTraceback);  // the handler, below i values
         lua_rawget(L, -2);
-        if (i + 1 == keys.size() && lua_type(L, -1) == LUA_TFUNCTION) return handler;
     }
-    if (keys.size() == 1 && lua_type(L, -1) == LUA_TFUNCTION) return handler;
-    lua_settop(L, handler);
-    return ResolveWithCache(L, core, cache, name) ? handler : 0;
+    if (i == parts && lua_type(L, -1) == LUA_TFUNCTION) [[likely]]
+        return 1 + parts;
+    lua_pop(L, i + 1);
+    return ResolveSlowly(L, core, name);
 }
 
 int FailedCall(lua_State* L, const Method& method, int base) noexcept {

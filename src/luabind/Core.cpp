@@ -36,6 +36,10 @@ void InstallCore(lua_State* L, Core* core) {
     lua_pushlightuserdata(L, &coreKey);
     lua_pushlightuserdata(L, core);
     lua_rawset(L, LUA_REGISTRYINDEX);
+    // The first registry id of the state, for the handler of calls by name
+    // (read on every such call): small ids sit in the registry's array part.
+    lua_pushboolean(L, 0);
+    core->callHandler = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 namespace {

@@ -64,6 +64,7 @@ struct Box {
     void* ptr = nullptr;
     const ClassInfo* cls = nullptr;
     bool tracked = false;
+    int typeIndex = -1;  // cls->typeIndex, kept beside the pointer for the check of every method call
     std::weak_ptr<void> token;    // valid while the object lives (tracked)
     std::shared_ptr<void> owner;  // shared ownership held by Lua
     void (*destroyInline)(void*) = nullptr;
@@ -93,6 +94,8 @@ struct Core {
     int traceback = LUA_NOREF;     // error handler of protected calls
     int callCache = LUA_NOREF;     // the handler and the parts of dotted names (Calls.cpp)
     int callCacheSize = 0;
+    int callHandler = LUA_NOREF;   // the handler of calls by name, the name parts as its upvalues
+    int handlerParts = 0;          // ... how many it holds
     int objectCache = LUA_NOREF;   // address -> userdata, weak values
     int refIds = LUA_NOREF;        // value -> registry id of its handle
     int indexFactory = LUA_NOREF;  // builds each class's __index
@@ -116,7 +119,16 @@ struct ArgError {
 };
 
 // Objects.
-Box* ToBox(lua_State* L, int idx) noexcept;
+// The box of the bound object at idx, or null. Inline: every bound method
+// reads its `self` through here.
+inline Box* ToBox(lua_State* L, int idx) noexcept {
+    // Light userdata have no length, so the size check also rules them out;
+    // smaller userdata are someone else's.
+    void* block = lua_touserdata(L, idx);
+    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    auto* box = static_cast<Box*>(block);
+    return box->magic == kBoxMagic ? box : nullptr;
+}
 void* Cast(void* ptr, const ClassInfo* from, int toType) noexcept;
 bool IsA(const ClassInfo* cls, int type) noexcept;
 // Looks the key at keyIdx up in the member table `which` of cls and then of
@@ -154,8 +166,23 @@ inline void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
 // reset it to their own base.
 bool ResolveName(lua_State* L, Core& core, std::string_view name);
 // Pushes the traceback handler, then resolves `name` as ResolveName does:
-// what a call by name needs, in one pass. Returns the handler's stack index
-// (above the old top), or 0 when the name stands for no function.
+// what a call by name needs, in one pass. Returns how many values it pushed
+// above the caller's top (the handler first, what resolving left, the
+// function on top), negated when the name stands for no function.
 int PushHandlerAndResolve(lua_State* L, Core& core, std::string_view name);
+// The error half of a protected call: the message on top becomes a
+// LuaError (with the traceback the handler kept), the stack goes back to
+// `base`.
+[[noreturn]] void ProtectedCallFailed(lua_State* L, int base);
+// lua_pcall of the function PushHandlerAndResolve found (`pushed` values),
+// with `nargs` arguments pushed since; on error restores the stack to the
+// caller's top and throws LuaError.
+inline void ProtectedCallResolved(lua_State* L, int nargs, int nresults, int pushed) {
+    // The handler is the first of the values pushed.
+    if (lua_pcall(L, nargs, nresults, -(pushed + nargs)) != 0) [[unlikely]]
+        // Stack: the caller's, the handler, what else resolving left (the
+        // function's place went to the message), the message.
+        ProtectedCallFailed(L, lua_gettop(L) - pushed);
+}
 
 }  // namespace luabind::detail

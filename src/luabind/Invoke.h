@@ -2,6 +2,7 @@
 // the one place where overloads are chosen (Method::Invoke).
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -153,20 +154,87 @@ int Guarded(lua_State* L, const Method& method, int base, Body&& body) noexcept 
 // Adds the caller's position to the message on top and raises it.
 int RaiseWithPosition(lua_State* L);
 
+// A few direct functions per overload type that find their overload in a
+// process-wide slot instead of reading an upvalue: one C-API call less on
+// every call. Slots are taken while an overload's function is made and
+// given back when the overload goes (after its state closed); overloads
+// that find every slot taken use the upvalue form.
+template <class Self, std::size_t N = 16>
+struct Slots {
+    static inline std::atomic<Self*> slot[N];
+
+    static int Take(Self* self) noexcept {
+        for (std::size_t i = 0; i < N; ++i) {
+            Self* expected = nullptr;
+            if (slot[i].compare_exchange_strong(expected, self)) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static void Give(int i) noexcept { slot[i].store(nullptr); }
+
+    template <std::size_t I>
+    static int Run(lua_State* L) {
+        return Self::RunWith(L, slot[I].load(std::memory_order_relaxed));
+    }
+    static lua_CFunction Function(int i) { return Table(std::make_index_sequence<N>{})[i]; }
+
+private:
+    template <std::size_t... I>
+    static const lua_CFunction* Table(std::index_sequence<I...>) {
+        static constexpr lua_CFunction table[] = {&Run<I>...};
+        return table;
+    }
+};
+
 template <class F, class Sig = SigOf_t<F>>
 struct OverloadOf final : Overload {
+    // A callable without state (a lambda capturing nothing) is made anew
+    // for each call: its function needs no upvalue nor slot.
+    static constexpr bool kStateless = std::is_empty_v<F> && std::is_trivially_default_constructible_v<F>;
+
     explicit OverloadOf(F fn) : f(std::move(fn)) { arity = Caller<Sig>::kArity; }
+    ~OverloadOf() override {
+        if (slot >= 0) Slots<OverloadOf>::Give(slot);
+    }
     bool Matches(lua_State* L, int base) const override { return Caller<Sig>::Matches(L, base); }
     int Call(lua_State* L, int base) override { return Caller<Sig>::Call(L, base, f); }
-    lua_CFunction Direct() const override { return &Run; }
+    lua_CFunction Direct() const override {
+        if constexpr (kStateless) {
+            return &RunStateless;
+        } else {
+            if (slot == kNoSlotYet) slot = Slots<OverloadOf>::Take(const_cast<OverloadOf*>(this));
+            return slot >= 0 ? Slots<OverloadOf>::Function(slot) : &Run;
+        }
+    }
 
     static int Run(lua_State* L) {
-        auto* self = static_cast<OverloadOf*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return RunWith(L, static_cast<OverloadOf*>(lua_touserdata(L, lua_upvalueindex(1))));
+    }
+    static int RunWith(lua_State* L, OverloadOf* self) {
         const int results = Guarded(L, *self->owner, 1, [&] { return Caller<Sig>::Call(L, 1, self->f); });
         if (results >= 0) return results;
         return RaiseWithPosition(L);
     }
+    static int RunStateless(lua_State* L) {
+        if constexpr (kStateless) {
+            try {
+                F fn{};
+                return Caller<Sig>::Call(L, 1, fn);
+            } catch (...) {
+                auto* self = static_cast<OverloadOf*>(lua_touserdata(L, lua_upvalueindex(1)));
+                FailedCall(L, *self->owner, 1);
+            }
+            return RaiseWithPosition(L);
+        } else {
+            return Run(L);
+        }
+    }
+
     F f;
+
+private:
+    static constexpr int kNoSlotYet = -2;
+    mutable int slot = kNoSlotYet;
 };
 
 // A function known at compile time: its direct form reads no upvalue on

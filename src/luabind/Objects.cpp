@@ -23,15 +23,6 @@ bool SearchChain(lua_State* L, const ClassInfo* cls, int ClassInfo::*which, int 
     return false;
 }
 
-Box* ToBox(lua_State* L, int idx) noexcept {
-    // Light userdata have no length, so the size check also rules them out;
-    // smaller userdata are someone else's.
-    void* block = lua_touserdata(L, idx);
-    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
-    auto* box = static_cast<Box*>(block);
-    return box->magic == kBoxMagic ? box : nullptr;
-}
-
 bool IsA(const ClassInfo* cls, int type) noexcept {
     if (cls->typeIndex == type) return true;
     for (const auto& parent : cls->parents)
@@ -71,6 +62,7 @@ Box* NewBox(lua_State* L, const ClassInfo& cls, std::size_t extra) {
     void* block = lua_newuserdata(L, sizeof(Box) + extra);
     auto* box = new (block) Box();
     box->cls = &cls;
+    box->typeIndex = cls.typeIndex;
     lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
     lua_setmetatable(L, -2);
     return box;
@@ -96,6 +88,7 @@ Box* FindCached(lua_State* L, void* ptr, ClassInfo& cls) {
         if (IsA(box->cls, cls.typeIndex)) return box;
         if (IsA(&cls, box->cls->typeIndex)) {  // now known as a subclass
             box->cls = &cls;
+            box->typeIndex = cls.typeIndex;
             lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
             lua_setmetatable(L, -2);
             return box;

@@ -80,6 +80,12 @@ struct Stack<T*, std::enable_if_t<BoundClass<std::remove_const_t<T>>>> {
     }
     static T* Get(lua_State* L, int idx) {
         detail::Box* box = detail::ToBox(L, idx);
+        // A live object of exactly this class: no cast, no slow path.
+        if (box && box->typeIndex == detail::typeIndex<C> && box->Alive()) [[likely]]
+            return static_cast<C*>(box->ptr);
+        return GetOther(L, idx, box);
+    }
+    [[gnu::noinline]] static T* GetOther(lua_State* L, int idx, detail::Box* box) {
         if (!box) {
             if (lua_isnoneornil(L, idx)) return nullptr;
             throw detail::ArgError{idx, detail::ClassName(L, detail::typeIndex<C>, typeid(C).name())};

@@ -182,10 +182,7 @@ void State::Close() {
     started_ = false;
 }
 
-lua_State* State::CheckOpen() const {
-    if (!L_) throw StateClosedError("Lua state is closed");
-    return L_;
-}
+void State::ThrowClosed() { throw StateClosedError("Lua state is closed"); }
 
 void State::AddModule(const std::string& name, lua_CFunction open) {
     lua_State* L = CheckOpen();

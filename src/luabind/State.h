@@ -93,7 +93,11 @@ public:
     std::size_t MemoryUsed() const;
 
 private:
-    lua_State* CheckOpen() const;
+    lua_State* CheckOpen() const {
+        if (!L_) [[unlikely]] ThrowClosed();
+        return L_;
+    }
+    [[noreturn]] static void ThrowClosed();
     void SetGlobalFromTop(const std::string& path);
 
     std::shared_ptr<detail::Core> core_;
@@ -105,30 +109,29 @@ private:
 template <class... A>
 bool State::Call(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const int base = lua_gettop(L);
-    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
-    if (!handler) {
-        lua_settop(L, base);
+    const int pushed = detail::PushHandlerAndResolve(L, *core_, name);
+    if (pushed < 0) {
+        lua_pop(L, -pushed);
         return false;
     }
-    detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), 0, handler, base);
-    lua_settop(L, base);
+    if constexpr (sizeof...(A) > 0) detail::PushArgs(L, lua_gettop(L) - pushed, std::forward<A>(args)...);
+    detail::ProtectedCallResolved(L, sizeof...(A), 0, pushed);
+    lua_pop(L, pushed - 1);  // the function's place is gone with the call
     return true;
 }
 
 template <class... A>
 std::vector<Value> State::CallResults(std::string_view name, A&&... args) {
     lua_State* L = CheckOpen();
-    const int base = lua_gettop(L);
-    const int handler = detail::PushHandlerAndResolve(L, *core_, name);
-    if (!handler) {
-        lua_settop(L, base);
+    const int pushed = detail::PushHandlerAndResolve(L, *core_, name);
+    if (pushed < 0) {
+        lua_pop(L, -pushed);
         return {};
     }
     const int function = lua_gettop(L);
+    const int base = function - pushed;
     detail::PushArgs(L, base, std::forward<A>(args)...);
-    detail::ProtectedCall(L, sizeof...(A), LUA_MULTRET, handler, base);
+    detail::ProtectedCallResolved(L, sizeof...(A), LUA_MULTRET, pushed);
     auto results = detail::CollectResults(L, function);
     lua_settop(L, base);
     return results;

@@ -214,3 +214,77 @@ TEST_F(ClassTest, UnregisteredTypesAreReportedNotCrashed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many methods of one member-pointer type: more than the direct functions
+// kept per type, so later ones take the upvalue form.
+struct Dial {
+    int value = 0;
+#define DIAL_SETTER(n) \
+    void Set##n(int v) { value = v * 100 + n; }
+    DIAL_SETTER(0) DIAL_SETTER(1) DIAL_SETTER(2) DIAL_SETTER(3) DIAL_SETTER(4) DIAL_SETTER(5) DIAL_SETTER(6)
+    DIAL_SETTER(7) DIAL_SETTER(8) DIAL_SETTER(9) DIAL_SETTER(10) DIAL_SETTER(11) DIAL_SETTER(12)
+    DIAL_SETTER(13) DIAL_SETTER(14) DIAL_SETTER(15) DIAL_SETTER(16) DIAL_SETTER(17) DIAL_SETTER(18)
+    DIAL_SETTER(19)
+#undef DIAL_SETTER
+};
+
+void BindDial(luabind::State& lua) {
+    using Setter = void (Dial::*)(int);
+    const Setter setters[] = {&Dial::Set0,  &Dial::Set1,  &Dial::Set2,  &Dial::Set3,  &Dial::Set4,
+                              &Dial::Set5,  &Dial::Set6,  &Dial::Set7,  &Dial::Set8,  &Dial::Set9,
+                              &Dial::Set10, &Dial::Set11, &Dial::Set12, &Dial::Set13, &Dial::Set14,
+                              &Dial::Set15, &Dial::Set16, &Dial::Set17, &Dial::Set18, &Dial::Set19};
+    auto cls = lua.Class<Dial>("Dial");
+    for (int i = 0; i < 20; ++i) cls.Method("Set" + std::to_string(i), setters[i]);
+    // A lambda capturing nothing, and one capturing a value.
+    cls.Method("Twice", [](Dial& d, int v) { d.value = 2 * v; });
+    const int offset = 5;
+    cls.Method("Offset", [offset](Dial& d, int v) { d.value = v + offset; });
+}
+
+// Each bound function runs its own callable, whichever way it finds it, in
+// states open side by side and in states made after others closed.
+TEST(ClassDirectFunctions, EveryMethodRunsItsOwnCallable) {
+    auto check = [](luabind::State& lua, Dial& dial) {
+        luabind::Stack<Dial*>::Push(lua.L(), &dial);
+        lua_setglobal(lua.L(), "dial");
+        for (int i = 0; i < 20; ++i) {
+            lua.DoString("dial:Set" + std::to_string(i) + "(7)");
+            EXPECT_EQ(dial.value, 700 + i) << "Set" << i;
+        }
+        lua.DoString("dial:Twice(21)");
+        EXPECT_EQ(dial.value, 42);
+        lua.DoString("dial:Offset(1)");
+        EXPECT_EQ(dial.value, 6);
+        // Errors still name the function and the argument.
+        try {
+            lua.DoString("dial:Set19('x')");
+            ADD_FAILURE() << "no error";
+        } catch (const luabind::LuaError& e) {
+            EXPECT_NE(e.message().find("Dial.Set19"), std::string::npos) << e.message();
+        }
+        try {
+            lua.DoString("dial.Twice(nil, 1)");
+            ADD_FAILURE() << "no error";
+        } catch (const luabind::LuaError& e) {
+            EXPECT_NE(e.message().find("Dial.Twice"), std::string::npos) << e.message();
+        }
+    };
+    Dial a, b;
+    {
+        luabind::State first, second;
+        BindDial(first);
+        BindDial(second);
+        check(first, a);
+        check(second, b);
+    }
+    for (int round = 0; round < 3; ++round) {
+        luabind::State again;
+        BindDial(again);
+        check(again, a);
+    }
+}
+
+}  // namespace

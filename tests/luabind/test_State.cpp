@@ -225,3 +225,70 @@ TEST_F(StateTest, CallByNameOfEveryShapeLeavesTheStackAsItWas) {
     EXPECT_EQ(lua_tonumber(state->L(), -1), 111);
     lua_settop(state->L(), 0);
 }
+
+// A failing call leaves the caller's stack as it was and reports the error
+// with its traceback, for every shape of name, with and without arguments.
+TEST_F(StateTest, FailingCallsByNameOfEveryShapeRestoreTheStack) {
+    state->DoString(R"(
+        function SoloFail(...) error('solo ' .. select('#', ...)) end
+        Deep = { a = { b = { Fail = function(...) error('deep ' .. select('#', ...)) end } } }
+        Mid = setmetatable({}, { __index = { Fail = function(...) error('mid ' .. select('#', ...)) end } })
+    )");
+    lua_pushnumber(state->L(), 1);  // something of the caller's on the stack
+    lua_pushstring(state->L(), "two");
+    const int top = lua_gettop(state->L());
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"SoloFail", "solo"}, {"Deep.a.b.Fail", "deep"}, {"Mid.Fail", "mid"}};
+    for (const auto& c : cases) {
+        for (int args = 0; args <= 2; ++args) {
+            try {
+                if (args == 0) state->Call(c.name);
+                if (args == 1) state->Call(c.name, 7);
+                if (args == 2) state->Call(c.name, 7, "x");
+                ADD_FAILURE() << c.name << " did not fail";
+            } catch (const luabind::LuaError& e) {
+                EXPECT_NE(e.message().find(std::string(c.message) + " " + std::to_string(args)), std::string::npos)
+                    << e.message();
+                EXPECT_NE(e.traceback().find("stack traceback"), std::string::npos) << c.name;
+            }
+            EXPECT_EQ(lua_gettop(state->L()), top) << c.name << " with " << args;
+            EXPECT_THROW(state->CallResults(c.name, args), luabind::LuaError) << c.name;
+            EXPECT_EQ(lua_gettop(state->L()), top) << c.name << " with " << args;
+        }
+    }
+    EXPECT_STREQ(lua_tostring(state->L(), -1), "two");
+    lua_settop(state->L(), 0);
+}
+
+// Calls by name keep their name parts where a call reads them quickly, up
+// to a limit; names seen after it take the general way. Either way each
+// name calls its own function and sees reassignment.
+TEST_F(StateTest, ManyNamesEachCallTheirOwnFunction) {
+    state->DoString(R"(
+        T = { hits = {} }
+        for i = 1, 200 do T['F' .. i] = function(x) T.hits[i] = x end end
+    )");
+    auto hit = [&](int i) {
+        lua_getglobal(state->L(), "T");
+        lua_getfield(state->L(), -1, "hits");
+        lua_rawgeti(state->L(), -1, i);
+        const double value = lua_tonumber(state->L(), -1);
+        lua_pop(state->L(), 3);
+        return value;
+    };
+    for (int round = 1; round <= 2; ++round) {
+        for (int i = 1; i <= 200; ++i) {
+            ASSERT_TRUE(state->Call("T.F" + std::to_string(i), round * 1000 + i)) << i;
+            EXPECT_EQ(hit(i), round * 1000 + i) << i;
+        }
+    }
+    state->DoString("T.F3 = function() T.hits[3] = -3 end  T.F190 = function() T.hits[190] = -190 end");
+    EXPECT_TRUE(state->Call("T.F3"));
+    EXPECT_TRUE(state->Call("T.F190"));
+    EXPECT_EQ(hit(3), -3);
+    EXPECT_EQ(hit(190), -190);
+    state->DoString("T.F190 = nil");
+    EXPECT_FALSE(state->Call("T.F190"));
+}
