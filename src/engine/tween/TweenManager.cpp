@@ -9,8 +9,6 @@
 namespace engine {
 namespace {
 constexpr std::size_t kPrefetchAhead = 8;
-// A plain step reads the tween's first lines (the tweener's values included).
-constexpr std::size_t kSteppedBytes = sizeof(Tweener) < 256 ? sizeof(Tweener) : 256;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -34,6 +32,7 @@ T* TweenManager::Take(std::vector<T*>& pool) {
     tween->serial_ = nextSerial++;
     live_.emplace(tween->serial_, tween);
     active_.push_back(tween);
+    lanes_.emplace_back();
     return tween;
 }
 
@@ -45,21 +44,61 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     return it == live_.end() ? nullptr : it->second;
 }
 
+// Tweener::StepPlain's work, read from the lane: the same floats in the same order.
+[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, float scaledDelta, float unscaledDelta) {
+    PlainLane& lane = lanes_[index];
+    Tweener* t = lane.tween;
+    const float delta = (lane.independent ? unscaledDelta : scaledDelta) * lane.timeScale * timeScale;
+    const float position = lane.position + delta;
+    const float inner = position - lane.delay;
+    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) || t->TargetGone()) return false;
+    float time = inner - lane.loopStart;
+    if (lane.mirror) time = lane.duration - time;
+    const float e = EvaluateEase(lane.ease, time / lane.duration);
+    lane.position = position;
+    t->position_ = position;
+    if (!lane.bare) {
+        // The setter may make tweens (the lanes move) or change this one.
+        const int loop = lane.loop;
+        t->Write(lane.start + lane.change * e);
+        t->FinishPlainStep(loop);
+        return true;
+    }
+    // Vector4's sums per component, without the w no transform takes.
+    const Vector3 v{lane.start.x + lane.change.x * e, lane.start.y + lane.change.y * e,
+                    lane.start.z + lane.change.z * e};
+    switch (lane.output) {
+        case Tweener::Output::LocalPosition: lane.transform->SetLocalPosition({v.x, v.y, v.z}); break;
+        case Tweener::Output::LocalScale: lane.transform->SetLocalScale({v.x, v.y, v.z}); break;
+        case Tweener::Output::Position: lane.transform->SetPosition({v.x, v.y, v.z}); break;
+        case Tweener::Output::AnchoredPosition:
+            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({v.x, v.y});
+            break;
+        default: break;
+    }
+    return true;
+}
+
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
     std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Tween* t = active_[i];
-        // Tweens live apart on the heap: fetch a later one's stepping state
-        // while this one computes.
+        // Tweens live apart on the heap: fetch a later one's first lines
+        // (what a step from its lane reads or writes) while this one computes.
         if (i + kPrefetchAhead < count) {
             const char* ahead = reinterpret_cast<const char*>(active_[i + kPrefetchAhead]);
-            for (std::size_t line = 0; line < kSteppedBytes; line += 64) __builtin_prefetch(ahead + line);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
         }
+        if (t->plainState_ == Tween::kPlainCopied && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
         const float position = t->position_ + delta;
-        if (t->plainReady_ && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) continue;
+        if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
+            if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+            continue;
+        }
         if (!t->GotoFull(position)) {
             TargetLost(t);
             continue;
@@ -68,9 +107,34 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
             t->playing_ = false;
             if (t->autoKill_) t->Kill(false);
         }
+        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
     }
     stepping_ = false;
     Sweep();
+}
+
+void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
+    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_)
+        return;
+    lane.tween = t;
+    lane.transform = t->outputTransform_;
+    lane.start = t->start_;
+    lane.change = t->change_;
+    lane.loop = t->plainLoop_;
+    lane.position = t->position_;
+    lane.timeScale = t->timeScale_;
+    lane.delay = t->delay_;
+    lane.end = t->plainEnd_;
+    lane.from = t->plainFrom_;
+    lane.to = t->plainTo_;
+    lane.loopStart = t->loopStart_;
+    lane.duration = t->duration_;
+    lane.output = t->output_;
+    lane.ease = t->ease_;
+    lane.independent = t->independent_;
+    lane.mirror = t->plainMirror_;
+    lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
+    t->plainState_ = Tween::kPlainCopied;
 }
 
 void TweenManager::Killed(Tween* tween) {
@@ -88,8 +152,16 @@ void TweenManager::TargetLost(Tween* tween) {
 void TweenManager::Sweep() {
     if (!sweepActive_) return;
     sweepActive_ = false;
-    active_.erase(std::remove_if(active_.begin(), active_.end(), [](Tween* t) { return t->killed_ || t->parent_; }),
-                  active_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        Tween* t = active_[i];
+        if (t->killed_ || t->parent_) continue;
+        active_[kept] = t;
+        lanes_[kept] = lanes_[i];
+        ++kept;
+    }
+    active_.resize(kept);
+    lanes_.resize(kept);
     std::vector<Tween*> dead;
     dead.swap(dead_);
     for (Tween* t : dead) Release(t);
