@@ -12,6 +12,8 @@ namespace engine {
 
 Tween::~Tween() = default;
 
+void Tween::DropLane() { manager_.lanes_[static_cast<std::size_t>(laneIndex_)].tween = nullptr; }
+
 Tween* Tween::SetEase(Ease ease) {
     DropPlain();
     ease_ = ease == Ease::Unset ? manager_.defaultEase : ease;
@@ -19,13 +21,13 @@ Tween* Tween::SetEase(Ease ease) {
 }
 Tween* Tween::SetDelay(float seconds) {
     delay_ = std::max(0.0f, seconds);
-    plainState_ = kPlainNone;
+    DropPlain();
     return this;
 }
 Tween* Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
-    plainState_ = kPlainNone;
+    DropPlain();
     return this;
 }
 Tween* Tween::SetAutoKill(bool autoKill) {
@@ -143,7 +145,7 @@ void Tween::Invoke(const Callback& callback) {
 }
 
 bool Tween::GotoFull(float p) {
-    plainState_ = kPlainNone;
+    DropPlain();
     if (TargetGone()) return false;
     p = std::max(0.0f, p);
     bool endless = loops_ < 0 && !parent_;
@@ -218,7 +220,7 @@ bool Tween::GotoFull(float p) {
 }
 
 void Tween::PreparePlainSteps() {
-    plainState_ = kPlainNone;
+    DropPlain();
     constexpr int kMostLoop = 1 << 22;  // beyond, float times no longer tell loops apart
     // The loop counts must already be those a step within the loop sets.
     if (!started_ || killed_ || complete_ || parent_ || !(duration_ > 0) || appliedLoop_ < 0 ||
@@ -265,7 +267,7 @@ void Tween::ResetState() {
     loops_ = 1;
     loopType_ = LoopType::Restart;
     position_ = 0;
-    plainState_ = kPlainNone;
+    DropPlain();
     completedLoops_ = 0;
     appliedLoop_ = -1;
     stepCompleted_ = -1;

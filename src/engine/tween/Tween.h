@@ -140,9 +140,14 @@ protected:
     // plain lane); every change of that state, of the playing, killed or
     // nested state, of the callbacks or of the output drops it (DropPlain).
     static constexpr std::uint8_t kPlainNone = 0, kPlainReady = 1, kPlainCopied = 2;
-    void DropPlain() { plainState_ = kPlainNone; }
+    void DropPlain() {
+        if (plainState_ == kPlainCopied) DropLane();
+        plainState_ = kPlainNone;
+    }
+    void DropLane();  // empties the manager's lane
     bool steppable_ = false;   // a tweener (sequences never step plainly)
     std::uint8_t plainState_ = kPlainNone;
+    std::int32_t laneIndex_ = -1;  // the manager's lane, while kPlainCopied
     bool plainMirror_ = false;  // the applied loop runs backwards (yoyo)
     int plainLoop_ = 0;         // the applied loop the state is for
     float plainEnd_ = 0;        // positions from here on end the tween

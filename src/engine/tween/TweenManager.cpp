@@ -60,8 +60,12 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     if (!lane.bare) {
         // The setter may make tweens (the lanes move) or change this one.
         const int loop = lane.loop;
-        t->Write(lane.start + lane.change * e);
-        t->FinishPlainStep(loop);
+        const bool callbacks = lane.callbacks;
+        if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
+        else t->Write(lane.start + lane.change * e);
+        // Unless the setter changed the tween (which drops the copy), the
+        // loop state already is what the step sets, and there is no OnUpdate.
+        if (callbacks || t->plainState_ != Tween::kPlainCopied) t->FinishPlainStep(loop);
         return true;
     }
     // Vector4's sums per component, without the w no transform takes.
@@ -83,15 +87,11 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
     std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Tweens live apart on the heap: fetch what a step from its lane
+        // touches in a later one (its position, the target next to it).
+        if (i + kPrefetchAhead < count) __builtin_prefetch(&active_[i + kPrefetchAhead]->position_);
+        if (lanes_[i].tween && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
         Tween* t = active_[i];
-        // Tweens live apart on the heap: fetch a later one's first lines
-        // (what a step from its lane reads or writes) while this one computes.
-        if (i + kPrefetchAhead < count) {
-            const char* ahead = reinterpret_cast<const char*>(active_[i + kPrefetchAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
-        if (t->plainState_ == Tween::kPlainCopied && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
         const float position = t->position_ + delta;
@@ -133,8 +133,11 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.ease = t->ease_;
     lane.independent = t->independent_;
     lane.mirror = t->plainMirror_;
+    lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
+    lane.callbacks = t->callbacks_ != nullptr;
     lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
     t->plainState_ = Tween::kPlainCopied;
+    t->laneIndex_ = static_cast<std::int32_t>(&lane - lanes_.data());
 }
 
 void TweenManager::Killed(Tween* tween) {
@@ -158,6 +161,7 @@ void TweenManager::Sweep() {
         if (t->killed_ || t->parent_) continue;
         active_[kept] = t;
         lanes_[kept] = lanes_[i];
+        if (lanes_[kept].tween) t->laneIndex_ = static_cast<std::int32_t>(kept);
         ++kept;
     }
     active_.resize(kept);

@@ -68,6 +68,7 @@ public:
     void Nested() { sweepActive_ = true; }  // a tween went into a sequence
 
 private:
+    friend class Tween;  // drops its lane
     template <typename T>
     T* Take(std::vector<T*>& pool);
     void Sweep();
@@ -79,16 +80,18 @@ private:
     // tween when it is ready for plain steps (kPlainCopied), so that steps
     // within a loop read one dense run of lanes in step order; only the
     // position goes back into the tween. Empty lanes (no tween) mean the
-    // general path.
+    // general path; the tween empties its lane when it drops the copy.
     struct PlainLane {
         Tweener* tween = nullptr;
         Transform* transform = nullptr;
+        const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
         Vector4 start, change;
         int loop = 0;
         float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
         Tweener::Output output = Tweener::Output::Setter;
         Ease ease = Ease::Linear;
-        bool independent = false, mirror = false, bare = false;  // bare: writes into a transform, no callbacks
+        bool independent = false, mirror = false, callbacks = false;
+        bool bare = false;  // writes into a transform, no callbacks
     };
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;

@@ -42,7 +42,7 @@ void Tweener::Setup(Getter getter, Setter setter, const Vector4& end, float dura
     end_ = end;
     duration_ = std::max(0.0f, duration);
     mode_ = mode;
-    plainState_ = kPlainNone;
+    DropPlain();
 }
 
 void Tweener::SetJump(float power, int count) {

@@ -49,7 +49,7 @@ inline bool Tweener::StepPlain(float position) {
 
 inline void Tweener::FinishPlainStep(int loop) {
     // A setter that moved the tween elsewhere left a state for another loop.
-    if (appliedLoop_ != loop) plainState_ = kPlainNone;
+    if (appliedLoop_ != loop) DropPlain();
     appliedLoop_ = loop;
     stepCompleted_ = std::min(stepCompleted_, loop);
     completedLoops_ = loop;
