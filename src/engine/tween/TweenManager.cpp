@@ -54,7 +54,10 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     if (!(position < lane.end && inner >= lane.from && inner <= lane.to) || t->TargetGone()) return false;
     float time = inner - lane.loopStart;
     if (lane.mirror) time = lane.duration - time;
-    const float e = EvaluateEase(lane.ease, time / lane.duration);
+    const float fraction = time / lane.duration;
+    const float e = lane.curve == PlainLane::Curve::Quad     ? fraction * (2 - fraction)
+                    : lane.curve == PlainLane::Curve::Linear ? fraction
+                                                             : EvaluateEase(lane.ease, fraction);
     lane.position = position;
     t->position_ = position;
     if (!lane.bare) {
@@ -133,6 +136,15 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.ease = t->ease_;
     lane.independent = t->independent_;
     lane.mirror = t->plainMirror_;
+    // Times run from plainFrom_ to plainTo_, below loopStart_ + duration_:
+    // when the first is not below loopStart_, the time within the loop (also
+    // mirrored) stays within 0..duration_, and clamping its fraction changes nothing.
+    const bool withinLoop = t->plainFrom_ - t->loopStart_ >= 0;
+    const bool quad = t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset;
+    lane.curve = !withinLoop                  ? PlainLane::Curve::General
+                 : quad                       ? PlainLane::Curve::Quad
+                 : t->ease_ == Ease::Linear ? PlainLane::Curve::Linear
+                                              : PlainLane::Curve::General;
     lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
     lane.callbacks = t->callbacks_ != nullptr;
     lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;

@@ -90,6 +90,10 @@ private:
         float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
         Tweener::Output output = Tweener::Output::Setter;
         Ease ease = Ease::Linear;
+        // How to ease: the default or linear curve without clamping, when
+        // every time the lane takes gives a fraction within 0..1, or the
+        // general function.
+        enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
         bool independent = false, mirror = false, callbacks = false;
         bool bare = false;  // writes into a transform, no callbacks
     };
