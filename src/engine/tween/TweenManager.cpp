@@ -140,11 +140,9 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     // when the first is not below loopStart_, the time within the loop (also
     // mirrored) stays within 0..duration_, and clamping its fraction changes nothing.
     const bool withinLoop = t->plainFrom_ - t->loopStart_ >= 0;
-    const bool quad = t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset;
-    lane.curve = !withinLoop                  ? PlainLane::Curve::General
-                 : quad                       ? PlainLane::Curve::Quad
-                 : t->ease_ == Ease::Linear ? PlainLane::Curve::Linear
-                                              : PlainLane::Curve::General;
+    lane.curve = PlainLane::Curve::General;
+    if (withinLoop && (t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset)) lane.curve = PlainLane::Curve::Quad;
+    else if (withinLoop && t->ease_ == Ease::Linear) lane.curve = PlainLane::Curve::Linear;
     lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
     lane.callbacks = t->callbacks_ != nullptr;
     lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
