@@ -30,6 +30,7 @@ void Sequence::Place(Item item) {
                                [](float start, const Item& other) { return start < other.start; });
     if (item.tween) {
         item.tween->parent_ = this;
+        item.tween->DropPlain();
         manager_.Nested();
         item.tween->playing_ = true;
         item.length = item.tween->TotalLength();

@@ -12,19 +12,22 @@ namespace engine {
 
 Tween::~Tween() = default;
 
+void Tween::DropLane() { manager_.lanes_[static_cast<std::size_t>(laneIndex_)].tween = nullptr; }
+
 Tween* Tween::SetEase(Ease ease) {
+    DropPlain();
     ease_ = ease == Ease::Unset ? manager_.defaultEase : ease;
     return this;
 }
 Tween* Tween::SetDelay(float seconds) {
     delay_ = std::max(0.0f, seconds);
-    plainReady_ = false;
+    DropPlain();
     return this;
 }
 Tween* Tween::SetLoops(int loops, LoopType type) {
     loops_ = loops < 0 ? -1 : std::max(1, loops);
     loopType_ = type;
-    plainReady_ = false;
+    DropPlain();
     return this;
 }
 Tween* Tween::SetAutoKill(bool autoKill) {
@@ -32,10 +35,12 @@ Tween* Tween::SetAutoKill(bool autoKill) {
     return this;
 }
 Tween* Tween::SetUpdate(bool independentOfTimeScale) {
+    DropPlain();
     independent_ = independentOfTimeScale;
     return this;
 }
 Tween* Tween::SetTimeScale(float scale) {
+    DropPlain();
     timeScale_ = std::max(0.0f, scale);
     return this;
 }
@@ -44,6 +49,7 @@ Tween* Tween::SetRecyclable(bool recyclable) {
     return this;
 }
 Tween* Tween::SetTarget(const Object* target) {
+    DropPlain();
     target_ = Ref<Object>(const_cast<Object*>(target));
     targetId_ = target ? target->GetInstanceID() : 0;
     return this;
@@ -53,22 +59,27 @@ Tween* Tween::SetId(std::int64_t id) {
     return this;
 }
 Tween* Tween::OnStart(Callback callback) {
+    DropPlain();
     callbacks().onStart = std::move(callback);
     return this;
 }
 Tween* Tween::OnUpdate(Callback callback) {
+    DropPlain();
     callbacks().onUpdate = std::move(callback);
     return this;
 }
 Tween* Tween::OnStepComplete(Callback callback) {
+    DropPlain();
     callbacks().onStepComplete = std::move(callback);
     return this;
 }
 Tween* Tween::OnComplete(Callback callback) {
+    DropPlain();
     callbacks().onComplete = std::move(callback);
     return this;
 }
 Tween* Tween::OnKill(Callback callback) {
+    DropPlain();
     callbacks().onKill = std::move(callback);
     return this;
 }
@@ -78,6 +89,7 @@ void Tween::Play() {
 }
 void Tween::Pause() {
     if (!parent_ && !killed_) playing_ = false;
+    DropPlain();
 }
 void Tween::TogglePause() { playing_ ? Pause() : Play(); }
 
@@ -101,6 +113,7 @@ void Tween::Kill(bool complete) {
     if (complete && !complete_ && loops_ >= 0 && !GotoFull(TotalLength())) return manager_.TargetLost(this);
     killed_ = true;
     playing_ = false;
+    DropPlain();
     CallOn(&Callbacks::onKill);
     manager_.Killed(this);
 }
@@ -132,7 +145,7 @@ void Tween::Invoke(const Callback& callback) {
 }
 
 bool Tween::GotoFull(float p) {
-    plainReady_ = false;
+    DropPlain();
     if (TargetGone()) return false;
     p = std::max(0.0f, p);
     bool endless = loops_ < 0 && !parent_;
@@ -207,7 +220,7 @@ bool Tween::GotoFull(float p) {
 }
 
 void Tween::PreparePlainSteps() {
-    plainReady_ = false;
+    DropPlain();
     constexpr int kMostLoop = 1 << 22;  // beyond, float times no longer tell loops apart
     // The loop counts must already be those a step within the loop sets.
     if (!started_ || killed_ || complete_ || parent_ || !(duration_ > 0) || appliedLoop_ < 0 ||
@@ -242,7 +255,7 @@ void Tween::PreparePlainSteps() {
     loopStart_ = loopStart;
     plainMirror_ = loopType_ == LoopType::Yoyo && loop % 2 == 1;
     plainEnd_ = loops_ < 0 ? std::numeric_limits<float>::infinity() : TotalLength();
-    plainReady_ = true;
+    plainState_ = kPlainReady;
 }
 
 void Tween::ResetState() {
@@ -254,7 +267,7 @@ void Tween::ResetState() {
     loops_ = 1;
     loopType_ = LoopType::Restart;
     position_ = 0;
-    plainReady_ = false;
+    DropPlain();
     completedLoops_ = 0;
     appliedLoop_ = -1;
     stepCompleted_ = -1;

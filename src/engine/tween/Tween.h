@@ -134,10 +134,20 @@ protected:
     // Plain steps: a playing tweener moving within its applied loop, not
     // reaching the loop's end or the tween's, gets from the manager the same
     // writes and state changes as GotoFull would make, without its loop and
-    // boundary arithmetic. Valid while plainReady_; any GotoFull, reset or
-    // change of delay, loops or duration clears it.
+    // boundary arithmetic. Valid while plainState_ is not kPlainNone; any
+    // GotoFull, reset or change of delay, loops or duration clears it.
+    // kPlainCopied: the manager also holds a copy of what the step reads (its
+    // plain lane); every change of that state, of the playing, killed or
+    // nested state, of the callbacks or of the output drops it (DropPlain).
+    static constexpr std::uint8_t kPlainNone = 0, kPlainReady = 1, kPlainCopied = 2;
+    void DropPlain() {
+        if (plainState_ == kPlainCopied) DropLane();
+        plainState_ = kPlainNone;
+    }
+    void DropLane();  // empties the manager's lane
     bool steppable_ = false;   // a tweener (sequences never step plainly)
-    bool plainReady_ = false;
+    std::uint8_t plainState_ = kPlainNone;
+    std::int32_t laneIndex_ = -1;  // the manager's lane, while kPlainCopied
     bool plainMirror_ = false;  // the applied loop runs backwards (yoyo)
     int plainLoop_ = 0;         // the applied loop the state is for
     float plainEnd_ = 0;        // positions from here on end the tween

@@ -9,8 +9,6 @@
 namespace engine {
 namespace {
 constexpr std::size_t kPrefetchAhead = 8;
-// A plain step reads the tween's first lines (the tweener's values included).
-constexpr std::size_t kSteppedBytes = sizeof(Tweener) < 256 ? sizeof(Tweener) : 256;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -34,6 +32,7 @@ T* TweenManager::Take(std::vector<T*>& pool) {
     tween->serial_ = nextSerial++;
     live_.emplace(tween->serial_, tween);
     active_.push_back(tween);
+    lanes_.emplace_back();
     return tween;
 }
 
@@ -45,21 +44,64 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     return it == live_.end() ? nullptr : it->second;
 }
 
+// Tweener::StepPlain's work, read from the lane: the same floats in the same order.
+[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, float scaledDelta, float unscaledDelta) {
+    PlainLane& lane = lanes_[index];
+    Tweener* t = lane.tween;
+    const float delta = (lane.independent ? unscaledDelta : scaledDelta) * lane.timeScale * timeScale;
+    const float position = lane.position + delta;
+    const float inner = position - lane.delay;
+    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) || t->TargetGone()) return false;
+    float time = inner - lane.loopStart;
+    if (lane.mirror) time = lane.duration - time;
+    const float fraction = time / lane.duration;
+    const float e = lane.curve == PlainLane::Curve::Quad     ? fraction * (2 - fraction)
+                    : lane.curve == PlainLane::Curve::Linear ? fraction
+                                                             : EvaluateEase(lane.ease, fraction);
+    lane.position = position;
+    t->position_ = position;
+    if (!lane.bare) {
+        // The setter may make tweens (the lanes move) or change this one.
+        const int loop = lane.loop;
+        const bool callbacks = lane.callbacks;
+        if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
+        else t->Write(lane.start + lane.change * e);
+        // Unless the setter changed the tween (which drops the copy), the
+        // loop state already is what the step sets, and there is no OnUpdate.
+        if (callbacks || t->plainState_ != Tween::kPlainCopied) t->FinishPlainStep(loop);
+        return true;
+    }
+    // Vector4's sums per component, without the w no transform takes.
+    const Vector3 v{lane.start.x + lane.change.x * e, lane.start.y + lane.change.y * e,
+                    lane.start.z + lane.change.z * e};
+    switch (lane.output) {
+        case Tweener::Output::LocalPosition: lane.transform->SetLocalPosition({v.x, v.y, v.z}); break;
+        case Tweener::Output::LocalScale: lane.transform->SetLocalScale({v.x, v.y, v.z}); break;
+        case Tweener::Output::Position: lane.transform->SetPosition({v.x, v.y, v.z}); break;
+        case Tweener::Output::AnchoredPosition:
+            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({v.x, v.y});
+            break;
+        default: break;
+    }
+    return true;
+}
+
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
     std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Tweens live apart on the heap: fetch what a step from its lane
+        // touches in a later one (its position, the target next to it).
+        if (i + kPrefetchAhead < count) __builtin_prefetch(&active_[i + kPrefetchAhead]->position_);
+        if (lanes_[i].tween && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
         Tween* t = active_[i];
-        // Tweens live apart on the heap: fetch a later one's stepping state
-        // while this one computes.
-        if (i + kPrefetchAhead < count) {
-            const char* ahead = reinterpret_cast<const char*>(active_[i + kPrefetchAhead]);
-            for (std::size_t line = 0; line < kSteppedBytes; line += 64) __builtin_prefetch(ahead + line);
-        }
         if (t->killed_ || t->parent_ || !t->playing_) continue;
         float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
         const float position = t->position_ + delta;
-        if (t->plainReady_ && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) continue;
+        if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
+            if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+            continue;
+        }
         if (!t->GotoFull(position)) {
             TargetLost(t);
             continue;
@@ -68,9 +110,44 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
             t->playing_ = false;
             if (t->autoKill_) t->Kill(false);
         }
+        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
     }
     stepping_ = false;
     Sweep();
+}
+
+void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
+    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_)
+        return;
+    lane.tween = t;
+    lane.transform = t->outputTransform_;
+    lane.start = t->start_;
+    lane.change = t->change_;
+    lane.loop = t->plainLoop_;
+    lane.position = t->position_;
+    lane.timeScale = t->timeScale_;
+    lane.delay = t->delay_;
+    lane.end = t->plainEnd_;
+    lane.from = t->plainFrom_;
+    lane.to = t->plainTo_;
+    lane.loopStart = t->loopStart_;
+    lane.duration = t->duration_;
+    lane.output = t->output_;
+    lane.ease = t->ease_;
+    lane.independent = t->independent_;
+    lane.mirror = t->plainMirror_;
+    // Times run from plainFrom_ to plainTo_, below loopStart_ + duration_:
+    // when the first is not below loopStart_, the time within the loop (also
+    // mirrored) stays within 0..duration_, and clamping its fraction changes nothing.
+    const bool withinLoop = t->plainFrom_ - t->loopStart_ >= 0;
+    lane.curve = PlainLane::Curve::General;
+    if (withinLoop && (t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset)) lane.curve = PlainLane::Curve::Quad;
+    else if (withinLoop && t->ease_ == Ease::Linear) lane.curve = PlainLane::Curve::Linear;
+    lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
+    lane.callbacks = t->callbacks_ != nullptr;
+    lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
+    t->plainState_ = Tween::kPlainCopied;
+    t->laneIndex_ = static_cast<std::int32_t>(&lane - lanes_.data());
 }
 
 void TweenManager::Killed(Tween* tween) {
@@ -88,8 +165,17 @@ void TweenManager::TargetLost(Tween* tween) {
 void TweenManager::Sweep() {
     if (!sweepActive_) return;
     sweepActive_ = false;
-    active_.erase(std::remove_if(active_.begin(), active_.end(), [](Tween* t) { return t->killed_ || t->parent_; }),
-                  active_.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        Tween* t = active_[i];
+        if (t->killed_ || t->parent_) continue;
+        active_[kept] = t;
+        lanes_[kept] = lanes_[i];
+        if (lanes_[kept].tween) t->laneIndex_ = static_cast<std::int32_t>(kept);
+        ++kept;
+    }
+    active_.resize(kept);
+    lanes_.resize(kept);
     std::vector<Tween*> dead;
     dead.swap(dead_);
     for (Tween* t : dead) Release(t);

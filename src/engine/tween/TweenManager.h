@@ -68,6 +68,7 @@ public:
     void Nested() { sweepActive_ = true; }  // a tween went into a sequence
 
 private:
+    friend class Tween;  // drops its lane
     template <typename T>
     T* Take(std::vector<T*>& pool);
     void Sweep();
@@ -75,8 +76,35 @@ private:
     template <typename Action>
     int ForTarget(const Object* target, Action action);
 
+    // What a plain step of one top-level tweener reads, copied out of the
+    // tween when it is ready for plain steps (kPlainCopied), so that steps
+    // within a loop read one dense run of lanes in step order; only the
+    // position goes back into the tween. Empty lanes (no tween) mean the
+    // general path; the tween empties its lane when it drops the copy.
+    struct PlainLane {
+        Tweener* tween = nullptr;
+        Transform* transform = nullptr;
+        const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
+        Vector4 start, change;
+        int loop = 0;
+        float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
+        Tweener::Output output = Tweener::Output::Setter;
+        Ease ease = Ease::Linear;
+        // How to ease: the default or linear curve without clamping, when
+        // every time the lane takes gives a fraction within 0..1, or the
+        // general function.
+        enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
+        bool independent = false, mirror = false, callbacks = false;
+        bool bare = false;  // writes into a transform, no callbacks
+    };
+    // Fills the tween's lane when it may step from it.
+    void CopyPlain(PlainLane& lane, Tweener* t) const;
+    // A plain step from the lane; false, with nothing done, when it must take the general path.
+    bool StepLane(std::size_t index, float scaledDelta, float unscaledDelta);
+
     std::vector<std::unique_ptr<Tween>> owned_;  // every object, alive or pooled
     std::vector<Tween*> active_;                 // top-level, creation order
+    std::vector<PlainLane> lanes_;               // one per active tween
     std::vector<Tween*> dead_;                   // killed, awaiting the sweep
     std::vector<Tweener*> freeTweeners_;
     std::vector<Sequence*> freeSequences_;

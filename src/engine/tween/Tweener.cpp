@@ -21,6 +21,7 @@ Tweener* Tweener::SetRelative(bool relative) {
     return this;
 }
 Tweener* Tweener::SetSnapping(bool snapping) {
+    DropPlain();
     snapping_ = snapping;
     return this;
 }
@@ -29,6 +30,7 @@ Tweener* Tweener::From() {
     return this;
 }
 Tweener* Tweener::ChangeEndValue(const Vector4& end) {
+    DropPlain();
     end_ = end;
     change_ = end_ - start_;
     return this;
@@ -40,7 +42,7 @@ void Tweener::Setup(Getter getter, Setter setter, const Vector4& end, float dura
     end_ = end;
     duration_ = std::max(0.0f, duration);
     mode_ = mode;
-    plainReady_ = false;
+    DropPlain();
 }
 
 void Tweener::SetJump(float power, int count) {

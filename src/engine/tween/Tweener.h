@@ -60,11 +60,13 @@ public:
     void SetOutput(Output output, Transform* transform) {
         output_ = output;
         outputTransform_ = transform;
+        DropPlain();
     }
     // Writes the x of the values through a float setter instead.
     void SetFloatOutput(FloatSetter setter) {
         floatSet_ = std::move(setter);
         output_ = Output::Float;
+        DropPlain();
     }
     void SetShortestRotation(bool shortest) { shortest_ = shortest; }
     // Look-at: the end rotation is computed from the start one when the tween starts.
@@ -90,6 +92,9 @@ private:
     // The manager's plain step to a position (see Tween): false, with nothing
     // done, when the position leaves the plain range or the target is gone.
     bool StepPlain(float position);
+    // The loop state and OnUpdate after a plain step's write through a
+    // setter (or after none of the setter's changes, a no-op).
+    void FinishPlainStep(int loop);
 
 private:
     Vector4 ShakeOffset(float fraction) const;

@@ -43,14 +43,18 @@ inline bool Tweener::StepPlain(float position) {
         return true;
     }
     Write(ValueAt(time));
+    FinishPlainStep(loop);
+    return true;
+}
+
+inline void Tweener::FinishPlainStep(int loop) {
     // A setter that moved the tween elsewhere left a state for another loop.
-    if (appliedLoop_ != loop) plainReady_ = false;
+    if (appliedLoop_ != loop) DropPlain();
     appliedLoop_ = loop;
     stepCompleted_ = std::min(stepCompleted_, loop);
     completedLoops_ = loop;
     CallOn(&Callbacks::onUpdate);
     complete_ = false;
-    return true;
 }
 
 }  // namespace engine

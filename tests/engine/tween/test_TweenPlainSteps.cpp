@@ -118,3 +118,87 @@ TEST_F(TweenPlainStepsTest, GiveTheSameFloatsAndCallbacksAsTheGeneralStep) {
     for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed"})
         EXPECT_NE(std::find(general.events.begin(), general.events.end(), event), general.events.end()) << event;
 }
+
+// Changes made to running tweens between frames, and by their own setters,
+// must reach plain steps at once, as they reach the general step.
+class TweenPlainStepChangesTest : public TweenTest {
+protected:
+    Trace Run(bool plain) {
+        TweenManager& m = Tweens::Manager();
+        m.plainSteps = plain;
+        Trace trace;
+        std::vector<Transform*> transforms;
+        for (int i = 0; i < 6; ++i) transforms.push_back(GameObject::Create("t")->transform());
+        std::vector<float> floats(4, 0.0f);
+        Vector3 vector;
+        const auto note = [&trace](std::string what) { return [&trace, what] { trace.events.push_back(what); }; };
+
+        Tweener* faster = TweenLocalMove(transforms[0], {10, 5, 0}, 1.0f);
+        faster->SetLoops(-1, LoopType::Yoyo);
+        Tweener* eased = TweenScale(transforms[1], 3.0f, 0.7f);
+        eased->SetLoops(-1, LoopType::Yoyo);
+        Tweener* redirected = TweenLocalMove(transforms[2], {4, 4, 4}, 1.1f);
+        redirected->SetLoops(-1);
+        Tweener* watched = TweenLocalMove(transforms[3], {-2, 6, 1}, 0.9f);
+        watched->SetLoops(-1, LoopType::Yoyo);
+        Tweener* moved = TweenScale(transforms[4], 0.5f, 1.3f);
+        moved->SetLoops(-1);
+        Tweener* restarted = TweenLocalMove(transforms[5], {1, 1, 1}, 0.6f);
+        restarted->SetLoops(-1, LoopType::Yoyo);
+        Tweener* whole = Tweens::To([&vector] { return vector; }, [&vector](Vector3 v) { vector = v; },
+                                    Vector3(3, -3, 9), 0.8f);
+        whole->SetLoops(-1, LoopType::Yoyo);
+        // Setters that pause, slow down or re-ease their own tween once.
+        std::vector<Tweener*> selfish(3, nullptr);
+        std::vector<bool> done(3, false);
+        for (int i = 0; i < 3; ++i) {
+            float* f = &floats[static_cast<std::size_t>(i)];
+            selfish[static_cast<std::size_t>(i)] = Tweens::To(
+                [f] { return *f; },
+                [&, f, i](float v) {
+                    *f = v;
+                    auto k = static_cast<std::size_t>(i);
+                    if (done[k] || v < 0.4f) return;
+                    done[k] = true;
+                    if (i == 0) selfish[k]->Pause();
+                    else if (i == 1) selfish[k]->SetTimeScale(0.25f);
+                    else selfish[k]->SetEase(Ease::InOutCubic);
+                },
+                1.0f, 0.9f);
+            selfish[static_cast<std::size_t>(i)]->SetLoops(-1, LoopType::Yoyo);
+        }
+
+        for (int frame = 0; frame < 300; ++frame) {
+            if (frame == 40) faster->SetTimeScale(2.5f);
+            if (frame == 60) eased->SetEase(Ease::InCubic);
+            if (frame == 70) redirected->ChangeEndValue({-8, 2, 0, 0});
+            if (frame == 90) watched->OnUpdate(note("watched update"));
+            if (frame == 100) moved->Goto(0.3f, true);
+            if (frame == 110) restarted->Restart();
+            if (frame == 120) m.timeScale = 0.5f;
+            if (frame == 130) eased->SetSnapping(true);
+            if (frame == 150) faster->Pause();
+            if (frame == 170) faster->Play();
+            if (frame == 200) selfish[0]->Play();
+            Frames(1, frame % 7 == 0 ? 0.031 : 0.016);
+            for (Transform* t : transforms)
+                for (float v : {t->localPosition().x, t->localPosition().y, t->localPosition().z, t->localScale().x})
+                    trace.values.push_back(Bits(v));
+            for (float v : floats) trace.values.push_back(Bits(v));
+            for (float v : {vector.x, vector.y, vector.z}) trace.values.push_back(Bits(v));
+        }
+        m.timeScale = 1;
+        Tweens::KillAll();
+        Frames(1, 0.016);
+        return trace;
+    }
+};
+
+TEST_F(TweenPlainStepChangesTest, ReachPlainStepsAsTheyReachTheGeneralStep) {
+    const Trace general = Run(false);
+    const Trace plain = Run(true);
+    ASSERT_EQ(plain.values.size(), general.values.size());
+    for (std::size_t i = 0; i < plain.values.size(); ++i) ASSERT_EQ(plain.values[i], general.values[i]) << "at " << i;
+    EXPECT_EQ(plain.events, general.events);
+    EXPECT_NE(std::find(general.events.begin(), general.events.end(), "watched update"), general.events.end());
+}
