@@ -162,6 +162,7 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
     TagStack<int, 8> sizes;
     int bold = 0, italic = 0;
     int charIndex = 0;
+    int elements = 0;
 
     // The run's colour, size and style change only at tags: kept in a
     // template run, renewed after each tag.
@@ -212,6 +213,7 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
             q.kind = TextElement::Kind::Quad;
             q.charIndex = charIndex;
             q.count = 1;
+            q.first = elements++;
             q.begin = q.end = static_cast<std::uint32_t>(pos);
             ParseQuadAttributes(inner.substr(4), look.size, q.size, q.quadUv);
             ascii = false;  // attributes for whoever draws it may hold any text
@@ -255,6 +257,8 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
         TextRun& run = out.emplace_back(look);
         run.charIndex = charIndex;
         run.count = count;
+        run.first = elements;
+        elements += count;
         run.begin = static_cast<std::uint32_t>(pos);
         run.end = static_cast<std::uint32_t>(at);
         charIndex += count;

@@ -38,6 +38,7 @@ struct TextRun {
     int size = 0;                      // as TextElement::size
     int charIndex = 0;                 // code point index of the first character (of a picture's tag)
     int count = 0;                     // characters in the run; 1 for a picture
+    int first = 0;                     // the run's first element: characters and pictures of the runs before
     std::uint32_t begin = 0, end = 0;  // the characters' bytes in the text
     Rect quadUv{0, 0, 1, 1};           // a picture's x/y/width/height attributes
 };

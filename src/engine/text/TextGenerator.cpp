@@ -49,23 +49,24 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
     TextRunBase base;
     base.size = Font::ClampSize(size);
     base.style = s.fontStyle;
-    base.color = s.color.ToColor32();
+    const Color& c = s.color;
+    if (c.r != colorIn_.r || c.g != colorIn_.g || c.b != colorIn_.b || c.a != colorIn_.a) {
+        colorIn_ = c;  // texts keep their colour from one layout to the next
+        colorOut_ = c.ToColor32();
+    }
+    base.color = colorOut_;
     baseSize_ = base.size;
     text_ = text;
     codePoints_ = RichTextParser::ParseRuns(text, s.richText, base, runs_);
-    runStarts_.resize(runs_.size() + 1);
-    int placed = 0;
-    for (std::size_t r = 0; r < runs_.size(); ++r) {
-        runStarts_[r] = placed;
-        placed += runs_[r].count;
-    }
-    runStarts_[runs_.size()] = placed;
+    elementCount_ = runs_.empty() ? 0 : runs_.back().first + runs_.back().count;
 }
 
 // The run holding placed_[placedIndex].
 std::size_t TextGenerator::RunAt(int placedIndex) const {
-    const auto it = std::upper_bound(runStarts_.begin(), runStarts_.end() - 1, placedIndex);
-    return static_cast<std::size_t>(it - runStarts_.begin()) - 1;
+    if (placedIndex == 0) return 0;  // nearly every line
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), placedIndex,
+                                     [](int index, const TextRun& run) { return index < run.first; });
+    return static_cast<std::size_t>(it - runs_.begin()) - 1;
 }
 
 // One pass over the runs: glyph, room taken, line-breaking flags, and the
@@ -165,7 +166,7 @@ bool TextGenerator::ResolvePass(Font& font) {
 
 void TextGenerator::ResolveGlyphs(Font& font) {
     // Every field of every entry is written by the pass: no clearing first.
-    const auto n = static_cast<std::size_t>(runStarts_.back());
+    const auto n = static_cast<std::size_t>(elementCount_);
     placed_.resize(n);
     if (glyphs_.size() < n) glyphs_.resize(n);  // written only where a character needs it
     if (ResolvePass(font)) return;
@@ -204,7 +205,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     if (uniformSize_ >= 0) {
         if (begin < end) take(uniformSize_);  // every element the same: once is enough
     } else if (begin < end) {
-        for (std::size_t r = RunAt(begin); r < runs_.size() && runStarts_[r] < end; ++r) {
+        for (std::size_t r = RunAt(begin); r < runs_.size() && runs_[r].first < end; ++r) {
             const TextRun& run = runs_[r];
             if (run.kind == TextElement::Kind::Quad) {
                 quadAscent = std::max(quadAscent, run.size);
@@ -221,7 +222,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
 
 void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
     layoutLines_.clear();
-    const int n = runStarts_.back();
+    const int n = elementCount_;
     if (n == 0) return;
     int lineBegin = 0, lastBreak = -1;
     float x = 0;
@@ -409,10 +410,10 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         info.leading = static_cast<float>(line.height - line.ascent - line.descent);
         if (line.begin >= line.end) continue;
         // The line's part of each run it crosses: one look per part.
-        for (std::size_t r = RunAt(line.begin); r < runs_.size() && runStarts_[r] < line.end; ++r) {
+        for (std::size_t r = RunAt(line.begin); r < runs_.size() && runs_[r].first < line.end; ++r) {
             const TextRun& run = runs_[r];
-            const int runStart = runStarts_[r];
-            const int from = std::max(line.begin, runStart), to = std::min(line.end, runStarts_[r + 1]);
+            const int runStart = run.first;
+            const int from = std::max(line.begin, runStart), to = std::min(line.end, runStart + run.count);
             const Color32 color = run.color;
             // Markup before the part's first character.
             const int firstChar = run.charIndex + (from - runStart);

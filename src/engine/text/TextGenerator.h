@@ -85,7 +85,9 @@ private:
 
     std::string_view text_;     // the text being laid out (valid during Populate)
     std::vector<TextRun> runs_;
-    std::vector<int> runStarts_;  // index in placed_ of each run's first entry, then the total
+    int elementCount_ = 0;        // characters and pictures of all runs
+    Color colorIn_{-1, -1, -1, -1};  // the last settings colour and its bytes
+    Color32 colorOut_;
     std::vector<Placed> placed_;
     std::vector<Font::LayoutGlyph> glyphs_;  // glyphs of characters outside the font's ASCII table
     std::vector<Line> layoutLines_;
