@@ -66,8 +66,8 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 // Size and uv attributes of <quad ...>; other attributes belong to whoever
 // draws the picture and are skipped here.
-void ParseQuadAttributes(std::string_view attrs, int defaultSize, TextElement& e) {
-    e.size = defaultSize;
+void ParseQuadAttributes(std::string_view attrs, int defaultSize, int& size, Rect& uv) {
+    size = defaultSize;
     std::size_t i = 0;
     while (i < attrs.size()) {
         while (i < attrs.size() && (attrs[i] == ' ' || attrs[i] == '\t' || attrs[i] == '/')) ++i;
@@ -80,15 +80,15 @@ void ParseQuadAttributes(std::string_view attrs, int defaultSize, TextElement& e
         const std::optional<float> n = ParseNumber(value, true);
         if (!n) continue;
         if (name == "size") {
-            e.size = Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f))));
+            size = Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f))));
         } else if (name == "x") {
-            e.quadUv.x = *n;
+            uv.x = *n;
         } else if (name == "y") {
-            e.quadUv.y = *n;
+            uv.y = *n;
         } else if (name == "width") {
-            e.quadUv.width = *n;
+            uv.width = *n;
         } else if (name == "height") {
-            e.quadUv.height = *n;
+            uv.height = *n;
         }
     }
 }
@@ -155,31 +155,25 @@ std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
     return std::nullopt;
 }
 
-int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBase& base,
-                          std::vector<TextElement>& out) {
-    // Entries already in out are overwritten in place and the rest cut at the
-    // end: a text laid out again each frame then constructs no element.
-    std::size_t used = 0;
-    const auto append = [&](const TextElement& e) {
-        if (used < out.size()) {
-            out[used] = e;
-        } else {
-            out.push_back(e);
-        }
-        ++used;
-    };
+int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRunBase& base,
+                              std::vector<TextRun>& out) {
+    out.clear();
     TagStack<Color32, 8> colors;
     TagStack<int, 8> sizes;
     int bold = 0, italic = 0;
     int charIndex = 0;
+    int elements = 0;
 
-    const auto current = [&](TextElement& e) {
-        e.color = colors.empty() ? base.color : colors.back();
-        e.size = sizes.empty() ? base.size : sizes.back();
+    // The run's colour, size and style change only at tags: kept in a
+    // template run, renewed after each tag.
+    TextRun look;
+    const auto renew = [&] {
+        look.color = colors.empty() ? base.color : colors.back();
+        look.size = sizes.empty() ? base.size : sizes.back();
         FontStyle s = base.style;
         if (bold > 0) s = CombineStyles(s, FontStyle::Bold);
         if (italic > 0) s = CombineStyles(s, FontStyle::Italic);
-        e.style = s;
+        look.style = s;
     };
 
     // Handles the tag at text[pos] == '<'; true when it was markup.
@@ -215,12 +209,13 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
                 sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
             }
         } else if (StartsWith(inner, "quad") && (inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) {
-            TextElement e;
-            current(e);
-            e.kind = TextElement::Kind::Quad;
-            e.charIndex = charIndex;
-            ParseQuadAttributes(inner.substr(4), e.size, e);
-            append(e);
+            TextRun& q = out.emplace_back(look);
+            q.kind = TextElement::Kind::Quad;
+            q.charIndex = charIndex;
+            q.count = 1;
+            q.first = elements++;
+            q.begin = q.end = static_cast<std::uint32_t>(pos);
+            ParseQuadAttributes(inner.substr(4), look.size, q.size, q.quadUv);
             ascii = false;  // attributes for whoever draws it may hold any text
         } else {
             ok = false;
@@ -232,60 +227,72 @@ int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBas
         return true;
     };
 
-    // The run's colour, size and style change only at tags: kept in a
-    // template element, renewed after each tag.
-    TextElement run;
-    current(run);
+    renew();
     const std::size_t size = text.size();
+    const char* const bytes = text.data();
     std::size_t pos = 0;
     while (pos < size) {
-        if (richText && text[pos] == '<') {
+        if (richText && bytes[pos] == '<') {
             std::size_t next = pos;
             if (tryTag(pos, next)) {
                 pos = next;
-                current(run);
+                renew();
                 continue;
             }
         }
         // Plain characters up to the next '<' (never part of a UTF-8
-        // sequence): at most one element per byte.
+        // sequence): one run.
         std::size_t end = size;
         if (richText) end = std::min(size, text.find('<', pos + 1));
-        if (out.size() < used + (end - pos)) out.resize(used + (end - pos));
-        // Locals only in the loop: the element's byte-sized fields may alias
-        // anything in memory. Kind, style and colour are written as one
-        // 8-byte word.
-        static_assert(offsetof(TextElement, ch) == 8, "kind, style and colour fill the first word");
-        std::uint64_t head;
-        std::memcpy(&head, &run, sizeof head);
-        const int runSize = run.size;
-        const Rect uv = run.quadUv;
-        const char* const bytes = text.data();
-        TextElement* e = out.data() + used;
-        int index = charIndex;
+        int count = 0;
         std::size_t at = pos;
         while (at < end) {
-            std::memcpy(static_cast<void*>(e), &head, sizeof head);
-            e->size = runSize;
-            e->quadUv = uv;
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            if (b < 0x80) {
-                e->ch = b;
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
                 ++at;
             } else {
-                std::size_t next = at;
-                e->ch = utf8::Next(text, next);
-                at = next;
+                utf8::Next(text, at);
             }
-            e->charIndex = index++;
-            ++e;
+            ++count;
         }
+        TextRun& run = out.emplace_back(look);
+        run.charIndex = charIndex;
+        run.count = count;
+        run.first = elements;
+        elements += count;
+        run.begin = static_cast<std::uint32_t>(pos);
+        run.end = static_cast<std::uint32_t>(at);
+        charIndex += count;
         pos = at;
-        charIndex = index;
-        used = static_cast<std::size_t>(e - out.data());
     }
-    out.resize(used);
     return charIndex;
+}
+
+int RichTextParser::Parse(std::string_view text, bool richText, const TextRunBase& base,
+                          std::vector<TextElement>& out) {
+    static thread_local std::vector<TextRun> runs;
+    const int codePoints = ParseRuns(text, richText, base, runs);
+    std::size_t n = 0;
+    for (const TextRun& run : runs) n += static_cast<std::size_t>(run.count);
+    out.resize(n);
+    TextElement* e = out.data();
+    for (const TextRun& run : runs) {
+        TextElement look;
+        look.kind = run.kind;
+        look.style = run.style;
+        look.color = run.color;
+        look.size = run.size;
+        look.charIndex = run.charIndex;
+        if (run.kind == TextElement::Kind::Quad) {
+            look.quadUv = run.quadUv;
+            *e++ = look;
+            continue;
+        }
+        for (std::size_t at = run.begin; at < run.end; ++look.charIndex) {
+            look.ch = utf8::Next(text, at);
+            *e++ = look;
+        }
+    }
+    return codePoints;
 }
 
 }  // namespace engine

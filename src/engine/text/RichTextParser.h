@@ -29,6 +29,20 @@ struct TextElement {
     Rect quadUv{0, 0, 1, 1};  // the quad's x/y/width/height attributes
 };
 
+// A stretch of characters of one look, or one picture: what the layout reads
+// instead of one element per character.
+struct TextRun {
+    TextElement::Kind kind = TextElement::Kind::Char;
+    FontStyle style = FontStyle::Normal;
+    Color32 color;
+    int size = 0;                      // as TextElement::size
+    int charIndex = 0;                 // code point index of the first character (of a picture's tag)
+    int count = 0;                     // characters in the run; 1 for a picture
+    int first = 0;                     // the run's first element: characters and pictures of the runs before
+    std::uint32_t begin = 0, end = 0;  // the characters' bytes in the text
+    Rect quadUv{0, 0, 1, 1};           // a picture's x/y/width/height attributes
+};
+
 struct TextRunBase {
     int size = 14;
     FontStyle style = FontStyle::Normal;
@@ -42,6 +56,11 @@ public:
     // Appends the elements of text to out (cleared first); returns the number
     // of code points of text, tags included.
     static int Parse(std::string_view text, bool richText, const TextRunBase& base, std::vector<TextElement>& out);
+
+    // The same text as runs (out cleared first): characters of one look
+    // between two tags form one run, decoded by the reader of the run with
+    // utf8::Next over the whole text from begin to end.
+    static int ParseRuns(std::string_view text, bool richText, const TextRunBase& base, std::vector<TextRun>& out);
 
     // "#rrggbb", "#rrggbbaa" or a colour name (case-insensitive).
     static std::optional<Color32> ParseColor(std::string_view value);

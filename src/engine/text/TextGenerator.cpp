@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cmath>
 
+#include "engine/text/Utf8.h"
+
 namespace engine {
 namespace {
 
@@ -47,22 +49,33 @@ void TextGenerator::ParseAt(std::string_view text, const TextGenerationSettings&
     TextRunBase base;
     base.size = Font::ClampSize(size);
     base.style = s.fontStyle;
-    base.color = s.color.ToColor32();
+    const Color& c = s.color;
+    if (c.r != colorIn_.r || c.g != colorIn_.g || c.b != colorIn_.b || c.a != colorIn_.a) {
+        colorIn_ = c;  // texts keep their colour from one layout to the next
+        colorOut_ = c.ToColor32();
+    }
+    base.color = colorOut_;
     baseSize_ = base.size;
-    codePoints_ = RichTextParser::Parse(text, s.richText, base, elements_);
+    text_ = text;
+    codePoints_ = RichTextParser::ParseRuns(text, s.richText, base, runs_);
+    elementCount_ = runs_.empty() ? 0 : runs_.back().first + runs_.back().count;
 }
 
-// One pass over the elements: glyph, room taken, line-breaking flags, and the
+// The run holding placed_[placedIndex].
+std::size_t TextGenerator::RunAt(int placedIndex) const {
+    if (placedIndex == 0) return 0;  // nearly every line
+    const auto it = std::upper_bound(runs_.begin(), runs_.end(), placedIndex,
+                                     [](int index, const TextRun& run) { return index < run.first; });
+    return static_cast<std::size_t>(it - runs_.begin()) - 1;
+}
+
+// One pass over the runs: glyph, room taken, line-breaking flags, and the
 // unwrapped width on the way. False when some glyph is not in the atlas.
 bool TextGenerator::ResolvePass(Font& font) {
-    const std::size_t n = elements_.size();
     const float uScale = 1.0f / static_cast<float>(font.texture().width());
     const float vScale = 1.0f / static_cast<float>(font.texture().height());
-    const Font::AsciiGlyphs* ascii = nullptr;
-    int asciiSize = -1;
-    FontStyle asciiStyle = FontStyle::Normal;
     bool missing = false;  // or-ed, not branched on
-    int firstSize = n == 0 ? -1 : elements_[0].size;
+    const int firstSize = runs_.empty() ? -1 : runs_[0].size;
     bool uniform = true;
     std::size_t ink = 0;
     float widest = 0, x = 0, longest = 0;
@@ -72,65 +85,76 @@ bool TextGenerator::ResolvePass(Font& font) {
     const auto inkEnd = [this](int at) {
         if (at < 0) return 0.0f;
         const Placed& p = placed_[static_cast<std::size_t>(at)];
-        return p.x + p.glyph.advance;
+        return p.x + p.advance;
     };
-    for (std::size_t i = 0; i < n; ++i) {
-        const TextElement& e = elements_[i];
-        Placed& p = placed_[i];
-        std::uint8_t flags;
-        float advance;
-        if (e.kind == TextElement::Kind::Quad) {
-            advance = static_cast<float>(e.size);
-            p.glyph = {};
-            p.glyph.advance = advance;
-            flags = kQuad | kBreakBefore | kBreakAfter;
+    const char* const bytes = text_.data();
+    Placed* const placed = placed_.data();
+    int i = 0;
+    for (const TextRun& run : runs_) {
+        if (run.kind == TextElement::Kind::Quad) {
+            Placed& p = placed[i];
+            p.advance = static_cast<float>(run.size);
+            p.ch = 0;
+            p.flags = kQuad | kBreakBefore | kBreakAfter;
+            p.x = x;
+            x += p.advance;
+            lastInked = i;
+            ++ink;
+            ++i;
             uniform = false;
-        } else {
-            const char32_t ch = e.ch;
-            uniform = uniform && e.size == firstSize;
-            if (ch >= Font::AsciiGlyphs::kFirst && ch < Font::AsciiGlyphs::kEnd) {
-                if (e.size != asciiSize || e.style != asciiStyle) [[unlikely]] {
-                    ascii = &font.AsciiGlyphsAt(e.size, e.style);
-                    asciiSize = e.size;
-                    asciiStyle = e.style;
-                }
-                const Font::LayoutGlyph& g = ascii->glyphs[ch];
-                advance = g.advance;
-                p.glyph = g;
-                const std::uint8_t state = ascii->state[ch];
+            continue;
+        }
+        uniform = uniform && run.size == firstSize;
+        // One look for the whole run: its ASCII table is found once.
+        const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
+        for (std::size_t at = run.begin; at < run.end; ++i) {
+            Placed& p = placed[i];
+            const auto b = static_cast<unsigned char>(bytes[at]);
+            char32_t ch;
+            std::uint8_t flags;
+            float advance;
+            if (b >= Font::AsciiGlyphs::kFirst && b < Font::AsciiGlyphs::kEnd) [[likely]] {
+                ch = b;
+                ++at;
+                advance = ascii.glyphs[b].advance;
+                const std::uint8_t state = ascii.state[b];
                 missing |= (state & Font::AsciiGlyphs::kPresent) == 0;
-                flags = kAsciiFlags[ch] |
+                flags = kAsciiFlags[b] |
                         static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
             } else {
+                ch = utf8::Next(text_, at);
                 const bool needsGlyph = ch >= 0x20 || ch == '\t';
+                Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
                 Font::Glyph g;
-                if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, e.size, e.style}, g)) {
-                    p.glyph = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)),
-                                                  uScale, vScale);
+                if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, run.size, run.style}, g)) {
+                    lg = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)), uScale,
+                                             vScale);
                 } else {
                     missing |= needsGlyph;
-                    p.glyph = {};
+                    lg = {};
                 }
-                advance = p.glyph.advance;
+                advance = lg.advance;
                 flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
                 flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
             }
+            p.ch = ch;
+            p.advance = advance;
+            p.flags = flags;
+            p.x = x;  // where it goes when no line wraps
+            if (flags & kNewline) [[unlikely]] {
+                widest = std::max(widest, inkEnd(lastInked));
+                longest = std::max(longest, x);
+                ++newlines;
+                x = 0;
+                lastInked = -1;
+                continue;
+            }
+            x += advance;
+            // Integer operations: a branch would be mispredicted at every space.
+            const int inked = (flags & kBlank) == 0;
+            lastInked += (i - lastInked) & -inked;
+            ink += static_cast<std::size_t>(inked);
         }
-        p.flags = flags;
-        p.x = x;  // where it goes when no line wraps
-        if (flags & kNewline) [[unlikely]] {
-            widest = std::max(widest, inkEnd(lastInked));
-            longest = std::max(longest, x);
-            ++newlines;
-            x = 0;
-            lastInked = -1;
-            continue;
-        }
-        x += advance;
-        // Integer operations: a branch would be mispredicted at every space.
-        const int inked = (flags & kBlank) == 0;
-        lastInked += (static_cast<int>(i) - lastInked) & -inked;
-        ink += static_cast<std::size_t>(inked);
     }
     unwrappedWidth_ = std::max(widest, inkEnd(lastInked));
     longestRun_ = std::max(longest, x);
@@ -142,13 +166,17 @@ bool TextGenerator::ResolvePass(Font& font) {
 
 void TextGenerator::ResolveGlyphs(Font& font) {
     // Every field of every entry is written by the pass: no clearing first.
-    placed_.resize(elements_.size());
+    const auto n = static_cast<std::size_t>(elementCount_);
+    placed_.resize(n);
+    if (glyphs_.size() < n) glyphs_.resize(n);  // written only where a character needs it
     if (ResolvePass(font)) return;
     // One batch for the whole text, so an atlas rebuild keeps all of it.
     keys_.clear();
-    for (const TextElement& e : elements_) {
-        if (e.kind == TextElement::Kind::Char && (e.ch >= 0x20 || e.ch == '\t')) {
-            keys_.push_back({e.ch == '\t' ? U' ' : e.ch, e.size, e.style});
+    for (const TextRun& run : runs_) {
+        if (run.kind != TextElement::Kind::Char) continue;
+        for (std::size_t at = run.begin; at < run.end;) {
+            const char32_t ch = utf8::Next(text_, at);
+            if (ch >= 0x20 || ch == '\t') keys_.push_back({ch == '\t' ? U' ' : ch, run.size, run.style});
         }
     }
     font.RequestGlyphs(keys_);
@@ -162,7 +190,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     for (int j = end - 1; j >= begin; --j) {
         const Placed& p = placed_[static_cast<std::size_t>(j)];
         if (!(p.flags & kBlank)) {
-            line.width = p.x + p.glyph.advance;
+            line.width = p.x + p.advance;
             break;
         }
     }
@@ -176,13 +204,13 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
     };
     if (uniformSize_ >= 0) {
         if (begin < end) take(uniformSize_);  // every element the same: once is enough
-    } else {
-        for (int j = begin; j < end; ++j) {
-            const TextElement& e = elements_[static_cast<std::size_t>(j)];
-            if (e.kind == TextElement::Kind::Quad) {
-                quadAscent = std::max(quadAscent, e.size);
-            } else if (e.size != lastSize) {
-                take(e.size);
+    } else if (begin < end) {
+        for (std::size_t r = RunAt(begin); r < runs_.size() && runs_[r].first < end; ++r) {
+            const TextRun& run = runs_[r];
+            if (run.kind == TextElement::Kind::Quad) {
+                quadAscent = std::max(quadAscent, run.size);
+            } else if (run.size != lastSize) {
+                take(run.size);
             }
         }
     }
@@ -194,7 +222,7 @@ void TextGenerator::CloseLine(Font& font, int begin, int end, int baseSize) {
 
 void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
     layoutLines_.clear();
-    const int n = static_cast<int>(elements_.size());
+    const int n = elementCount_;
     if (n == 0) return;
     int lineBegin = 0, lastBreak = -1;
     float x = 0;
@@ -218,7 +246,7 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
         const std::uint8_t flags = p.flags;
         if (flags & kNewline) {
             p.x = x;
-            p.glyph.advance = 0;
+            p.advance = 0;
             CloseLine(font, lineBegin, i + 1, baseSize_);
             lineBegin = i + 1;
             lastBreak = -1;
@@ -232,7 +260,7 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
             const int opportunity = ((flags & kBreakBefore) != 0) | ((prevFlags & kBreakAfter) != 0);
             const int take = opportunity & ((flags & kMark) == 0);
             lastBreak += (i - lastBreak) & -take;
-            const int over = x + p.glyph.advance > limit;
+            const int over = x + p.advance > limit;
             if (over & ((flags & (kSpace | kMark)) == 0)) {
                 const int breakAt = lastBreak > lineBegin ? lastBreak : i;
                 CloseLine(font, lineBegin, breakAt, baseSize_);
@@ -245,7 +273,7 @@ void TextGenerator::BreakLines(Font& font, bool wrap, float maxWidth) {
         }
         prevFlags = flags;
         p.x = x;
-        x += p.glyph.advance;
+        x += p.advance;
     }
     CloseLine(font, lineBegin, n, baseSize_);
 }
@@ -366,6 +394,9 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     UICharInfo* const charsBegin = characters_.data();
     UICharInfo* chars = charsBegin;
 
+    Font& font = *s.font;
+    const Placed* const placed = placed_.data();
+    const Font::LayoutGlyph* const others = glyphs_.data();
     int nextChar = 0;
     for (std::size_t k = 0; k < visible; ++k) {
         const Line& line = layoutLines_[k];
@@ -377,43 +408,52 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         info.height = line.height;
         info.topY = top;
         info.leading = static_cast<float>(line.height - line.ascent - line.descent);
-        for (int j = line.begin; j < line.end; ++j) {
-            const TextElement& e = elements_[static_cast<std::size_t>(j)];
-            const Placed& p = placed_[static_cast<std::size_t>(j)];
-            const Vector2 cursor(ox + p.x, top);
-            for (; nextChar < e.charIndex; ++nextChar) *chars++ = {cursor, 0};  // markup before it
-            *chars++ = {cursor, p.glyph.advance};
-            nextChar = e.charIndex + 1;
-            // A blank character's quad goes to a scratch slot and is dropped:
-            // a branch here would be mispredicted at every space.
-            const bool blank = (p.flags & kBlank) != 0;
-            UIVertex* const dst = blank ? scratch : out;
-            float x0, x1, y0, y1, u0, u1, v0, v1;
-            if (p.flags & kQuad) {
-                x0 = cursor.x;
-                x1 = x0 + static_cast<float>(e.size);
-                y0 = baseline;
-                y1 = baseline + static_cast<float>(e.size);
-                u0 = e.quadUv.x;
-                u1 = e.quadUv.x + e.quadUv.width;
-                v0 = e.quadUv.y;
-                v1 = e.quadUv.y + e.quadUv.height;
-            } else {
-                const Font::LayoutGlyph& g = p.glyph;
-                x0 = cursor.x + g.minX;
-                x1 = cursor.x + g.maxX;
-                y0 = baseline + g.minY;
-                y1 = baseline + g.maxY;
-                u0 = g.u0;
-                u1 = g.u1;
-                v0 = g.v0;
-                v1 = g.v1;
+        if (line.begin >= line.end) continue;
+        // The line's part of each run it crosses: one look per part.
+        for (std::size_t r = RunAt(line.begin); r < runs_.size() && runs_[r].first < line.end; ++r) {
+            const TextRun& run = runs_[r];
+            const int runStart = run.first;
+            const int from = std::max(line.begin, runStart), to = std::min(line.end, runStart + run.count);
+            const Color32 color = run.color;
+            // Markup before the part's first character.
+            const int firstChar = run.charIndex + (from - runStart);
+            const Vector2 first(ox + placed[from].x, top);
+            for (; nextChar < firstChar; ++nextChar) *chars++ = {first, 0};
+            nextChar = run.charIndex + (to - runStart);
+            if (run.kind == TextElement::Kind::Quad) {
+                const Placed& p = placed[from];
+                *chars++ = {first, p.advance};
+                const float x0 = first.x, x1 = x0 + static_cast<float>(run.size);
+                const float y0 = baseline, y1 = baseline + static_cast<float>(run.size);
+                const float u0 = run.quadUv.x, u1 = run.quadUv.x + run.quadUv.width;
+                const float v0 = run.quadUv.y, v1 = run.quadUv.y + run.quadUv.height;
+                out[0] = {{x0, y1, 0}, color, {u0, v1}};
+                out[1] = {{x1, y1, 0}, color, {u1, v1}};
+                out[2] = {{x1, y0, 0}, color, {u1, v0}};
+                out[3] = {{x0, y0, 0}, color, {u0, v0}};
+                out += 4;
+                continue;
             }
-            dst[0] = {{x0, y1, 0}, e.color, {u0, v1}};
-            dst[1] = {{x1, y1, 0}, e.color, {u1, v1}};
-            dst[2] = {{x1, y0, 0}, e.color, {u1, v0}};
-            dst[3] = {{x0, y0, 0}, e.color, {u0, v0}};
-            out += blank ? 0 : 4;
+            const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
+            for (int j = from; j < to; ++j) {
+                const Placed& p = placed[j];
+                const Vector2 cursor(ox + p.x, top);
+                *chars++ = {cursor, p.advance};
+                const char32_t ch = p.ch;
+                const bool inTable = ch - Font::AsciiGlyphs::kFirst < Font::AsciiGlyphs::kEnd - Font::AsciiGlyphs::kFirst;
+                const Font::LayoutGlyph& g = inTable ? ascii.glyphs[ch] : others[j];
+                // A blank character's quad goes to a scratch slot and is
+                // dropped: a branch here would be mispredicted at every space.
+                const bool blank = (p.flags & kBlank) != 0;
+                UIVertex* const dst = blank ? scratch : out;
+                const float x0 = cursor.x + g.minX, x1 = cursor.x + g.maxX;
+                const float y0 = baseline + g.minY, y1 = baseline + g.maxY;
+                dst[0] = {{x0, y1, 0}, color, {g.u0, g.v1}};
+                dst[1] = {{x1, y1, 0}, color, {g.u1, g.v1}};
+                dst[2] = {{x1, y0, 0}, color, {g.u1, g.v0}};
+                dst[3] = {{x0, y0, 0}, color, {g.u0, g.v0}};
+                out += blank ? 0 : 4;
+            }
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {

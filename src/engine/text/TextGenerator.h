@@ -57,10 +57,14 @@ public:
     float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings);
 
 private:
+    // One per character or picture. The glyph itself is not copied: an
+    // ASCII character's is read from the font's table again for the output,
+    // any other's is kept in glyphs_ at the same index.
     struct Placed {
         float x = 0;
+        float advance = 0;        // the room taken: 4 spaces for a tab, the side for a picture
+        char32_t ch = 0;          // 0 for a picture
         std::uint8_t flags = 0;   // PlacedFlags (TextGenerator.cpp)
-        Font::LayoutGlyph glyph;  // advance is the room taken: 4 spaces for a tab, the side for a picture
     };
     struct Line {
         int begin = 0, end = 0;
@@ -77,9 +81,15 @@ private:
     void StackLines(float lineSpacing);
     bool Fits(const TextGenerationSettings& s) const;
     void Emit(const TextGenerationSettings& s);
+    std::size_t RunAt(int placedIndex) const;
 
-    std::vector<TextElement> elements_;
+    std::string_view text_;     // the text being laid out (valid during Populate)
+    std::vector<TextRun> runs_;
+    int elementCount_ = 0;        // characters and pictures of all runs
+    Color colorIn_{-1, -1, -1, -1};  // the last settings colour and its bytes
+    Color32 colorOut_;
     std::vector<Placed> placed_;
+    std::vector<Font::LayoutGlyph> glyphs_;  // glyphs of characters outside the font's ASCII table
     std::vector<Line> layoutLines_;
     std::vector<Font::GlyphKey> keys_;
     int codePoints_ = 0;
