@@ -95,15 +95,7 @@ end
 -- it once it is there.
 function BagPanel.Create(open)
   BagPanel.wanted = open
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogWarning("bag: no panel manager")
-    return
-  end
-  panels:CreatePanel("Bag", function(go)
-    UI.Say("bag: " .. go.name .. " created under " .. go.transform.parent.gameObject.name)
-    Panels.KeepNoticeOnTop()
-  end)
+  UI.CreatePanel("Bag", "bag", function() Panels.KeepNoticeOnTop() end)
 end
 
 function BagPanel.IsShown()

@@ -12,6 +12,24 @@ function DemoUI.Canvas(name, order)
   return go
 end
 
+-- Asks the panel manager for the bundle panel `name`, made over a few frames
+-- (its bundle is read first); `label` starts its log lines and `after(go)`
+-- runs once it is there. Without a panel manager it logs (an error when
+-- `required`) and returns false.
+function DemoUI.CreatePanel(name, label, after, required)
+  local panels = Facade.GetManager("PanelManager")
+  if not panels then
+    local log = required and Util.LogError or Util.LogWarning
+    log(label .. ": no panel manager")
+    return false
+  end
+  panels:CreatePanel(name, function(go)
+    DemoUI.Say(label .. ": " .. go.name .. " created under " .. go.transform.parent.gameObject.name)
+    if after then after(go) end
+  end)
+  return true
+end
+
 -- Texts by id from the demo's text table ("Data/texts.json", installed by the
 -- data pack update).
 local texts = {}

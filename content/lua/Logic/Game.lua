@@ -422,12 +422,7 @@ function LoginPanel.Awake(go)
 end
 
 function Game.OpenLogin()
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogError("login: no panel manager")
-    return
-  end
-  panels:CreatePanel("Login", function(go) say("login: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  UI.CreatePanel("Login", "login", nil, true)
 end
 
 local function boot()

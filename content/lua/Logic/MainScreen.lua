@@ -119,12 +119,7 @@ end
 -- Makes the panel (over a few frames: its bundle is read first), hidden:
 -- MainScreen.current is set once it is there.
 function MainScreen.Create()
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogError("main screen: no panel manager")
-    return
-  end
-  panels:CreatePanel("Main", function(go) UI.Say("main screen: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  UI.CreatePanel("Main", "main screen", nil, true)
 end
 
 -- Shows the panel made by MainScreen.Create for the player, and starts

@@ -59,13 +59,12 @@ end
 
 -- The panel is made over a few frames (its bundle is read first).
 function Panels.OpenChat()
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
+  if not Facade.GetManager("PanelManager") then
     Util.LogWarning("chat: no panel manager")
     return
   end
   Panels.AddChat("server", string.Get(1008) .. " <quad a=icons s=coin size=20 h=20 c=1 o=4 /><quad a=icons s=gem size=20 h=20 c=1 o=4 />")
-  panels:CreatePanel("Chat", function(go) UI.Say("chat: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  UI.CreatePanel("Chat", "chat")
 end
 
 local COLOURS = { server = "#ffd27f", WORLD = "#9fe0ff", SYSTEM = "#ffd27f" }
@@ -150,12 +149,7 @@ end
 -- call while it loads does nothing.
 function Panels.OpenStatus(role)
   Panels.statusRole = role
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogWarning("status: no panel manager")
-    return
-  end
-  panels:CreatePanel("Status", function(go) UI.Say("status: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  UI.CreatePanel("Status", "status")
 end
 
 -- values: 0..1 per attribute.
@@ -204,12 +198,7 @@ end
 -- call while it loads does nothing.
 function Panels.OpenShop(onBuy)
   Panels.onBuy = onBuy
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogWarning("shop: no panel manager")
-    return
-  end
-  panels:CreatePanel("Shop", function(go) UI.Say("shop: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  UI.CreatePanel("Shop", "shop")
 end
 
 function Panels.CloseShop()
@@ -243,12 +232,7 @@ end
 function Panels.ShowNotice(text)
   if Panels.noticeText then return end  -- shown or on its way
   Panels.noticeText = text
-  local panels = Facade.GetManager("PanelManager")
-  if not panels then
-    Util.LogWarning("notice: no panel manager: " .. text)
-    return
-  end
-  panels:CreatePanel("Notice", function(go) UI.Say("notice: " .. go.name .. " created under " .. go.transform.parent.gameObject.name) end)
+  if not UI.CreatePanel("Notice", "notice") then Util.LogWarning("notice: not shown: " .. text) end
 end
 
 return Panels
