@@ -85,23 +85,30 @@ void LayoutFrame(benchmark::State& state, bool rich) {
 void BM_TextGeneratorFrame(benchmark::State& state) { LayoutFrame(state, false); }
 void BM_TextGeneratorRichFrame(benchmark::State& state) { LayoutFrame(state, true); }
 
-// The floor, the layout's whole output without layout: per character one
-// array look-up, four vertex writes when visible, and its cursor entry;
-// written in place like the layout's output (sized once, then stored through
-// a pointer).
-void BM_GlyphArrayFloorFrame(benchmark::State& state) {
-    const auto texts = MakeTexts(false);
-    struct Entry {
-        float minX, maxX, minY, maxY, advance;
-        Vector2 uv0, uv1;
-    };
-    std::array<Entry, 128> table{};
+// The floors' glyph array: the printable ASCII glyphs of the benchmark's
+// font at its size, made before timing.
+struct FloorGlyph {
+    float minX, maxX, minY, maxY, advance;
+    Vector2 uv0, uv1;
+};
+std::array<FloorGlyph, 128> FloorGlyphTable() {
+    std::array<FloorGlyph, 128> table{};
     for (int c = 32; c < 128; ++c) {
         CharacterInfo info;
         SharedFont().GetCharacterInfo(static_cast<char32_t>(c), info, 20);
         table[c] = {float(info.minX), float(info.maxX), float(info.minY), float(info.maxY), float(info.advance),
                     info.uvBottomLeft, info.uvTopRight};
     }
+    return table;
+}
+
+// The floor, the layout's whole output without layout: per character one
+// array look-up, four vertex writes when visible, and its cursor entry;
+// written in place like the layout's output (sized once, then stored through
+// a pointer).
+void BM_GlyphArrayFloorFrame(benchmark::State& state) {
+    const auto texts = MakeTexts(false);
+    const std::array<FloorGlyph, 128> table = FloorGlyphTable();
     std::vector<std::vector<UIVertex>> meshes(kTexts);
     std::vector<std::vector<UICharInfo>> chars(kTexts);
     const Color32 color(255, 255, 255, 255);
@@ -117,7 +124,7 @@ void BM_GlyphArrayFloorFrame(benchmark::State& state) {
             UICharInfo* entry = chars[t].data();
             float x = 0;
             for (unsigned char ch : text) {
-                const Entry& g = table[ch & 127];
+                const FloorGlyph& g = table[ch & 127];
                 if (ch != ' ') {
                     out[0] = {{x + g.minX, g.maxY, 0}, color, {g.uv0.x, g.uv1.y}};
                     out[1] = {{x + g.maxX, g.maxY, 0}, color, g.uv1};
@@ -144,17 +151,7 @@ void BM_GlyphArrayFloorFrame(benchmark::State& state) {
 // appended one by one.
 void BM_GlyphArrayPushBackFrame(benchmark::State& state) {
     const auto texts = MakeTexts(false);
-    struct Entry {
-        float minX, maxX, minY, maxY, advance;
-        Vector2 uv0, uv1;
-    };
-    std::array<Entry, 128> table{};
-    for (int c = 32; c < 128; ++c) {
-        CharacterInfo info;
-        SharedFont().GetCharacterInfo(static_cast<char32_t>(c), info, 20);
-        table[c] = {float(info.minX), float(info.maxX), float(info.minY), float(info.maxY), float(info.advance),
-                    info.uvBottomLeft, info.uvTopRight};
-    }
+    const std::array<FloorGlyph, 128> table = FloorGlyphTable();
     std::vector<std::vector<UIVertex>> meshes(kTexts);
     for (auto& m : meshes) m.reserve(80);
     const Color32 color(255, 255, 255, 255);
@@ -164,7 +161,7 @@ void BM_GlyphArrayPushBackFrame(benchmark::State& state) {
             mesh.clear();
             float x = 0;
             for (unsigned char ch : texts[t]) {
-                const Entry& g = table[ch & 127];
+                const FloorGlyph& g = table[ch & 127];
                 if (ch != ' ') {
                     mesh.push_back({{x + g.minX, g.maxY, 0}, color, {g.uv0.x, g.uv1.y}});
                     mesh.push_back({{x + g.maxX, g.maxY, 0}, color, g.uv1});
