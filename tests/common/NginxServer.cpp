@@ -27,6 +27,7 @@ namespace {
 
 constexpr const char* kNginx = "/usr/sbin/nginx";
 constexpr const char* kEchoModule = "/usr/lib/nginx/modules/ngx_http_echo_module.so";
+constexpr const char* kTokenFile = ".fixture-token";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -84,6 +85,31 @@ bool CanConnect(std::uint16_t port) {
     return ok;
 }
 
+// True when the server on `port` answers a plain GET of `path` with a body
+// ending in `token`: proof that the listener is this fixture's server and not
+// one of another test that happened to take the port first.
+bool ServesToken(std::uint16_t port, const std::string& path, const std::string& token) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    timeval timeout{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+            char buffer[1024];
+            for (ssize_t n; (n = recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+        }
+    }
+    close(fd);
+    return answer.size() >= token.size() && answer.compare(answer.size() - token.size(), token.size(), token) == 0;
+}
+
 }  // namespace
 
 bool NginxServer::Available() { return access(kNginx, X_OK) == 0 && FindProgram("openssl"); }
@@ -111,6 +137,10 @@ NginxServer::NginxServer() {
         fs::create_directories(temp_ / "nginx" / dir);
     }
     hasEcho_ = access(kEchoModule, R_OK) == 0;
+    // The folder name is unique to this fixture; the server hands it back
+    // to prove which server listens on the ports.
+    token_ = temp_.path().filename().string();
+    WriteFile(root_ / kTokenFile, token_);
     MakeCertificates();
     for (int attempt = 0; attempt < 5; ++attempt) {
         httpsPort_ = UnusedPort();
@@ -245,7 +275,13 @@ bool NginxServer::Launch() {
             if (ErrorLog().find("Address already in use") != std::string::npos) return false;
             throw std::runtime_error("nginx exited at start:\n" + ErrorLog());
         }
-        if (CanConnect(httpsPort_) && CanConnect(httpPort_) && CanConnect(wrongPort_)) return true;
+        // A port taken by another test's server between choosing it and
+        // this server's bind answers connects too (and that server may be
+        // shutting down); only this server's token counts. A server binds all
+        // its ports or none, so the plain port's answer vouches for the others.
+        if (ServesToken(httpPort_, std::string("/") + kTokenFile, token_) && CanConnect(httpsPort_) &&
+            CanConnect(wrongPort_))
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Stop();

@@ -75,6 +75,7 @@ private:
     std::uint16_t httpPort_ = 0;
     std::uint16_t wrongPort_ = 0;
     bool hasEcho_ = false;
+    std::string token_;  // served at the root, unique to this fixture
     pid_t pid_ = -1;
 };
 
