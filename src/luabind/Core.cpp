@@ -6,6 +6,7 @@
 #include "luabind/Error.h"
 #include "luabind/Invoke.h"
 #include "luabind/Function.h"
+#include "luabind/StackSlot.h"
 
 namespace luabind {
 
@@ -40,6 +41,7 @@ void InstallCore(lua_State* L, Core* core) {
     // (read on every such call): small ids sit in the registry's array part.
     lua_pushboolean(L, 0);
     core->callHandler = luaL_ref(L, LUA_REGISTRYINDEX);
+    slots::CheckLayout(L);
 }
 
 namespace {

@@ -14,6 +14,8 @@
 
 #include <lua.hpp>
 
+#include "luabind/StackSlot.h"
+
 namespace luabind::detail {
 
 struct Core;
@@ -122,10 +124,17 @@ struct ArgError {
 // The box of the bound object at idx, or null. Inline: every bound method
 // reads its `self` through here.
 inline Box* ToBox(lua_State* L, int idx) noexcept {
-    // Light userdata have no length, so the size check also rules them out;
-    // smaller userdata are someone else's.
-    void* block = lua_touserdata(L, idx);
-    if (!block || lua_objlen(L, idx) < sizeof(Box)) return nullptr;
+    // Smaller userdata are someone else's. Through the C API, light userdata
+    // have no length, so the size check also rules them out.
+    void* block;
+    std::size_t size = 0;
+    if (idx > 0 && slots::Direct()) [[likely]] {
+        block = slots::FullUserdata(slots::At(L, idx), size);
+    } else {
+        block = lua_touserdata(L, idx);
+        if (block) size = lua_objlen(L, idx);
+    }
+    if (!block || size < sizeof(Box)) return nullptr;
     auto* box = static_cast<Box*>(block);
     return box->magic == kBoxMagic ? box : nullptr;
 }

@@ -141,6 +141,9 @@ struct Stack<bool> {
 
 namespace detail {
 inline double GetNumber(lua_State* L, int idx) {
+    double n;
+    if (idx > 0 && slots::Direct() && slots::Number(slots::At(L, idx), n)) [[likely]]
+        return n;
     const double d = lua_tonumber(L, idx);
     if (d == 0 && !lua_isnumber(L, idx)) throw ArgError{idx, "number"};  // 0 is also the failure value
     return d;
