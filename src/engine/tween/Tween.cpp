@@ -12,7 +12,15 @@ namespace engine {
 
 Tween::~Tween() = default;
 
-void Tween::DropLane() { manager_.lanes_[static_cast<std::size_t>(laneIndex_)].tween = nullptr; }
+void Tween::DropLane() {
+    auto& lane = manager_.lanes_[static_cast<std::size_t>(laneIndex_)];
+    position_ = lane.position;
+    lane.tween = nullptr;
+}
+
+float Tween::Position() const {
+    return plainState_ == kPlainCopied ? manager_.lanes_[static_cast<std::size_t>(laneIndex_)].position : position_;
+}
 
 Tween* Tween::SetEase(Ease ease) {
     DropPlain();
@@ -131,7 +139,7 @@ float Tween::Duration(bool includeLoops) const {
 }
 
 float Tween::Elapsed(bool includeLoops) const {
-    float inner = std::max(0.0f, position_ - delay_);
+    float inner = std::max(0.0f, Position() - delay_);
     if (includeLoops || duration_ <= 0) return includeLoops ? inner : 0.0f;
     return std::min(duration_, inner - duration_ * static_cast<float>(std::min(completedLoops_, std::max(loops_, 0))));
 }
@@ -259,6 +267,7 @@ void Tween::PreparePlainSteps() {
 }
 
 void Tween::ResetState() {
+    DropPlain();  // first: it writes the lane's position back
     duration_ = 0;
     timeScale_ = 1;
     independent_ = false;
@@ -267,7 +276,6 @@ void Tween::ResetState() {
     loops_ = 1;
     loopType_ = LoopType::Restart;
     position_ = 0;
-    DropPlain();
     completedLoops_ = 0;
     appliedLoop_ = -1;
     stepCompleted_ = -1;

@@ -139,12 +139,15 @@ protected:
     // kPlainCopied: the manager also holds a copy of what the step reads (its
     // plain lane); every change of that state, of the playing, killed or
     // nested state, of the callbacks or of the output drops it (DropPlain).
+    // While copied, the lane holds the position (Position()); dropping the
+    // lane writes it back.
     static constexpr std::uint8_t kPlainNone = 0, kPlainReady = 1, kPlainCopied = 2;
     void DropPlain() {
         if (plainState_ == kPlainCopied) DropLane();
         plainState_ = kPlainNone;
     }
-    void DropLane();  // empties the manager's lane
+    void DropLane();  // writes the lane's position back and empties the lane
+    float Position() const;  // position_, or the lane's while copied
     bool steppable_ = false;   // a tweener (sequences never step plainly)
     std::uint8_t plainState_ = kPlainNone;
     std::int32_t laneIndex_ = -1;  // the manager's lane, while kPlainCopied

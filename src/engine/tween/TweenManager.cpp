@@ -8,7 +8,6 @@
 
 namespace engine {
 namespace {
-constexpr std::size_t kPrefetchAhead = 8;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -51,7 +50,9 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     const float delta = (lane.independent ? unscaledDelta : scaledDelta) * lane.timeScale * timeScale;
     const float position = lane.position + delta;
     const float inner = position - lane.delay;
-    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) || t->TargetGone()) return false;
+    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) ||
+        (lane.targetLife && !lane.targetLife->object))
+        return false;
     float time = inner - lane.loopStart;
     if (lane.mirror) time = lane.duration - time;
     const float fraction = time / lane.duration;
@@ -59,7 +60,6 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
                     : lane.curve == PlainLane::Curve::Linear ? fraction
                                                              : EvaluateEase(lane.ease, fraction);
     lane.position = position;
-    t->position_ = position;
     if (!lane.bare) {
         // The setter may make tweens (the lanes move) or change this one.
         const int loop = lane.loop;
@@ -68,7 +68,7 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
         else t->Write(lane.start + lane.change * e);
         // Unless the setter changed the tween (which drops the copy), the
         // loop state already is what the step sets, and there is no OnUpdate.
-        if (callbacks || t->plainState_ != Tween::kPlainCopied) t->FinishPlainStep(loop);
+        if (callbacks || lanes_[index].tween != t) t->FinishPlainStep(loop);
         return true;
     }
     // Vector4's sums per component, without the w no transform takes.
@@ -88,37 +88,39 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
 
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
-    std::size_t count = active_.size();
+    const bool plain = plainSteps;  // both paths give the same results
+    const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Tweens live apart on the heap: fetch what a step from its lane
-        // touches in a later one (its position, the target next to it).
-        if (i + kPrefetchAhead < count) __builtin_prefetch(&active_[i + kPrefetchAhead]->position_);
-        if (lanes_[i].tween && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
-        Tween* t = active_[i];
-        if (t->killed_ || t->parent_ || !t->playing_) continue;
-        float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
-        const float position = t->position_ + delta;
-        if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
-            if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
-            continue;
-        }
-        if (!t->GotoFull(position)) {
-            TargetLost(t);
-            continue;
-        }
-        if (t->complete_ && !t->killed_) {
-            t->playing_ = false;
-            if (t->autoKill_) t->Kill(false);
-        }
-        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+        if (plain && lanes_[i].tween && StepLane(i, scaledDelta, unscaledDelta)) continue;
+        StepGeneral(i, scaledDelta, unscaledDelta);
     }
     stepping_ = false;
     Sweep();
 }
 
-void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
-    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_)
+void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta) {
+    Tween* t = active_[i];
+    if (lanes_[i].tween) t->position_ = lanes_[i].position;  // the lane held it
+    if (t->killed_ || t->parent_ || !t->playing_) return;
+    float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
+    const float position = t->position_ + delta;
+    if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
+        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
         return;
+    }
+    if (!t->GotoFull(position)) return TargetLost(t);
+    if (t->complete_ && !t->killed_) {
+        t->playing_ = false;
+        if (t->autoKill_) t->Kill(false);
+    }
+    if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+}
+
+void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
+    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_ ||
+        t->TargetGone())
+        return;
+    lane.targetLife = t->target_ ? t->target_->life().get() : nullptr;
     lane.tween = t;
     lane.transform = t->outputTransform_;
     lane.start = t->start_;

@@ -78,12 +78,15 @@ private:
 
     // What a plain step of one top-level tweener reads, copied out of the
     // tween when it is ready for plain steps (kPlainCopied), so that steps
-    // within a loop read one dense run of lanes in step order; only the
-    // position goes back into the tween. Empty lanes (no tween) mean the
+    // within a loop read one dense run of lanes in step order. The lane
+    // holds the position until the tween drops it (see Tween::Position), so
+    // steps into a transform touch no tween. Empty lanes (no tween) mean the
     // general path; the tween empties its lane when it drops the copy.
     struct PlainLane {
         Tweener* tween = nullptr;
         Transform* transform = nullptr;
+        // The target's life record (the tween's handle keeps it), or null without a target.
+        const detail::ObjectLife* targetLife = nullptr;
         const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
         Vector4 start, change;
         int loop = 0;
@@ -101,6 +104,8 @@ private:
     void CopyPlain(PlainLane& lane, Tweener* t) const;
     // A plain step from the lane; false, with nothing done, when it must take the general path.
     bool StepLane(std::size_t index, float scaledDelta, float unscaledDelta);
+    // Every other step of active tween i (out of line: the lane loop stays small).
+    [[gnu::noinline]] void StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta);
 
     std::vector<std::unique_ptr<Tween>> owned_;  // every object, alive or pooled
     std::vector<Tween*> active_;                 // top-level, creation order

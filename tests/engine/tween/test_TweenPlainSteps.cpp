@@ -10,6 +10,7 @@
 
 #include "engine/RectTransform.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenRef.h"
 #include "engine/tween/TweenFixture.h"
 
 using namespace engine;
@@ -46,26 +47,42 @@ protected:
             return t;
         };
 
-        TweenLocalMove(made(false), {10, 5, 0}, 1.0f)->SetLoops(-1, LoopType::Yoyo);
-        TweenScale(made(false), 2.0f, 0.37f)->SetLoops(5, LoopType::Restart)->SetEase(Ease::InOutCubic)
-            ->OnStepComplete(note("scale loop"))->OnComplete(note("scale done"));
-        TweenMove(made(false), {-3, 7, 1}, 1.3f)->SetDelay(0.2f)->SetLoops(3, LoopType::Yoyo)->SetEase(Ease::OutBack);
-        TweenAnchored(made(true)->gameObject()->rectTransform(), {40, -20}, 0.1f)->SetLoops(-1, LoopType::Restart)
-            ->SetEase(Ease::Linear);
-        TweenLocalMove(made(false), {4, 4, 4}, 0.75f, true)->SetLoops(4, LoopType::Yoyo);  // snapping
-        TweenJumpAnchored(made(true)->gameObject()->rectTransform(), {8, 0}, 3, 2, 0.9f)->SetLoops(2);
+        // Every tween's elapsed time is traced too (plain steps keep it apart from the tween).
+        std::vector<TweenRef> kept;
+        const auto keep = [&kept](Tween* t) { kept.emplace_back(t); };
+        keep(TweenLocalMove(made(false), {10, 5, 0}, 1.0f)->SetLoops(-1, LoopType::Yoyo));
+        keep(TweenScale(made(false), 2.0f, 0.37f)->SetLoops(5, LoopType::Restart)->SetEase(Ease::InOutCubic)
+            ->OnStepComplete(note("scale loop"))->OnComplete(note("scale done")));
+        keep(TweenMove(made(false), {-3, 7, 1}, 1.3f)->SetDelay(0.2f)->SetLoops(3, LoopType::Yoyo)
+            ->SetEase(Ease::OutBack));
+        keep(TweenAnchored(made(true)->gameObject()->rectTransform(), {40, -20}, 0.1f)->SetLoops(-1, LoopType::Restart)
+            ->SetEase(Ease::Linear));
+        keep(TweenLocalMove(made(false), {4, 4, 4}, 0.75f, true)->SetLoops(4, LoopType::Yoyo));  // snapping
+        keep(TweenJumpAnchored(made(true)->gameObject()->rectTransform(), {8, 0}, 3, 2, 0.9f)->SetLoops(2));
         Transform* doomed = made(false);
-        TweenLocalMove(doomed, {9, 9, 9}, 2.0f)->OnKill(note("doomed killed"));
+        keep(TweenLocalMove(doomed, {9, 9, 9}, 2.0f)->OnKill(note("doomed killed")));
         Transform* slow = made(false);
-        TweenScale(slow, 0.5f, 0.6f)->SetLoops(-1, LoopType::Yoyo)->SetTimeScale(0.3f)->SetEase(Ease::OutBounce);
+        keep(TweenScale(slow, 0.5f, 0.6f)->SetLoops(-1, LoopType::Yoyo)->SetTimeScale(0.3f)->SetEase(Ease::OutBounce));
         for (int i = 0; i < 4; ++i) {
             float* f = &floats[static_cast<std::size_t>(i)];
-            Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f + static_cast<float>(i), 0.25f * (i + 1))
-                ->SetLoops(i == 3 ? -1 : 2 + i, i % 2 ? LoopType::Yoyo : LoopType::Restart)
-                ->SetDelay(0.05f * static_cast<float>(i))
-                ->SetEase(i == 2 ? Ease::InOutSine : Ease::OutQuad)
-                ->OnUpdate(i == 1 ? note("float update") : Tween::Callback());
+            keep(Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f + static_cast<float>(i),
+                            0.25f * (i + 1))
+                     ->SetLoops(i == 3 ? -1 : 2 + i, i % 2 ? LoopType::Yoyo : LoopType::Restart)
+                     ->SetDelay(0.05f * static_cast<float>(i))
+                     ->SetEase(i == 2 ? Ease::InOutSine : Ease::OutQuad)
+                     ->OnUpdate(i == 1 ? note("float update") : Tween::Callback()));
         }
+        // A setter that reads its own tween's elapsed time while it steps.
+        Tweener* reader = nullptr;
+        float* rf = &floats[6];
+        reader = Tweens::To([rf] { return *rf; },
+                            [&, rf](float v) {
+                                *rf = v;
+                                trace.values.push_back(Bits(reader->Elapsed()));
+                                trace.values.push_back(Bits(reader->Elapsed(false)));
+                            },
+                            2.0f, 0.45f);
+        reader->SetLoops(-1, LoopType::Yoyo);
         // A setter that moves its tween elsewhere, once, during a step.
         Tweener* jumper = nullptr;
         bool jumped = false;
@@ -101,6 +118,12 @@ protected:
             }
             for (float v : floats) trace.values.push_back(Bits(v));
             trace.values.push_back(static_cast<std::uint32_t>(Tweens::Manager().ActiveCount()));
+            for (const TweenRef& ref : kept) {
+                const Tween* t = ref.Get();
+                if (!t) continue;
+                for (float v : {t->Elapsed(), t->Elapsed(false)}) trace.values.push_back(Bits(v));
+                trace.values.push_back(static_cast<std::uint32_t>(t->CompletedLoops()));
+            }
         }
         Tweens::KillAll();
         Frames(1, 0.016);
