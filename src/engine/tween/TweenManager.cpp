@@ -72,8 +72,12 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
         return true;
     }
     // Vector4's sums per component, without the w no transform takes.
-    const Vector3 v{lane.start.x + lane.change.x * e, lane.start.y + lane.change.y * e,
-                    lane.start.z + lane.change.z * e};
+    const float x = lane.start.x + lane.change.x * e;
+    if (lane.output == Tweener::Output::FloatField) {
+        *lane.field = x;
+        return true;
+    }
+    const Vector3 v{x, lane.start.y + lane.change.y * e, lane.start.z + lane.change.z * e};
     switch (lane.output) {
         case Tweener::Output::LocalPosition: lane.transform->SetLocalPosition({v.x, v.y, v.z}); break;
         case Tweener::Output::LocalScale: lane.transform->SetLocalScale({v.x, v.y, v.z}); break;
@@ -123,6 +127,7 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.targetLife = t->target_ ? t->target_->life().get() : nullptr;
     lane.tween = t;
     lane.transform = t->outputTransform_;
+    lane.field = t->outputFloat_;
     lane.start = t->start_;
     lane.change = t->change_;
     lane.loop = t->plainLoop_;

@@ -85,6 +85,7 @@ private:
     struct PlainLane {
         Tweener* tween = nullptr;
         Transform* transform = nullptr;
+        float* field = nullptr;  // a float field output
         // The target's life record (the tween's handle keeps it), or null without a target.
         const detail::ObjectLife* targetLife = nullptr;
         const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
@@ -98,7 +99,7 @@ private:
         // general function.
         enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
         bool independent = false, mirror = false, callbacks = false;
-        bool bare = false;  // writes into a transform, no callbacks
+        bool bare = false;  // writes into a transform or a float field, no callbacks
     };
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;

@@ -33,9 +33,9 @@ public:
     using FloatSetter = std::function<void(float)>;
     enum class Mode : std::uint8_t { Lerp, Euler, Slerp, Jump, Shake };
     // Where the applied value goes: the setter, or straight into a transform
-    // (a rect transform for the anchored position) or a float setter, with
-    // no setter wrapper to call each frame.
-    enum class Output : std::uint8_t { Setter, LocalPosition, LocalScale, Position, AnchoredPosition, Float };
+    // (a rect transform for the anchored position), a float setter or a
+    // float field, with no setter wrapper to call each frame.
+    enum class Output : std::uint8_t { Setter, LocalPosition, LocalScale, Position, AnchoredPosition, Float, FloatField };
 
     // Shakes keep at most this many turning points, whatever the input.
     static constexpr int kMaxShakePoints = 1024;
@@ -66,6 +66,12 @@ public:
     void SetFloatOutput(FloatSetter setter) {
         floatSet_ = std::move(setter);
         output_ = Output::Float;
+        DropPlain();
+    }
+    // Writes the x of the values into a float (which must outlive the tween).
+    void SetFloatOutput(float* field) {
+        outputFloat_ = field;
+        output_ = Output::FloatField;
         DropPlain();
     }
     void SetShortestRotation(bool shortest) { shortest_ = shortest; }
@@ -102,6 +108,7 @@ private:
     // What each step reads first, next to the tween's own stepping state.
     Vector4 start_, change_;
     Transform* outputTransform_ = nullptr;
+    float* outputFloat_ = nullptr;
     Output output_ = Output::Setter;
     Mode mode_ = Mode::Lerp;
     bool relative_ = false, snapping_ = false, from_ = false, shortest_ = false;

@@ -34,6 +34,9 @@ public:
     // tween stops in safe mode once the target is destroyed.
     static Tweener* To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
                        const Object* target = nullptr);
+    // A float read and written in place, without a setter to call (the float
+    // must outlive the tween, or belong to its target).
+    static Tweener* To(float* value, float end, float duration, const Object* target = nullptr);
     static Tweener* To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
                        float duration, const Object* target = nullptr);
     static Tweener* To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,

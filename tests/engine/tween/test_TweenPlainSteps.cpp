@@ -83,6 +83,41 @@ protected:
                             },
                             2.0f, 0.45f);
         reader->SetLoops(-1, LoopType::Yoyo);
+        // Float fields written in place, two of them into the same float, and
+        // two tweens on one transform's position: the later one wins each frame.
+        float* shared = &floats[7];
+        keep(Tweens::To(&floats[4], 3.0f, 0.55f)->SetLoops(-1, LoopType::Yoyo));
+        keep(Tweens::To(shared, 5.0f, 0.7f)->SetLoops(-1, LoopType::Restart));
+        keep(Tweens::To(shared, -2.0f, 0.4f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear));
+        Transform* contested = made(false);
+        keep(TweenLocalMove(contested, {6, 0, 2}, 0.8f)->SetLoops(-1, LoopType::Yoyo));
+        keep(TweenLocalMove(contested, {-1, 3, 0}, 0.5f)->SetLoops(-1, LoopType::Restart)->SetEase(Ease::InQuad));
+        // A setter that, in one frame, kills a tween and redirects and speeds
+        // up two others later in the step order.
+        Tweener* victim = nullptr;
+        Tweener* redirected = nullptr;
+        Tweener* hurried = nullptr;
+        bool struck = false;
+        float meddler = 0;
+        Tweens::To([&meddler] { return meddler; },
+                   [&](float v) {
+                       meddler = v;
+                       if (struck || v < 0.6f) return;
+                       struck = true;
+                       victim->Kill();
+                       redirected->ChangeEndValue({-5, 1, 1, 0});
+                       hurried->SetTimeScale(3);
+                   },
+                   1.0f, 0.9f)
+            ->SetLoops(-1, LoopType::Yoyo);
+        victim = TweenLocalMove(made(false), {3, 3, 3}, 0.6f);
+        victim->SetLoops(-1, LoopType::Yoyo)->OnKill(note("victim killed"));
+        redirected = TweenLocalMove(made(false), {2, 8, 0}, 0.7f);
+        redirected->SetLoops(-1, LoopType::Yoyo);
+        hurried = TweenScale(made(false), 1.5f, 1.1f);
+        hurried->SetLoops(-1, LoopType::Yoyo);
+        keep(redirected);
+        keep(hurried);
         // A setter that moves its tween elsewhere, once, during a step.
         Tweener* jumper = nullptr;
         bool jumped = false;
@@ -117,6 +152,7 @@ protected:
                     trace.values.push_back(Bits(v));
             }
             for (float v : floats) trace.values.push_back(Bits(v));
+            trace.values.push_back(Bits(meddler));
             trace.values.push_back(static_cast<std::uint32_t>(Tweens::Manager().ActiveCount()));
             for (const TweenRef& ref : kept) {
                 const Tween* t = ref.Get();
@@ -138,7 +174,7 @@ TEST_F(TweenPlainStepsTest, GiveTheSameFloatsAndCallbacksAsTheGeneralStep) {
     for (std::size_t i = 0; i < plain.values.size(); ++i) ASSERT_EQ(plain.values[i], general.values[i]) << "at " << i;
     EXPECT_EQ(plain.events, general.events);
     // The scene did loop, update, complete, jump and kill.
-    for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed"})
+    for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed", "victim killed"})
         EXPECT_NE(std::find(general.events.begin(), general.events.end(), event), general.events.end()) << event;
 }
 
