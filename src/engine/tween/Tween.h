@@ -100,6 +100,10 @@ protected:
     // Applies the tween at a time within one loop (0..duration), already
     // mirrored for Yoyo. Returns false when the target is gone.
     virtual bool ApplyAt(float loopTime) = 0;
+    // False when applying at a time leaves nothing but what the next apply
+    // overwrites, and no code of others runs in between (no callbacks):
+    // a loop change then applies only where the tween lands.
+    virtual bool EdgesSeen() const { return true; }
     // Back to the state of a fresh tween (recycling). Subclasses call it.
     virtual void ResetState();
 
@@ -181,6 +185,7 @@ private:
     bool recyclable_ = false;
     Sequence* parent_ = nullptr;
     Ref<Object> target_;
+    const detail::ObjectLife* targetLife_ = nullptr;  // target_'s life record (target_ keeps it)
     std::uint64_t targetId_ = 0;
     std::int64_t id_ = 0;
     std::uint64_t serial_ = 0;  // new for each hand-out; TweenRef checks it

@@ -124,7 +124,7 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_ ||
         t->TargetGone())
         return;
-    lane.targetLife = t->target_ ? t->target_->life().get() : nullptr;
+    lane.targetLife = t->targetLife_;
     lane.tween = t;
     lane.transform = t->outputTransform_;
     lane.field = t->outputFloat_;

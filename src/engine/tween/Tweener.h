@@ -84,6 +84,10 @@ private:
     friend class TweenManager;
     void Startup() override;
     bool ApplyAt(float loopTime) override;
+    // Writes into a transform or a float field run no other code.
+    bool EdgesSeen() const override {
+        return callbacks_ || output_ == Output::Setter || output_ == Output::Float;
+    }
     void ResetState() override;
 
     // The value at a time within one loop, and its write; ApplyAt and the
