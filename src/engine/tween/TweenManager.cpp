@@ -1,6 +1,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -44,58 +45,70 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
 }
 
 // Tweener::StepPlain's work, read from the lane: the same floats in the same order.
-[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, float scaledDelta, float unscaledDelta) {
+[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, const float* deltas) {
     PlainLane& lane = lanes_[index];
-    Tweener* t = lane.tween;
-    const float delta = (lane.independent ? unscaledDelta : scaledDelta) * lane.timeScale * timeScale;
+    const float delta = deltas[lane.independent] * lane.timeScale * timeScale;
     const float position = lane.position + delta;
     const float inner = position - lane.delay;
     if (!(position < lane.end && inner >= lane.from && inner <= lane.to) ||
         (lane.targetLife && !lane.targetLife->object))
         return false;
-    float time = inner - lane.loopStart;
-    if (lane.mirror) time = lane.duration - time;
+    const float time = (inner - lane.loopStart) * lane.timeSign + lane.timeOffset;
     const float fraction = time / lane.duration;
     const float e = lane.curve == PlainLane::Curve::Quad     ? fraction * (2 - fraction)
                     : lane.curve == PlainLane::Curve::Linear ? fraction
                                                              : EvaluateEase(lane.ease, fraction);
     lane.position = position;
-    if (!lane.bare) {
-        // The setter may make tweens (the lanes move) or change this one.
-        const int loop = lane.loop;
-        const bool callbacks = lane.callbacks;
-        if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
-        else t->Write(lane.start + lane.change * e);
-        // Unless the setter changed the tween (which drops the copy), the
-        // loop state already is what the step sets, and there is no OnUpdate.
-        if (callbacks || lanes_[index].tween != t) t->FinishPlainStep(loop);
-        return true;
-    }
     // Vector4's sums per component, without the w no transform takes.
     const float x = lane.start.x + lane.change.x * e;
-    if (lane.output == Tweener::Output::FloatField) {
-        *lane.field = x;
-        return true;
-    }
-    const Vector3 v{x, lane.start.y + lane.change.y * e, lane.start.z + lane.change.z * e};
-    switch (lane.output) {
-        case Tweener::Output::LocalPosition: lane.transform->SetLocalPosition({v.x, v.y, v.z}); break;
-        case Tweener::Output::LocalScale: lane.transform->SetLocalScale({v.x, v.y, v.z}); break;
-        case Tweener::Output::Position: lane.transform->SetPosition({v.x, v.y, v.z}); break;
-        case Tweener::Output::AnchoredPosition:
-            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({v.x, v.y});
+    const auto yz = [&lane, e] {
+        return std::pair{lane.start.y + lane.change.y * e, lane.start.z + lane.change.z * e};
+    };
+    switch (lane.write) {
+        case PlainLane::Write::Field: *lane.field = x; break;
+        case PlainLane::Write::LocalPosition: {
+            const auto [y, z] = yz();
+            lane.transform->SetLocalPosition({x, y, z});
             break;
-        default: break;
+        }
+        case PlainLane::Write::LocalScale: {
+            const auto [y, z] = yz();
+            lane.transform->SetLocalScale({x, y, z});
+            break;
+        }
+        case PlainLane::Write::Position: {
+            const auto [y, z] = yz();
+            lane.transform->SetPosition({x, y, z});
+            break;
+        }
+        case PlainLane::Write::AnchoredPosition:
+            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({x, lane.start.y + lane.change.y * e});
+            break;
+        case PlainLane::Write::Code: WriteThroughCode(index, e); break;
     }
     return true;
+}
+
+void TweenManager::WriteThroughCode(std::size_t index, float e) {
+    // The setter may make tweens (the lanes move) or change this one.
+    const PlainLane& lane = lanes_[index];
+    Tweener* t = lane.tween;
+    const int loop = lane.loop;
+    const bool callbacks = lane.callbacks;
+    if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
+    else t->Write(lane.start + lane.change * e);
+    // Unless the setter changed the tween (which drops the copy), the
+    // loop state already is what the step sets, and there is no OnUpdate.
+    if (callbacks || lanes_[index].tween != t) t->FinishPlainStep(loop);
 }
 
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
     const bool plain = plainSteps;  // both paths give the same results
+    const float deltas[2] = {scaledDelta, unscaledDelta};  // by the lanes' independent flag
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (plain && lanes_[i].tween && StepLane(i, scaledDelta, unscaledDelta)) continue;
+        if (plain && lanes_[i].tween && StepLane(i, deltas)) continue;
         StepGeneral(i, scaledDelta, unscaledDelta);
     }
     stepping_ = false;
@@ -139,10 +152,10 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.to = t->plainTo_;
     lane.loopStart = t->loopStart_;
     lane.duration = t->duration_;
-    lane.output = t->output_;
     lane.ease = t->ease_;
     lane.independent = t->independent_;
-    lane.mirror = t->plainMirror_;
+    lane.timeSign = t->plainMirror_ ? -1.0f : 1.0f;
+    lane.timeOffset = t->plainMirror_ ? t->duration_ : 0.0f;
     // Times run from plainFrom_ to plainTo_, below loopStart_ + duration_:
     // when the first is not below loopStart_, the time within the loop (also
     // mirrored) stays within 0..duration_, and clamping its fraction changes nothing.
@@ -152,7 +165,19 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     else if (withinLoop && t->ease_ == Ease::Linear) lane.curve = PlainLane::Curve::Linear;
     lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
     lane.callbacks = t->callbacks_ != nullptr;
-    lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
+    using Write = PlainLane::Write;
+    lane.write = Write::Code;
+    if (!t->callbacks_) {
+        switch (t->output_) {
+            case Tweener::Output::LocalPosition: lane.write = Write::LocalPosition; break;
+            case Tweener::Output::LocalScale: lane.write = Write::LocalScale; break;
+            case Tweener::Output::Position: lane.write = Write::Position; break;
+            case Tweener::Output::AnchoredPosition: lane.write = Write::AnchoredPosition; break;
+            case Tweener::Output::FloatField: lane.write = Write::Field; break;
+            case Tweener::Output::Setter:
+            case Tweener::Output::Float: break;
+        }
+    }
     t->plainState_ = Tween::kPlainCopied;
     t->laneIndex_ = static_cast<std::int32_t>(&lane - lanes_.data());
 }

@@ -92,19 +92,26 @@ private:
         Vector4 start, change;
         int loop = 0;
         float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
-        Tweener::Output output = Tweener::Output::Setter;
+        // The time within the loop is (inner - loopStart) * timeSign + timeOffset:
+        // 1 and 0, or mirrored, -1 and duration (the same float as duration - time).
+        float timeSign = 1, timeOffset = 0;
+        // Where the value goes: straight into a transform or a float field
+        // (no callbacks), or through code (a setter, or callbacks to run).
+        enum class Write : std::uint8_t { LocalPosition, LocalScale, Position, AnchoredPosition, Field, Code };
+        Write write = Write::Code;
         Ease ease = Ease::Linear;
         // How to ease: the default or linear curve without clamping, when
         // every time the lane takes gives a fraction within 0..1, or the
         // general function.
         enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
-        bool independent = false, mirror = false, callbacks = false;
-        bool bare = false;  // writes into a transform or a float field, no callbacks
+        bool independent = false, callbacks = false;
     };
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;
     // A plain step from the lane; false, with nothing done, when it must take the general path.
-    bool StepLane(std::size_t index, float scaledDelta, float unscaledDelta);
+    bool StepLane(std::size_t index, const float* deltas);
+    // The end of a plain step whose value goes through code.
+    [[gnu::noinline]] void WriteThroughCode(std::size_t index, float e);
     // Every other step of active tween i (out of line: the lane loop stays small).
     [[gnu::noinline]] void StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta);
 
