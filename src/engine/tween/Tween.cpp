@@ -15,7 +15,7 @@ Tween::~Tween() = default;
 void Tween::DropLane() {
     auto& lane = manager_.lanes_[static_cast<std::size_t>(laneIndex_)];
     position_ = lane.position;
-    lane.tween = nullptr;
+    lane.write = TweenManager::PlainLane::Write::None;
 }
 
 float Tween::Position() const {

@@ -1,7 +1,6 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "engine/Debug.h"
 #include "engine/Object.h"
@@ -53,53 +52,47 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
     if (!(position < lane.end && inner >= lane.from && inner <= lane.to) ||
         (lane.targetLife && !lane.targetLife->object))
         return false;
-    const float time = (inner - lane.loopStart) * lane.timeSign + lane.timeOffset;
+    float time = inner - lane.loopStart;
+    if (lane.mirror) time = lane.duration - time;
     const float fraction = time / lane.duration;
     const float e = lane.curve == PlainLane::Curve::Quad     ? fraction * (2 - fraction)
                     : lane.curve == PlainLane::Curve::Linear ? fraction
                                                              : EvaluateEase(lane.ease, fraction);
     lane.position = position;
     // Vector4's sums per component, without the w no transform takes.
-    const float x = lane.start.x + lane.change.x * e;
-    const auto yz = [&lane, e] {
-        return std::pair{lane.start.y + lane.change.y * e, lane.start.z + lane.change.z * e};
-    };
+    const float x = lane.startX + lane.changeX * e;
+    auto* transform = static_cast<Transform*>(lane.output);
     switch (lane.write) {
-        case PlainLane::Write::Field: *lane.field = x; break;
-        case PlainLane::Write::LocalPosition: {
-            const auto [y, z] = yz();
-            lane.transform->SetLocalPosition({x, y, z});
+        case PlainLane::Write::Field: *static_cast<float*>(lane.output) = x; break;
+        case PlainLane::Write::LocalPosition:
+            transform->SetLocalPosition({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
             break;
-        }
-        case PlainLane::Write::LocalScale: {
-            const auto [y, z] = yz();
-            lane.transform->SetLocalScale({x, y, z});
+        case PlainLane::Write::LocalScale:
+            transform->SetLocalScale({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
             break;
-        }
-        case PlainLane::Write::Position: {
-            const auto [y, z] = yz();
-            lane.transform->SetPosition({x, y, z});
+        case PlainLane::Write::Position:
+            transform->SetPosition({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
             break;
-        }
         case PlainLane::Write::AnchoredPosition:
-            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({x, lane.start.y + lane.change.y * e});
+            static_cast<RectTransform*>(transform)->SetAnchoredPosition({x, lane.startY + lane.changeY * e});
             break;
         case PlainLane::Write::Code: WriteThroughCode(index, e); break;
+        case PlainLane::Write::None: break;
     }
     return true;
 }
 
 void TweenManager::WriteThroughCode(std::size_t index, float e) {
-    // The setter may make tweens (the lanes move) or change this one.
-    const PlainLane& lane = lanes_[index];
-    Tweener* t = lane.tween;
-    const int loop = lane.loop;
-    const bool callbacks = lane.callbacks;
-    if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
-    else t->Write(lane.start + lane.change * e);
+    // The setter may make tweens (the lanes move) or change this one; the
+    // values are the tween's own, which the lane copied.
+    auto* t = static_cast<Tweener*>(active_[index]);
+    const int loop = t->plainLoop_;
+    const bool callbacks = t->callbacks_ != nullptr;
+    if (t->output_ == Tweener::Output::Float && t->floatSet_) t->floatSet_(t->start_.x + t->change_.x * e);
+    else t->Write(t->start_ + t->change_ * e);
     // Unless the setter changed the tween (which drops the copy), the
     // loop state already is what the step sets, and there is no OnUpdate.
-    if (callbacks || lanes_[index].tween != t) t->FinishPlainStep(loop);
+    if (callbacks || lanes_[index].write == PlainLane::Write::None) t->FinishPlainStep(loop);
 }
 
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
@@ -108,7 +101,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     const float deltas[2] = {scaledDelta, unscaledDelta};  // by the lanes' independent flag
     const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (plain && lanes_[i].tween && StepLane(i, deltas)) continue;
+        if (plain && lanes_[i].write != PlainLane::Write::None && StepLane(i, deltas)) continue;
         StepGeneral(i, scaledDelta, unscaledDelta);
     }
     stepping_ = false;
@@ -117,7 +110,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
 
 void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta) {
     Tween* t = active_[i];
-    if (lanes_[i].tween) t->position_ = lanes_[i].position;  // the lane held it
+    if (lanes_[i].write != PlainLane::Write::None) t->position_ = lanes_[i].position;  // the lane held it
     if (t->killed_ || t->parent_ || !t->playing_) return;
     float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
     const float position = t->position_ + delta;
@@ -138,12 +131,14 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
         t->TargetGone())
         return;
     lane.targetLife = t->targetLife_;
-    lane.tween = t;
-    lane.transform = t->outputTransform_;
-    lane.field = t->outputFloat_;
-    lane.start = t->start_;
-    lane.change = t->change_;
-    lane.loop = t->plainLoop_;
+    lane.output = t->output_ == Tweener::Output::FloatField ? static_cast<void*>(t->outputFloat_)
+                                                            : static_cast<void*>(t->outputTransform_);
+    lane.startX = t->start_.x;
+    lane.startY = t->start_.y;
+    lane.startZ = t->start_.z;
+    lane.changeX = t->change_.x;
+    lane.changeY = t->change_.y;
+    lane.changeZ = t->change_.z;
     lane.position = t->position_;
     lane.timeScale = t->timeScale_;
     lane.delay = t->delay_;
@@ -154,8 +149,7 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.duration = t->duration_;
     lane.ease = t->ease_;
     lane.independent = t->independent_;
-    lane.timeSign = t->plainMirror_ ? -1.0f : 1.0f;
-    lane.timeOffset = t->plainMirror_ ? t->duration_ : 0.0f;
+    lane.mirror = t->plainMirror_;
     // Times run from plainFrom_ to plainTo_, below loopStart_ + duration_:
     // when the first is not below loopStart_, the time within the loop (also
     // mirrored) stays within 0..duration_, and clamping its fraction changes nothing.
@@ -163,8 +157,6 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.curve = PlainLane::Curve::General;
     if (withinLoop && (t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset)) lane.curve = PlainLane::Curve::Quad;
     else if (withinLoop && t->ease_ == Ease::Linear) lane.curve = PlainLane::Curve::Linear;
-    lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
-    lane.callbacks = t->callbacks_ != nullptr;
     using Write = PlainLane::Write;
     lane.write = Write::Code;
     if (!t->callbacks_) {
@@ -203,7 +195,7 @@ void TweenManager::Sweep() {
         if (t->killed_ || t->parent_) continue;
         active_[kept] = t;
         lanes_[kept] = lanes_[i];
-        if (lanes_[kept].tween) t->laneIndex_ = static_cast<std::int32_t>(kept);
+        if (lanes_[kept].write != PlainLane::Write::None) t->laneIndex_ = static_cast<std::int32_t>(kept);
         ++kept;
     }
     active_.resize(kept);

@@ -78,34 +78,32 @@ private:
 
     // What a plain step of one top-level tweener reads, copied out of the
     // tween when it is ready for plain steps (kPlainCopied), so that steps
-    // within a loop read one dense run of lanes in step order. The lane
-    // holds the position until the tween drops it (see Tween::Position), so
-    // steps into a transform touch no tween. Empty lanes (no tween) mean the
-    // general path; the tween empties its lane when it drops the copy.
+    // within a loop read one dense run of lanes in step order (80 bytes a
+    // lane, so that a few hundred lanes, their targets and what they write
+    // stay in the first-level cache). The lane holds the position until the
+    // tween drops it (see Tween::Position), so steps into a transform or a
+    // field touch no tween. Lane i belongs to active tween i; empty lanes
+    // (Write::None) mean the general path; the tween empties its lane when
+    // it drops the copy. Steps through code read the rest from the tween.
     struct PlainLane {
-        Tweener* tween = nullptr;
-        Transform* transform = nullptr;
-        float* field = nullptr;  // a float field output
+        void* output = nullptr;  // the Transform or the float written into
         // The target's life record (the tween's handle keeps it), or null without a target.
         const detail::ObjectLife* targetLife = nullptr;
-        const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
-        Vector4 start, change;
-        int loop = 0;
         float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
-        // The time within the loop is (inner - loopStart) * timeSign + timeOffset:
-        // 1 and 0, or mirrored, -1 and duration (the same float as duration - time).
-        float timeSign = 1, timeOffset = 0;
+        float startX = 0, startY = 0, startZ = 0, changeX = 0, changeY = 0, changeZ = 0;
         // Where the value goes: straight into a transform or a float field
         // (no callbacks), or through code (a setter, or callbacks to run).
-        enum class Write : std::uint8_t { LocalPosition, LocalScale, Position, AnchoredPosition, Field, Code };
-        Write write = Write::Code;
-        Ease ease = Ease::Linear;
+        enum class Write : std::uint8_t { None, LocalPosition, LocalScale, Position, AnchoredPosition, Field, Code };
+        Write write = Write::None;
         // How to ease: the default or linear curve without clamping, when
         // every time the lane takes gives a fraction within 0..1, or the
         // general function.
         enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
-        bool independent = false, callbacks = false;
+        Ease ease = Ease::Linear;
+        bool independent = false;
+        bool mirror = false;  // the loop runs backwards (yoyo)
     };
+    static_assert(sizeof(PlainLane) <= 80);
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;
     // A plain step from the lane; false, with nothing done, when it must take the general path.
