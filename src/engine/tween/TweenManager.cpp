@@ -110,11 +110,15 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
 
 void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta) {
     Tween* t = active_[i];
-    if (lanes_[i].write != PlainLane::Write::None) t->position_ = lanes_[i].position;  // the lane held it
+    // A lane that could not step holds what the tween's own plain step
+    // checks: that one would not step either.
+    const bool fromLane = lanes_[i].write != PlainLane::Write::None;
+    if (fromLane) t->position_ = lanes_[i].position;  // the lane held it
     if (t->killed_ || t->parent_ || !t->playing_) return;
     float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
     const float position = t->position_ + delta;
-    if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
+    if (!fromLane && t->plainState_ != Tween::kPlainNone && plainSteps &&
+        static_cast<Tweener*>(t)->StepPlain(position)) {
         if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
         return;
     }
