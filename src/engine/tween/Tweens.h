@@ -5,6 +5,7 @@
 //   auto* s = engine::Tweens::NewSequence();
 //   s->Append(engine::TweenMove(t, {0, 5, 0}, 1))->Join(engine::TweenScale(t, 2, 1));
 //   engine::Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 2.0f)->SetEase(Ease::Linear);
+//   engine::Tweens::To(&v, 10.0f, 2.0f);  // the same, writing v in place
 //
 // The tweens run on the current engine (Engine::Current()); the first use
 // makes a hidden, scene-surviving object "[Tweens]" that owns the manager and
