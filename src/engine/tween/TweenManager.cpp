@@ -46,12 +46,11 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
 // Tweener::StepPlain's work, read from the lane: the same floats in the same order.
 [[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, const float* deltas) {
     PlainLane& lane = lanes_[index];
-    const float delta = deltas[lane.independent] * lane.timeScale * timeScale;
+    // The tween's own time scale is 1: (delta * 1) * timeScale is delta * timeScale.
+    const float delta = deltas[lane.independent] * timeScale;
     const float position = lane.position + delta;
     const float inner = position - lane.delay;
-    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) ||
-        (lane.targetLife && !lane.targetLife->object))
-        return false;
+    if (!(delta >= 0 && inner <= lane.to) || (lane.targetLife && !lane.targetLife->object)) return false;
     float time = inner - lane.loopStart;
     if (lane.mirror) time = lane.duration - time;
     const float fraction = time / lane.duration;
@@ -132,8 +131,15 @@ void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledD
 
 void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_ ||
-        t->TargetGone())
+        t->TargetGone() || t->timeScale_ != 1)
         return;
+    // Positions only grow by steps with delta >= 0, and the inner time
+    // (position - delay) with them: from a start within the range, every such
+    // step stays at or past plainFrom_. And when the end's own inner time is
+    // past plainTo_, every position whose inner time is not past it is short
+    // of the end (both differences are monotonic). Other tweens keep their
+    // own plain steps.
+    if (!(t->position_ - t->delay_ >= t->plainFrom_) || !(t->plainEnd_ - t->delay_ > t->plainTo_)) return;
     lane.targetLife = t->targetLife_;
     lane.output = t->output_ == Tweener::Output::FloatField ? static_cast<void*>(t->outputFloat_)
                                                             : static_cast<void*>(t->outputTransform_);
@@ -144,10 +150,7 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.changeY = t->change_.y;
     lane.changeZ = t->change_.z;
     lane.position = t->position_;
-    lane.timeScale = t->timeScale_;
     lane.delay = t->delay_;
-    lane.end = t->plainEnd_;
-    lane.from = t->plainFrom_;
     lane.to = t->plainTo_;
     lane.loopStart = t->loopStart_;
     lane.duration = t->duration_;

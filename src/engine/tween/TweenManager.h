@@ -78,18 +78,22 @@ private:
 
     // What a plain step of one top-level tweener reads, copied out of the
     // tween when it is ready for plain steps (kPlainCopied), so that steps
-    // within a loop read one dense run of lanes in step order (80 bytes a
-    // lane, so that a few hundred lanes, their targets and what they write
-    // stay in the first-level cache). The lane holds the position until the
+    // within a loop read one dense run of lanes in step order (one cache
+    // line a lane, so that a few hundred lanes, their targets and what they
+    // write stay in the first-level cache). Only tweens at their own time
+    // scale of 1 get a lane, and only while every step that stays within
+    // `to` also stays short of the tween's end and, running forwards
+    // (delta >= 0), within the loop's start (see CopyPlain); so the lane
+    // checks neither. The lane holds the position until the
     // tween drops it (see Tween::Position), so steps into a transform or a
     // field touch no tween. Lane i belongs to active tween i; empty lanes
     // (Write::None) mean the general path; the tween empties its lane when
     // it drops the copy. Steps through code read the rest from the tween.
-    struct PlainLane {
+    struct alignas(64) PlainLane {
         void* output = nullptr;  // the Transform or the float written into
         // The target's life record (the tween's handle keeps it), or null without a target.
         const detail::ObjectLife* targetLife = nullptr;
-        float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
+        float position = 0, delay = 0, to = 0, loopStart = 0, duration = 1;
         float startX = 0, startY = 0, startZ = 0, changeX = 0, changeY = 0, changeZ = 0;
         // Where the value goes: straight into a transform or a float field
         // (no callbacks), or through code (a setter, or callbacks to run).
@@ -100,10 +104,10 @@ private:
         // general function.
         enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
         Ease ease = Ease::Linear;
-        bool independent = false;
-        bool mirror = false;  // the loop runs backwards (yoyo)
+        bool independent : 1 = false;
+        bool mirror : 1 = false;  // the loop runs backwards (yoyo)
     };
-    static_assert(sizeof(PlainLane) <= 80);
+    static_assert(sizeof(PlainLane) == 64);
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;
     // A plain step from the lane; false, with nothing done, when it must take the general path.

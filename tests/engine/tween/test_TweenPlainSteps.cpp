@@ -239,6 +239,8 @@ protected:
             if (frame == 150) faster->Pause();
             if (frame == 170) faster->Play();
             if (frame == 200) selfish[0]->Play();
+            if (frame == 240) m.timeScale = -0.75f;  // a few frames backwards
+            if (frame == 250) m.timeScale = 1;
             Frames(1, frame % 7 == 0 ? 0.031 : 0.016);
             for (Transform* t : transforms)
                 for (float v : {t->localPosition().x, t->localPosition().y, t->localPosition().z, t->localScale().x})
