@@ -109,8 +109,9 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
 
 void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta) {
     Tween* t = active_[i];
-    // A lane that could not step holds what the tween's own plain step
-    // checks: that one would not step either.
+    // After its lane could not step, the tween's own plain step is not
+    // tried: it checks the same range (or, stepping backwards, gives what
+    // the general step gives anyway).
     const bool fromLane = lanes_[i].write != PlainLane::Write::None;
     if (fromLane) t->position_ = lanes_[i].position;  // the lane held it
     if (t->killed_ || t->parent_ || !t->playing_) return;
