@@ -75,6 +75,7 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
         case PlainLane::Write::AnchoredPosition:
             static_cast<RectTransform*>(transform)->SetAnchoredPosition({x, lane.startY + lane.changeY * e});
             break;
+        case PlainLane::Write::FloatSetter: CallFloatSetter(index, x); break;
         case PlainLane::Write::Code: WriteThroughCode(index, e); break;
         case PlainLane::Write::None: break;
     }
@@ -92,6 +93,14 @@ void TweenManager::WriteThroughCode(std::size_t index, float e) {
     // Unless the setter changed the tween (which drops the copy), the
     // loop state already is what the step sets, and there is no OnUpdate.
     if (callbacks || lanes_[index].write == PlainLane::Write::None) t->FinishPlainStep(loop);
+}
+
+void TweenManager::CallFloatSetter(std::size_t index, float x) {
+    // As WriteThroughCode, without callbacks; the setter lives in the tween.
+    Tween* t = active_[index];
+    const int loop = t->plainLoop_;
+    (*static_cast<const Tweener::FloatSetter*>(lanes_[index].output))(x);
+    if (lanes_[index].write == PlainLane::Write::None) static_cast<Tweener*>(t)->FinishPlainStep(loop);
 }
 
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
@@ -143,6 +152,7 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     if (!(t->position_ - t->delay_ >= t->plainFrom_) || !(t->plainEnd_ - t->delay_ > t->plainTo_)) return;
     lane.targetLife = t->targetLife_;
     lane.output = t->output_ == Tweener::Output::FloatField ? static_cast<void*>(t->outputFloat_)
+                  : t->output_ == Tweener::Output::Float    ? static_cast<void*>(&t->floatSet_)
                                                             : static_cast<void*>(t->outputTransform_);
     lane.startX = t->start_.x;
     lane.startY = t->start_.y;
@@ -174,8 +184,10 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
             case Tweener::Output::Position: lane.write = Write::Position; break;
             case Tweener::Output::AnchoredPosition: lane.write = Write::AnchoredPosition; break;
             case Tweener::Output::FloatField: lane.write = Write::Field; break;
-            case Tweener::Output::Setter:
-            case Tweener::Output::Float: break;
+            case Tweener::Output::Float:
+                if (t->floatSet_) lane.write = Write::FloatSetter;
+                break;
+            case Tweener::Output::Setter: break;
         }
     }
     t->plainState_ = Tween::kPlainCopied;

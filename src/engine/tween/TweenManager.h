@@ -90,14 +90,17 @@ private:
     // (Write::None) mean the general path; the tween empties its lane when
     // it drops the copy. Steps through code read the rest from the tween.
     struct alignas(64) PlainLane {
-        void* output = nullptr;  // the Transform or the float written into
+        void* output = nullptr;  // the Transform or the float written into, or the float setter
         // The target's life record (the tween's handle keeps it), or null without a target.
         const detail::ObjectLife* targetLife = nullptr;
         float position = 0, delay = 0, to = 0, loopStart = 0, duration = 1;
         float startX = 0, startY = 0, startZ = 0, changeX = 0, changeY = 0, changeZ = 0;
-        // Where the value goes: straight into a transform or a float field
-        // (no callbacks), or through code (a setter, or callbacks to run).
-        enum class Write : std::uint8_t { None, LocalPosition, LocalScale, Position, AnchoredPosition, Field, Code };
+        // Where the value goes, with no callbacks: straight into a transform
+        // or a float field, or through a float setter; or through other code
+        // (a setter, or callbacks to run).
+        enum class Write : std::uint8_t {
+            None, LocalPosition, LocalScale, Position, AnchoredPosition, Field, FloatSetter, Code
+        };
         Write write = Write::None;
         // How to ease: the default or linear curve without clamping, when
         // every time the lane takes gives a fraction within 0..1, or the
@@ -114,6 +117,7 @@ private:
     bool StepLane(std::size_t index, const float* deltas);
     // The end of a plain step whose value goes through code.
     [[gnu::noinline]] void WriteThroughCode(std::size_t index, float e);
+    [[gnu::noinline]] void CallFloatSetter(std::size_t index, float x);
     // Every other step of active tween i (out of line: the lane loop stays small).
     [[gnu::noinline]] void StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta);
 

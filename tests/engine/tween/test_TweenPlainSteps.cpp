@@ -38,7 +38,7 @@ protected:
         m.defaultEase = Ease::OutQuad;
         Trace trace;
         std::vector<Transform*> transforms;
-        std::vector<float> floats(8, 0.0f);
+        std::vector<float> floats(9, 0.0f);
         const auto note = [&trace](std::string what) { return [&trace, what] { trace.events.push_back(what); }; };
         const auto made = [&](bool rect) {
             Transform* t = GameObject::Create("t", rect)->transform();
@@ -132,6 +132,21 @@ protected:
                             },
                             1.0f, 0.8f);
         jumper->SetLoops(6, LoopType::Yoyo)->OnStepComplete(note("jumper loop"));
+        // The same without callbacks, the setter moving its tween on once.
+        Tweener* leaper = nullptr;
+        bool leapt = false;
+        float* lf = &floats[8];
+        leaper = Tweens::To([lf] { return *lf; },
+                            [&, lf](float v) {
+                                *lf = v;
+                                if (!leapt && v > 0.7f) {
+                                    leapt = true;
+                                    leaper->Goto(2.0f, true);  // a later loop
+                                }
+                            },
+                            1.0f, 0.6f);
+        leaper->SetLoops(5, LoopType::Restart);
+        keep(leaper);
         Tween* paused = TweenLocalMove(made(false), {0, 0, 0}, 0.5f)->SetLoops(-1);
 
         std::uint32_t seed = 7;
