@@ -3,9 +3,12 @@
 // grid layout. Closes with the cost of one tween update against two plain
 // loops that compute the same eased interpolations: one writing arrays, and
 // the floor, writing the same values through the same setters (transform
-// positions and scales, and the floats) that the tweens write.
+// positions and scales, and the floats) that the tweens write. The floats
+// are float fields written in place, as the floor writes them; a second
+// scene writes them through setter functions (std::function) instead.
 #include <benchmark/benchmark.h>
 
+#include "common/DefaultRepetitions.h"
 #include "common/RunTimes.h"
 
 #include <cstdio>
@@ -43,7 +46,7 @@ std::unique_ptr<Engine> MakeEngine() {
 struct TweenScene {
     std::unique_ptr<Engine> engine = MakeEngine();
     std::vector<float> floats = std::vector<float>(kTweens / 3 + 1);
-    TweenScene() {
+    explicit TweenScene(bool setters = false) {
         for (int i = 0; i < kTweens; ++i) {
             Transform* t = GameObject::Create("t")->transform();
             float d = 1.0f + static_cast<float>(i % 7) * 0.1f;
@@ -52,7 +55,8 @@ struct TweenScene {
             else if (i % 3 == 1) tw = TweenScale(t, 2.0f, d);
             else {
                 float* f = &floats[static_cast<std::size_t>(i / 3)];
-                tw = Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f, d);
+                tw = setters ? Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f, d)
+                             : Tweens::To(f, 1.0f, d);
             }
             tw->SetLoops(-1, LoopType::Yoyo);
         }
@@ -66,6 +70,14 @@ void BM_TweenUpdates(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_TweenUpdates);
+
+void BM_TweenUpdatesWithSetters(benchmark::State& state) {
+    TweenScene scene(true);
+    TweenManager& m = Tweens::Manager();
+    for (auto _ : state) m.Step(0.016f, 0.016f);
+    state.SetItemsProcessed(state.iterations() * kTweens);
+}
+BENCHMARK(BM_TweenUpdatesWithSetters);
 
 // The same work without the tween machinery: eased lerps written to arrays.
 void BM_PlainInterpolation(benchmark::State& state) {
@@ -178,17 +190,21 @@ BENCHMARK(BM_Frame);
 
 int main(int argc, char** argv) {
     Debug::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     bench_support::RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
     const double tween = times.Ns("BM_TweenUpdates") / kTweens, plain = times.Ns("BM_PlainInterpolation") / kTweens;
     const double floor = times.Ns("BM_PlainTransformWrites") / kTweens;
+    const double setters = times.Ns("BM_TweenUpdatesWithSetters") / kTweens;
     std::printf("layout per child: vertical %.1f ns, grid %.1f ns; whole frame %.1f us\n",
                 times.Ns("BM_LayoutRebuild/0") / kChildren, times.Ns("BM_LayoutRebuild/1") / kChildren,
                 times.Ns("BM_Frame") / 1000.0);
     std::printf("tween update %.2f ns, interpolation into arrays %.2f ns, same writes through the setters %.2f ns\n",
                 tween, plain, floor);
+    std::printf("tween update with float setters %.2f ns: %.3fx the floor\n", setters,
+                bench_support::RunTimes::Ratio(setters, floor));
     std::printf("tween update / interpolation into arrays: %.3fx\n", bench_support::RunTimes::Ratio(tween, plain));
     std::printf("tween update / floor writing the same transforms: %.3fx\n", bench_support::RunTimes::Ratio(tween, floor));
     return 0;

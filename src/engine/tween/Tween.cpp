@@ -12,7 +12,15 @@ namespace engine {
 
 Tween::~Tween() = default;
 
-void Tween::DropLane() { manager_.lanes_[static_cast<std::size_t>(laneIndex_)].tween = nullptr; }
+void Tween::DropLane() {
+    auto& lane = manager_.lanes_[static_cast<std::size_t>(laneIndex_)];
+    position_ = lane.position;
+    lane.write = TweenManager::PlainLane::Write::None;
+}
+
+float Tween::Position() const {
+    return plainState_ == kPlainCopied ? manager_.lanes_[static_cast<std::size_t>(laneIndex_)].position : position_;
+}
 
 Tween* Tween::SetEase(Ease ease) {
     DropPlain();
@@ -51,6 +59,7 @@ Tween* Tween::SetRecyclable(bool recyclable) {
 Tween* Tween::SetTarget(const Object* target) {
     DropPlain();
     target_ = Ref<Object>(const_cast<Object*>(target));
+    targetLife_ = target ? target->life().get() : nullptr;
     targetId_ = target ? target->GetInstanceID() : 0;
     return this;
 }
@@ -131,7 +140,7 @@ float Tween::Duration(bool includeLoops) const {
 }
 
 float Tween::Elapsed(bool includeLoops) const {
-    float inner = std::max(0.0f, position_ - delay_);
+    float inner = std::max(0.0f, Position() - delay_);
     if (includeLoops || duration_ <= 0) return includeLoops ? inner : 0.0f;
     return std::min(duration_, inner - duration_ * static_cast<float>(std::min(completedLoops_, std::max(loops_, 0))));
 }
@@ -194,10 +203,12 @@ bool Tween::GotoFull(float p) {
     if (appliedLoop_ >= 0 && loop != appliedLoop_) {
         // Leave the previous loop at its edge, then enter the new one at its
         // start, so that sequences see the wrap as end -> start.
+        // Edges nothing can see in between are not written.
         bool forward = loop > appliedLoop_;
-        if (!ApplyAt(mirrored(appliedLoop_, forward ? duration_ : 0))) return false;
+        const bool edgesSeen = EdgesSeen();
+        if (edgesSeen && !ApplyAt(mirrored(appliedLoop_, forward ? duration_ : 0))) return false;
         if (forward) loopDone(appliedLoop_);
-        if (!ApplyAt(mirrored(loop, forward ? 0 : duration_))) return false;
+        if (edgesSeen && !ApplyAt(mirrored(loop, forward ? 0 : duration_))) return false;
     }
     if (!ApplyAt(mirrored(loop, t))) return false;
     appliedLoop_ = loop;
@@ -236,18 +247,26 @@ void Tween::PreparePlainSteps() {
         if (!(inner > 0)) return false;
         const float q = inner / d;
         if (!(q <= static_cast<float>(kMostLoop))) return false;
-        return static_cast<int>(std::ceil(q)) - 1 == loop && inner - loopStart < d;
+        // ceil(q), exactly, for 0 < q <= kMostLoop
+        const int whole = static_cast<int>(q);
+        const int ceiling = whole + (static_cast<float>(whole) < q ? 1 : 0);
+        return ceiling - 1 == loop && inner - loopStart < d;
     };
     // Neighbouring floats of positive finite times (all the search visits).
     const auto up = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) + 1); };
     const auto down = [](float x) { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) - 1); };
-    float from = loop == 0 ? d * 1e-6f : loopStart;
-    for (int i = 0; i < 16 && !within(from); ++i) from = up(from);
+    // Only the end needs to be tight: steps run forwards, so the start may be
+    // where the tween is now.
+    float from = position_ - delay_;
+    bool fromWithin = within(from);
+    if (!fromWithin) {
+        from = loop == 0 ? d * 1e-6f : loopStart;
+        for (int i = 0; i < 16 && !(fromWithin = within(from)); ++i) from = up(from);
+    }
     float to = d * static_cast<float>(loop + 1);
-    for (int i = 0; i < 16 && !within(to); ++i) to = down(to);
-    if (!within(from) || !within(to) || from > to) return;
-    // Only the end needs to be tight: steps run forwards, and the first one
-    // into a loop goes the general way anyway.
+    bool toWithin = false;
+    for (int i = 0; i < 16 && !(toWithin = within(to)); ++i) to = down(to);
+    if (!fromWithin || !toWithin || from > to) return;
     for (int i = 0; i < 16 && within(up(to)); ++i) to = up(to);
     plainFrom_ = from;
     plainTo_ = to;
@@ -259,6 +278,7 @@ void Tween::PreparePlainSteps() {
 }
 
 void Tween::ResetState() {
+    DropPlain();  // first: it writes the lane's position back
     duration_ = 0;
     timeScale_ = 1;
     independent_ = false;
@@ -267,7 +287,6 @@ void Tween::ResetState() {
     loops_ = 1;
     loopType_ = LoopType::Restart;
     position_ = 0;
-    DropPlain();
     completedLoops_ = 0;
     appliedLoop_ = -1;
     stepCompleted_ = -1;
@@ -277,6 +296,7 @@ void Tween::ResetState() {
     recyclable_ = manager_.recycleByDefault;
     parent_ = nullptr;
     target_.Reset();
+    targetLife_ = nullptr;
     targetId_ = 0;
     id_ = 0;
     if (callbacks_) *callbacks_ = Callbacks();

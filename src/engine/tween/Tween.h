@@ -100,6 +100,10 @@ protected:
     // Applies the tween at a time within one loop (0..duration), already
     // mirrored for Yoyo. Returns false when the target is gone.
     virtual bool ApplyAt(float loopTime) = 0;
+    // False when applying at a time leaves nothing but what the next apply
+    // overwrites, and no code of others runs in between (no callbacks):
+    // a loop change then applies only where the tween lands.
+    virtual bool EdgesSeen() const { return true; }
     // Back to the state of a fresh tween (recycling). Subclasses call it.
     virtual void ResetState();
 
@@ -139,12 +143,15 @@ protected:
     // kPlainCopied: the manager also holds a copy of what the step reads (its
     // plain lane); every change of that state, of the playing, killed or
     // nested state, of the callbacks or of the output drops it (DropPlain).
+    // While copied, the lane holds the position (Position()); dropping the
+    // lane writes it back.
     static constexpr std::uint8_t kPlainNone = 0, kPlainReady = 1, kPlainCopied = 2;
     void DropPlain() {
         if (plainState_ == kPlainCopied) DropLane();
         plainState_ = kPlainNone;
     }
-    void DropLane();  // empties the manager's lane
+    void DropLane();  // writes the lane's position back and empties the lane
+    float Position() const;  // position_, or the lane's while copied
     bool steppable_ = false;   // a tweener (sequences never step plainly)
     std::uint8_t plainState_ = kPlainNone;
     std::int32_t laneIndex_ = -1;  // the manager's lane, while kPlainCopied
@@ -178,6 +185,7 @@ private:
     bool recyclable_ = false;
     Sequence* parent_ = nullptr;
     Ref<Object> target_;
+    const detail::ObjectLife* targetLife_ = nullptr;  // target_'s life record (target_ keeps it)
     std::uint64_t targetId_ = 0;
     std::int64_t id_ = 0;
     std::uint64_t serial_ = 0;  // new for each hand-out; TweenRef checks it

@@ -8,7 +8,6 @@
 
 namespace engine {
 namespace {
-constexpr std::size_t kPrefetchAhead = 8;
 std::uint64_t nextSerial = 1;  // process-wide, so refs never match a later engine's tween
 }
 
@@ -45,13 +44,13 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
 }
 
 // Tweener::StepPlain's work, read from the lane: the same floats in the same order.
-[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, float scaledDelta, float unscaledDelta) {
+[[gnu::always_inline]] inline bool TweenManager::StepLane(std::size_t index, const float* deltas) {
     PlainLane& lane = lanes_[index];
-    Tweener* t = lane.tween;
-    const float delta = (lane.independent ? unscaledDelta : scaledDelta) * lane.timeScale * timeScale;
+    // The tween's own time scale is 1: (delta * 1) * timeScale is delta * timeScale.
+    const float delta = deltas[lane.independent] * timeScale;
     const float position = lane.position + delta;
     const float inner = position - lane.delay;
-    if (!(position < lane.end && inner >= lane.from && inner <= lane.to) || t->TargetGone()) return false;
+    if (!(delta >= 0 && inner <= lane.to) || (lane.targetLife && !lane.targetLife->object)) return false;
     float time = inner - lane.loopStart;
     if (lane.mirror) time = lane.duration - time;
     const float fraction = time / lane.duration;
@@ -59,80 +58,113 @@ Tween* TweenManager::Find(std::uint64_t serial) const {
                     : lane.curve == PlainLane::Curve::Linear ? fraction
                                                              : EvaluateEase(lane.ease, fraction);
     lane.position = position;
-    t->position_ = position;
-    if (!lane.bare) {
-        // The setter may make tweens (the lanes move) or change this one.
-        const int loop = lane.loop;
-        const bool callbacks = lane.callbacks;
-        if (lane.floatSet) (*lane.floatSet)(lane.start.x + lane.change.x * e);
-        else t->Write(lane.start + lane.change * e);
-        // Unless the setter changed the tween (which drops the copy), the
-        // loop state already is what the step sets, and there is no OnUpdate.
-        if (callbacks || t->plainState_ != Tween::kPlainCopied) t->FinishPlainStep(loop);
-        return true;
-    }
     // Vector4's sums per component, without the w no transform takes.
-    const Vector3 v{lane.start.x + lane.change.x * e, lane.start.y + lane.change.y * e,
-                    lane.start.z + lane.change.z * e};
-    switch (lane.output) {
-        case Tweener::Output::LocalPosition: lane.transform->SetLocalPosition({v.x, v.y, v.z}); break;
-        case Tweener::Output::LocalScale: lane.transform->SetLocalScale({v.x, v.y, v.z}); break;
-        case Tweener::Output::Position: lane.transform->SetPosition({v.x, v.y, v.z}); break;
-        case Tweener::Output::AnchoredPosition:
-            static_cast<RectTransform*>(lane.transform)->SetAnchoredPosition({v.x, v.y});
+    const float x = lane.startX + lane.changeX * e;
+    auto* transform = static_cast<Transform*>(lane.output);
+    switch (lane.write) {
+        case PlainLane::Write::Field: *static_cast<float*>(lane.output) = x; break;
+        case PlainLane::Write::LocalPosition:
+            transform->SetLocalPosition({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
             break;
-        default: break;
+        case PlainLane::Write::LocalScale:
+            transform->SetLocalScale({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
+            break;
+        case PlainLane::Write::Position:
+            transform->SetPosition({x, lane.startY + lane.changeY * e, lane.startZ + lane.changeZ * e});
+            break;
+        case PlainLane::Write::AnchoredPosition:
+            static_cast<RectTransform*>(transform)->SetAnchoredPosition({x, lane.startY + lane.changeY * e});
+            break;
+        case PlainLane::Write::FloatSetter: CallFloatSetter(index, x); break;
+        case PlainLane::Write::Code: WriteThroughCode(index, e); break;
+        case PlainLane::Write::None: break;
     }
     return true;
 }
 
+void TweenManager::WriteThroughCode(std::size_t index, float e) {
+    // The setter may make tweens (the lanes move) or change this one; the
+    // values are the tween's own, which the lane copied.
+    auto* t = static_cast<Tweener*>(active_[index]);
+    const int loop = t->plainLoop_;
+    const bool callbacks = t->callbacks_ != nullptr;
+    if (t->output_ == Tweener::Output::Float && t->floatSet_) t->floatSet_(t->start_.x + t->change_.x * e);
+    else t->Write(t->start_ + t->change_ * e);
+    // Unless the setter changed the tween (which drops the copy), the
+    // loop state already is what the step sets, and there is no OnUpdate.
+    if (callbacks || lanes_[index].write == PlainLane::Write::None) t->FinishPlainStep(loop);
+}
+
+void TweenManager::CallFloatSetter(std::size_t index, float x) {
+    // As WriteThroughCode, without callbacks; the setter lives in the tween.
+    Tween* t = active_[index];
+    const int loop = t->plainLoop_;
+    (*static_cast<const Tweener::FloatSetter*>(lanes_[index].output))(x);
+    if (lanes_[index].write == PlainLane::Write::None) static_cast<Tweener*>(t)->FinishPlainStep(loop);
+}
+
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
     stepping_ = true;
-    std::size_t count = active_.size();
+    const bool plain = plainSteps;  // both paths give the same results
+    const float deltas[2] = {scaledDelta, unscaledDelta};  // by the lanes' independent flag
+    const std::size_t count = active_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        // Tweens live apart on the heap: fetch what a step from its lane
-        // touches in a later one (its position, the target next to it).
-        if (i + kPrefetchAhead < count) __builtin_prefetch(&active_[i + kPrefetchAhead]->position_);
-        if (lanes_[i].tween && plainSteps && StepLane(i, scaledDelta, unscaledDelta)) continue;
-        Tween* t = active_[i];
-        if (t->killed_ || t->parent_ || !t->playing_) continue;
-        float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
-        const float position = t->position_ + delta;
-        if (t->plainState_ != Tween::kPlainNone && plainSteps && static_cast<Tweener*>(t)->StepPlain(position)) {
-            if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
-            continue;
-        }
-        if (!t->GotoFull(position)) {
-            TargetLost(t);
-            continue;
-        }
-        if (t->complete_ && !t->killed_) {
-            t->playing_ = false;
-            if (t->autoKill_) t->Kill(false);
-        }
-        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+        if (plain && lanes_[i].write != PlainLane::Write::None && StepLane(i, deltas)) continue;
+        StepGeneral(i, scaledDelta, unscaledDelta);
     }
     stepping_ = false;
     Sweep();
 }
 
-void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
-    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_)
+void TweenManager::StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta) {
+    Tween* t = active_[i];
+    // After its lane could not step, the tween's own plain step is not
+    // tried: it checks the same range (or, stepping backwards, gives what
+    // the general step gives anyway).
+    const bool fromLane = lanes_[i].write != PlainLane::Write::None;
+    if (fromLane) t->position_ = lanes_[i].position;  // the lane held it
+    if (t->killed_ || t->parent_ || !t->playing_) return;
+    float delta = (t->independent_ ? unscaledDelta : scaledDelta) * t->timeScale_ * timeScale;
+    const float position = t->position_ + delta;
+    if (!fromLane && t->plainState_ != Tween::kPlainNone && plainSteps &&
+        static_cast<Tweener*>(t)->StepPlain(position)) {
+        if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
         return;
-    lane.tween = t;
-    lane.transform = t->outputTransform_;
-    lane.start = t->start_;
-    lane.change = t->change_;
-    lane.loop = t->plainLoop_;
+    }
+    if (!t->GotoFull(position)) return TargetLost(t);
+    if (t->complete_ && !t->killed_) {
+        t->playing_ = false;
+        if (t->autoKill_) t->Kill(false);
+    }
+    if (t->plainState_ == Tween::kPlainReady) CopyPlain(lanes_[i], static_cast<Tweener*>(t));
+}
+
+void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
+    if (!plainSteps || t->killed_ || t->parent_ || !t->playing_ || t->mode_ != Tweener::Mode::Lerp || t->snapping_ ||
+        t->TargetGone() || t->timeScale_ != 1)
+        return;
+    // Positions only grow by steps with delta >= 0, and the inner time
+    // (position - delay) with them: from a start within the range, every such
+    // step stays at or past plainFrom_. And when the end's own inner time is
+    // past plainTo_, every position whose inner time is not past it is short
+    // of the end (both differences are monotonic). Other tweens keep their
+    // own plain steps.
+    if (!(t->position_ - t->delay_ >= t->plainFrom_) || !(t->plainEnd_ - t->delay_ > t->plainTo_)) return;
+    lane.targetLife = t->targetLife_;
+    lane.output = t->output_ == Tweener::Output::FloatField ? static_cast<void*>(t->outputFloat_)
+                  : t->output_ == Tweener::Output::Float    ? static_cast<void*>(&t->floatSet_)
+                                                            : static_cast<void*>(t->outputTransform_);
+    lane.startX = t->start_.x;
+    lane.startY = t->start_.y;
+    lane.startZ = t->start_.z;
+    lane.changeX = t->change_.x;
+    lane.changeY = t->change_.y;
+    lane.changeZ = t->change_.z;
     lane.position = t->position_;
-    lane.timeScale = t->timeScale_;
     lane.delay = t->delay_;
-    lane.end = t->plainEnd_;
-    lane.from = t->plainFrom_;
     lane.to = t->plainTo_;
     lane.loopStart = t->loopStart_;
     lane.duration = t->duration_;
-    lane.output = t->output_;
     lane.ease = t->ease_;
     lane.independent = t->independent_;
     lane.mirror = t->plainMirror_;
@@ -143,9 +175,21 @@ void TweenManager::CopyPlain(PlainLane& lane, Tweener* t) const {
     lane.curve = PlainLane::Curve::General;
     if (withinLoop && (t->ease_ == Ease::OutQuad || t->ease_ == Ease::Unset)) lane.curve = PlainLane::Curve::Quad;
     else if (withinLoop && t->ease_ == Ease::Linear) lane.curve = PlainLane::Curve::Linear;
-    lane.floatSet = t->output_ == Tweener::Output::Float && t->floatSet_ ? &t->floatSet_ : nullptr;
-    lane.callbacks = t->callbacks_ != nullptr;
-    lane.bare = t->output_ != Tweener::Output::Setter && t->output_ != Tweener::Output::Float && !t->callbacks_;
+    using Write = PlainLane::Write;
+    lane.write = Write::Code;
+    if (!t->callbacks_) {
+        switch (t->output_) {
+            case Tweener::Output::LocalPosition: lane.write = Write::LocalPosition; break;
+            case Tweener::Output::LocalScale: lane.write = Write::LocalScale; break;
+            case Tweener::Output::Position: lane.write = Write::Position; break;
+            case Tweener::Output::AnchoredPosition: lane.write = Write::AnchoredPosition; break;
+            case Tweener::Output::FloatField: lane.write = Write::Field; break;
+            case Tweener::Output::Float:
+                if (t->floatSet_) lane.write = Write::FloatSetter;
+                break;
+            case Tweener::Output::Setter: break;
+        }
+    }
     t->plainState_ = Tween::kPlainCopied;
     t->laneIndex_ = static_cast<std::int32_t>(&lane - lanes_.data());
 }
@@ -171,7 +215,7 @@ void TweenManager::Sweep() {
         if (t->killed_ || t->parent_) continue;
         active_[kept] = t;
         lanes_[kept] = lanes_[i];
-        if (lanes_[kept].tween) t->laneIndex_ = static_cast<std::int32_t>(kept);
+        if (lanes_[kept].write != PlainLane::Write::None) t->laneIndex_ = static_cast<std::int32_t>(kept);
         ++kept;
     }
     active_.resize(kept);

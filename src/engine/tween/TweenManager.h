@@ -78,29 +78,48 @@ private:
 
     // What a plain step of one top-level tweener reads, copied out of the
     // tween when it is ready for plain steps (kPlainCopied), so that steps
-    // within a loop read one dense run of lanes in step order; only the
-    // position goes back into the tween. Empty lanes (no tween) mean the
-    // general path; the tween empties its lane when it drops the copy.
-    struct PlainLane {
-        Tweener* tween = nullptr;
-        Transform* transform = nullptr;
-        const Tweener::FloatSetter* floatSet = nullptr;  // a float output's setter
-        Vector4 start, change;
-        int loop = 0;
-        float position = 0, timeScale = 1, delay = 0, end = 0, from = 0, to = 0, loopStart = 0, duration = 1;
-        Tweener::Output output = Tweener::Output::Setter;
-        Ease ease = Ease::Linear;
+    // within a loop read one dense run of lanes in step order (one cache
+    // line a lane, so that a few hundred lanes, their targets and what they
+    // write stay in the first-level cache). Only tweens at their own time
+    // scale of 1 get a lane, and only while every step that stays within
+    // `to` also stays short of the tween's end and, running forwards
+    // (delta >= 0), within the loop's start (see CopyPlain); so the lane
+    // checks neither. The lane holds the position until the
+    // tween drops it (see Tween::Position), so steps into a transform or a
+    // field touch no tween. Lane i belongs to active tween i; empty lanes
+    // (Write::None) mean the general path; the tween empties its lane when
+    // it drops the copy. Steps through code read the rest from the tween.
+    struct alignas(64) PlainLane {
+        void* output = nullptr;  // the Transform or the float written into, or the float setter
+        // The target's life record (the tween's handle keeps it), or null without a target.
+        const detail::ObjectLife* targetLife = nullptr;
+        float position = 0, delay = 0, to = 0, loopStart = 0, duration = 1;
+        float startX = 0, startY = 0, startZ = 0, changeX = 0, changeY = 0, changeZ = 0;
+        // Where the value goes, with no callbacks: straight into a transform
+        // or a float field, or through a float setter; or through other code
+        // (a setter, or callbacks to run).
+        enum class Write : std::uint8_t {
+            None, LocalPosition, LocalScale, Position, AnchoredPosition, Field, FloatSetter, Code
+        };
+        Write write = Write::None;
         // How to ease: the default or linear curve without clamping, when
         // every time the lane takes gives a fraction within 0..1, or the
         // general function.
         enum class Curve : std::uint8_t { Quad, Linear, General } curve = Curve::General;
-        bool independent = false, mirror = false, callbacks = false;
-        bool bare = false;  // writes into a transform, no callbacks
+        Ease ease = Ease::Linear;
+        bool independent : 1 = false;
+        bool mirror : 1 = false;  // the loop runs backwards (yoyo)
     };
+    static_assert(sizeof(PlainLane) == 64);
     // Fills the tween's lane when it may step from it.
     void CopyPlain(PlainLane& lane, Tweener* t) const;
     // A plain step from the lane; false, with nothing done, when it must take the general path.
-    bool StepLane(std::size_t index, float scaledDelta, float unscaledDelta);
+    bool StepLane(std::size_t index, const float* deltas);
+    // The end of a plain step whose value goes through code.
+    [[gnu::noinline]] void WriteThroughCode(std::size_t index, float e);
+    [[gnu::noinline]] void CallFloatSetter(std::size_t index, float x);
+    // Every other step of active tween i (out of line: the lane loop stays small).
+    [[gnu::noinline]] void StepGeneral(std::size_t i, float scaledDelta, float unscaledDelta);
 
     std::vector<std::unique_ptr<Tween>> owned_;  // every object, alive or pooled
     std::vector<Tween*> active_;                 // top-level, creation order

@@ -132,6 +132,7 @@ void Tweener::ResetState() {
     set_ = nullptr;
     floatSet_ = nullptr;
     outputTransform_ = nullptr;
+    outputFloat_ = nullptr;
     output_ = Output::Setter;
     start_ = end_ = change_ = {};
     endAtStartup_ = nullptr;

@@ -33,9 +33,9 @@ public:
     using FloatSetter = std::function<void(float)>;
     enum class Mode : std::uint8_t { Lerp, Euler, Slerp, Jump, Shake };
     // Where the applied value goes: the setter, or straight into a transform
-    // (a rect transform for the anchored position) or a float setter, with
-    // no setter wrapper to call each frame.
-    enum class Output : std::uint8_t { Setter, LocalPosition, LocalScale, Position, AnchoredPosition, Float };
+    // (a rect transform for the anchored position), a float setter or a
+    // float field, with no setter wrapper to call each frame.
+    enum class Output : std::uint8_t { Setter, LocalPosition, LocalScale, Position, AnchoredPosition, Float, FloatField };
 
     // Shakes keep at most this many turning points, whatever the input.
     static constexpr int kMaxShakePoints = 1024;
@@ -68,6 +68,12 @@ public:
         output_ = Output::Float;
         DropPlain();
     }
+    // Writes the x of the values into a float (which must outlive the tween).
+    void SetFloatOutput(float* field) {
+        outputFloat_ = field;
+        output_ = Output::FloatField;
+        DropPlain();
+    }
     void SetShortestRotation(bool shortest) { shortest_ = shortest; }
     // Look-at: the end rotation is computed from the start one when the tween starts.
     void SetEndAtStartup(std::function<Vector4(const Vector4& start)> compute) { endAtStartup_ = std::move(compute); }
@@ -78,6 +84,10 @@ private:
     friend class TweenManager;
     void Startup() override;
     bool ApplyAt(float loopTime) override;
+    // Writes into a transform or a float field run no other code.
+    bool EdgesSeen() const override {
+        return callbacks_ || output_ == Output::Setter || output_ == Output::Float;
+    }
     void ResetState() override;
 
     // The value at a time within one loop, and its write; ApplyAt and the
@@ -102,6 +112,7 @@ private:
     // What each step reads first, next to the tween's own stepping state.
     Vector4 start_, change_;
     Transform* outputTransform_ = nullptr;
+    float* outputFloat_ = nullptr;
     Output output_ = Output::Setter;
     Mode mode_ = Mode::Lerp;
     bool relative_ = false, snapping_ = false, from_ = false, shortest_ = false;

@@ -24,6 +24,7 @@ inline void Tweener::Write(const Vector4& v) {
         case Output::Float:
             if (floatSet_) floatSet_(v.x);
             break;
+        case Output::FloatField: *outputFloat_ = v.x; break;
     }
 }
 

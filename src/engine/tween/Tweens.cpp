@@ -45,6 +45,12 @@ Tweener* Tweens::To(std::function<float()> getter, std::function<void(float)> se
     return t;
 }
 
+Tweener* Tweens::To(float* value, float end, float duration, const Object* target) {
+    Tweener* t = Make([value] { return Vector4(*value, 0); }, nullptr, {end, 0}, duration, target);
+    t->SetFloatOutput(value);
+    return t;
+}
+
 Tweener* Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
                     float duration, const Object* target) {
     return Make([g = std::move(getter)] { Vector2 v = g(); return Vector4(v.x, v.y); },

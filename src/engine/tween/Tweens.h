@@ -5,6 +5,7 @@
 //   auto* s = engine::Tweens::NewSequence();
 //   s->Append(engine::TweenMove(t, {0, 5, 0}, 1))->Join(engine::TweenScale(t, 2, 1));
 //   engine::Tweens::To([&] { return v; }, [&](float x) { v = x; }, 10.0f, 2.0f)->SetEase(Ease::Linear);
+//   engine::Tweens::To(&v, 10.0f, 2.0f);  // the same, writing v in place
 //
 // The tweens run on the current engine (Engine::Current()); the first use
 // makes a hidden, scene-surviving object "[Tweens]" that owns the manager and
@@ -34,6 +35,9 @@ public:
     // tween stops in safe mode once the target is destroyed.
     static Tweener* To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
                        const Object* target = nullptr);
+    // A float read and written in place, without a setter to call (the float
+    // must outlive the tween, or belong to its target).
+    static Tweener* To(float* value, float end, float duration, const Object* target = nullptr);
     static Tweener* To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
                        float duration, const Object* target = nullptr);
     static Tweener* To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,

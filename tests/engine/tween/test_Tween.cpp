@@ -324,6 +324,34 @@ TEST_F(TweenTest, GenericToWithRelativeAndFrom) {
     EXPECT_FLOAT_EQ(v, 7);
 }
 
+TEST_F(TweenTest, FloatFieldTweensWriteInPlaceLikeASetter) {
+    float field = 3, viaSetter = 3;
+    Tweens::To(&field, 4.0f, 1.0f)->SetRelative()->SetLoops(2, LoopType::Yoyo);
+    Tweens::To([&] { return viaSetter; }, [&](float x) { viaSetter = x; }, 4.0f, 1.0f)
+        ->SetRelative()
+        ->SetLoops(2, LoopType::Yoyo);
+    std::vector<float> fields, setters;
+    for (int i = 0; i < 9; ++i) {
+        Step();
+        fields.push_back(field);
+        setters.push_back(viaSetter);
+    }
+    EXPECT_EQ(fields, setters);
+    EXPECT_FLOAT_EQ(fields[3], 7);  // there, and back to 3 at the end
+    EXPECT_FLOAT_EQ(field, 3);
+    EXPECT_EQ(Tweens::PlayingTweens(), 0);
+
+    // From(), and inside a sequence.
+    Tweens::To(&field, 0.0f, 1.0f)->From();
+    Step();
+    EXPECT_FLOAT_EQ(field, 3 * 0.25f);
+    float second = 1;
+    Sequence* s = Tweens::NewSequence();
+    s->Append(Tweens::To(&second, 2.0f, 0.5f));
+    Step(2);
+    EXPECT_FLOAT_EQ(second, 2);
+}
+
 TEST_F(TweenTest, TweensEndWithTheirEngine) {
     TweenLocalMove(tr, {1, 0, 0}, 10.0f);
     MakeEngine(testing_support::TestSettings(dir));

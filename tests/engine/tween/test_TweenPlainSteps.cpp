@@ -10,6 +10,7 @@
 
 #include "engine/RectTransform.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenRef.h"
 #include "engine/tween/TweenFixture.h"
 
 using namespace engine;
@@ -37,7 +38,7 @@ protected:
         m.defaultEase = Ease::OutQuad;
         Trace trace;
         std::vector<Transform*> transforms;
-        std::vector<float> floats(8, 0.0f);
+        std::vector<float> floats(9, 0.0f);
         const auto note = [&trace](std::string what) { return [&trace, what] { trace.events.push_back(what); }; };
         const auto made = [&](bool rect) {
             Transform* t = GameObject::Create("t", rect)->transform();
@@ -46,26 +47,77 @@ protected:
             return t;
         };
 
-        TweenLocalMove(made(false), {10, 5, 0}, 1.0f)->SetLoops(-1, LoopType::Yoyo);
-        TweenScale(made(false), 2.0f, 0.37f)->SetLoops(5, LoopType::Restart)->SetEase(Ease::InOutCubic)
-            ->OnStepComplete(note("scale loop"))->OnComplete(note("scale done"));
-        TweenMove(made(false), {-3, 7, 1}, 1.3f)->SetDelay(0.2f)->SetLoops(3, LoopType::Yoyo)->SetEase(Ease::OutBack);
-        TweenAnchored(made(true)->gameObject()->rectTransform(), {40, -20}, 0.1f)->SetLoops(-1, LoopType::Restart)
-            ->SetEase(Ease::Linear);
-        TweenLocalMove(made(false), {4, 4, 4}, 0.75f, true)->SetLoops(4, LoopType::Yoyo);  // snapping
-        TweenJumpAnchored(made(true)->gameObject()->rectTransform(), {8, 0}, 3, 2, 0.9f)->SetLoops(2);
+        // Every tween's elapsed time is traced too (plain steps keep it apart from the tween).
+        std::vector<TweenRef> kept;
+        const auto keep = [&kept](Tween* t) { kept.emplace_back(t); };
+        keep(TweenLocalMove(made(false), {10, 5, 0}, 1.0f)->SetLoops(-1, LoopType::Yoyo));
+        keep(TweenScale(made(false), 2.0f, 0.37f)->SetLoops(5, LoopType::Restart)->SetEase(Ease::InOutCubic)
+            ->OnStepComplete(note("scale loop"))->OnComplete(note("scale done")));
+        keep(TweenMove(made(false), {-3, 7, 1}, 1.3f)->SetDelay(0.2f)->SetLoops(3, LoopType::Yoyo)
+            ->SetEase(Ease::OutBack));
+        keep(TweenAnchored(made(true)->gameObject()->rectTransform(), {40, -20}, 0.1f)->SetLoops(-1, LoopType::Restart)
+            ->SetEase(Ease::Linear));
+        keep(TweenLocalMove(made(false), {4, 4, 4}, 0.75f, true)->SetLoops(4, LoopType::Yoyo));  // snapping
+        keep(TweenJumpAnchored(made(true)->gameObject()->rectTransform(), {8, 0}, 3, 2, 0.9f)->SetLoops(2));
         Transform* doomed = made(false);
-        TweenLocalMove(doomed, {9, 9, 9}, 2.0f)->OnKill(note("doomed killed"));
+        keep(TweenLocalMove(doomed, {9, 9, 9}, 2.0f)->OnKill(note("doomed killed")));
         Transform* slow = made(false);
-        TweenScale(slow, 0.5f, 0.6f)->SetLoops(-1, LoopType::Yoyo)->SetTimeScale(0.3f)->SetEase(Ease::OutBounce);
+        keep(TweenScale(slow, 0.5f, 0.6f)->SetLoops(-1, LoopType::Yoyo)->SetTimeScale(0.3f)->SetEase(Ease::OutBounce));
         for (int i = 0; i < 4; ++i) {
             float* f = &floats[static_cast<std::size_t>(i)];
-            Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f + static_cast<float>(i), 0.25f * (i + 1))
-                ->SetLoops(i == 3 ? -1 : 2 + i, i % 2 ? LoopType::Yoyo : LoopType::Restart)
-                ->SetDelay(0.05f * static_cast<float>(i))
-                ->SetEase(i == 2 ? Ease::InOutSine : Ease::OutQuad)
-                ->OnUpdate(i == 1 ? note("float update") : Tween::Callback());
+            keep(Tweens::To([f] { return *f; }, [f](float v) { *f = v; }, 1.0f + static_cast<float>(i),
+                            0.25f * (i + 1))
+                     ->SetLoops(i == 3 ? -1 : 2 + i, i % 2 ? LoopType::Yoyo : LoopType::Restart)
+                     ->SetDelay(0.05f * static_cast<float>(i))
+                     ->SetEase(i == 2 ? Ease::InOutSine : Ease::OutQuad)
+                     ->OnUpdate(i == 1 ? note("float update") : Tween::Callback()));
         }
+        // A setter that reads its own tween's elapsed time while it steps.
+        Tweener* reader = nullptr;
+        float* rf = &floats[6];
+        reader = Tweens::To([rf] { return *rf; },
+                            [&, rf](float v) {
+                                *rf = v;
+                                trace.values.push_back(Bits(reader->Elapsed()));
+                                trace.values.push_back(Bits(reader->Elapsed(false)));
+                            },
+                            2.0f, 0.45f);
+        reader->SetLoops(-1, LoopType::Yoyo);
+        // Float fields written in place, two of them into the same float, and
+        // two tweens on one transform's position: the later one wins each frame.
+        float* shared = &floats[7];
+        keep(Tweens::To(&floats[4], 3.0f, 0.55f)->SetLoops(-1, LoopType::Yoyo));
+        keep(Tweens::To(shared, 5.0f, 0.7f)->SetLoops(-1, LoopType::Restart));
+        keep(Tweens::To(shared, -2.0f, 0.4f)->SetLoops(-1, LoopType::Yoyo)->SetEase(Ease::Linear));
+        Transform* contested = made(false);
+        keep(TweenLocalMove(contested, {6, 0, 2}, 0.8f)->SetLoops(-1, LoopType::Yoyo));
+        keep(TweenLocalMove(contested, {-1, 3, 0}, 0.5f)->SetLoops(-1, LoopType::Restart)->SetEase(Ease::InQuad));
+        // A setter that, in one frame, kills a tween and redirects and speeds
+        // up two others later in the step order.
+        Tweener* victim = nullptr;
+        Tweener* redirected = nullptr;
+        Tweener* hurried = nullptr;
+        bool struck = false;
+        float meddler = 0;
+        Tweens::To([&meddler] { return meddler; },
+                   [&](float v) {
+                       meddler = v;
+                       if (struck || v < 0.6f) return;
+                       struck = true;
+                       victim->Kill();
+                       redirected->ChangeEndValue({-5, 1, 1, 0});
+                       hurried->SetTimeScale(3);
+                   },
+                   1.0f, 0.9f)
+            ->SetLoops(-1, LoopType::Yoyo);
+        victim = TweenLocalMove(made(false), {3, 3, 3}, 0.6f);
+        victim->SetLoops(-1, LoopType::Yoyo)->OnKill(note("victim killed"));
+        redirected = TweenLocalMove(made(false), {2, 8, 0}, 0.7f);
+        redirected->SetLoops(-1, LoopType::Yoyo);
+        hurried = TweenScale(made(false), 1.5f, 1.1f);
+        hurried->SetLoops(-1, LoopType::Yoyo);
+        keep(redirected);
+        keep(hurried);
         // A setter that moves its tween elsewhere, once, during a step.
         Tweener* jumper = nullptr;
         bool jumped = false;
@@ -80,6 +132,21 @@ protected:
                             },
                             1.0f, 0.8f);
         jumper->SetLoops(6, LoopType::Yoyo)->OnStepComplete(note("jumper loop"));
+        // The same without callbacks, the setter moving its tween on once.
+        Tweener* leaper = nullptr;
+        bool leapt = false;
+        float* lf = &floats[8];
+        leaper = Tweens::To([lf] { return *lf; },
+                            [&, lf](float v) {
+                                *lf = v;
+                                if (!leapt && v > 0.7f) {
+                                    leapt = true;
+                                    leaper->Goto(2.0f, true);  // a later loop
+                                }
+                            },
+                            1.0f, 0.6f);
+        leaper->SetLoops(5, LoopType::Restart);
+        keep(leaper);
         Tween* paused = TweenLocalMove(made(false), {0, 0, 0}, 0.5f)->SetLoops(-1);
 
         std::uint32_t seed = 7;
@@ -100,7 +167,14 @@ protected:
                     trace.values.push_back(Bits(v));
             }
             for (float v : floats) trace.values.push_back(Bits(v));
+            trace.values.push_back(Bits(meddler));
             trace.values.push_back(static_cast<std::uint32_t>(Tweens::Manager().ActiveCount()));
+            for (const TweenRef& ref : kept) {
+                const Tween* t = ref.Get();
+                if (!t) continue;
+                for (float v : {t->Elapsed(), t->Elapsed(false)}) trace.values.push_back(Bits(v));
+                trace.values.push_back(static_cast<std::uint32_t>(t->CompletedLoops()));
+            }
         }
         Tweens::KillAll();
         Frames(1, 0.016);
@@ -115,7 +189,7 @@ TEST_F(TweenPlainStepsTest, GiveTheSameFloatsAndCallbacksAsTheGeneralStep) {
     for (std::size_t i = 0; i < plain.values.size(); ++i) ASSERT_EQ(plain.values[i], general.values[i]) << "at " << i;
     EXPECT_EQ(plain.events, general.events);
     // The scene did loop, update, complete, jump and kill.
-    for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed"})
+    for (const char* event : {"scale loop", "scale done", "float update", "jumper loop", "doomed killed", "victim killed"})
         EXPECT_NE(std::find(general.events.begin(), general.events.end(), event), general.events.end()) << event;
 }
 
@@ -180,6 +254,8 @@ protected:
             if (frame == 150) faster->Pause();
             if (frame == 170) faster->Play();
             if (frame == 200) selfish[0]->Play();
+            if (frame == 240) m.timeScale = -0.75f;  // a few frames backwards
+            if (frame == 250) m.timeScale = 1;
             Frames(1, frame % 7 == 0 ? 0.031 : 0.016);
             for (Transform* t : transforms)
                 for (float v : {t->localPosition().x, t->localPosition().y, t->localPosition().z, t->localScale().x})
