@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DefaultRepetitions.h"
 #include "common/RunTimes.h"
 #include "net/FrameCodec.h"
 
@@ -136,7 +137,8 @@ BENCHMARK(BM_MemcpyFloor)->Arg(32)->Arg(65536 - 6)->Arg(kMixed)->Unit(benchmark:
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     bench_support::RunTimes times(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();

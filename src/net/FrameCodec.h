@@ -23,7 +23,7 @@ inline constexpr std::size_t kDefaultMaxFrameLength = 16u * 1024u * 1024u;
 // dst[i] = src[i] ^ mask for n bytes; dst may equal src.
 void MaskBytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, std::uint8_t mask);
 
-// Frames are unmasked in whole blocks of this size while the read has them.
+// Reads are unmasked in whole blocks of this size while frames are small.
 inline constexpr std::size_t kMaskBlock = 64;
 
 // The mask spread over a lane, made once per read.
@@ -40,7 +40,7 @@ struct LaneMask {
 // Keeps the compiler from reasoning about a value: a frame walk that
 // advances by a known run length must not be rewritten to wait for the
 // length read from memory, even where the two are known equal.
-inline void HideFromOptimizer(std::uint64_t& value) {
+inline void HideFromOptimizer(std::uint32_t& value) {
 #if defined(__GNUC__)
     asm volatile("" : "+r"(value));
 #else
@@ -117,9 +117,9 @@ private:
     // frame begun in an earlier read is still open.
     template <class OnBody>
     Result FeedBuffered(const std::uint8_t* data, std::size_t n, OnBody& onBody);
-    // Frames straight from a read with nothing buffered before it: lengths
-    // are read from the masked bytes and each frame is unmasked as it is
-    // taken, so the walk from frame to frame overlaps the unmasking.
+    // Frames straight from a read with nothing buffered before it: the read
+    // is unmasked ahead of the walk in the same loop, so the walk from frame
+    // to frame overlaps the unmasking.
     template <class OnBody>
     Result FeedDirect(const std::uint8_t* data, std::size_t n, OnBody& onBody);
     // How many more bytes the buffered partial frame needs before it can be
@@ -198,53 +198,72 @@ FrameReassembler::Result FrameReassembler::FeedBuffered(const std::uint8_t* data
 template <class OnBody>
 FrameReassembler::Result FrameReassembler::FeedDirect(const std::uint8_t* data, std::size_t n, OnBody& onBody) {
     // The unmasked read goes to the buffer's start, as Append would put it.
-    // A frame of up to one block with a whole block of the read behind its
-    // start is unmasked as that block (the same work whatever its length; the
-    // bytes past the frame are the read's next ones, unmasked again later),
-    // so the buffer keeps a block of room at its end.
-    Reserve(0, n + kMaskBlock);
+    Reserve(0, n);
     std::uint8_t* const out = buffer_.get();
     const std::uint32_t span = LengthSpan();
-    const std::uint32_t wideMask = 0x01010101u * mask_;
-    const LaneMask lanes(mask_);
+    // Lengths a frame of at most one block may have, in one unsigned compare.
+    const std::uint32_t blockSpan = std::min<std::uint32_t>(span, kMaskBlock - kFrameHeaderSize);
     std::size_t pos = 0;
-    // The length of the last frame taken while it is at most a block; above
-    // 32 bits (no length read matches it) before the first and after others.
-    constexpr std::uint64_t kNoRun = std::uint64_t{1} << 32;
-    std::uint64_t run = kNoRun;
-    while (n - pos > kFrameHeaderSize) {
-        // Small frames with a block of the read behind them: no calls and no
-        // completeness test (a frame of at most a block is all there). While
-        // frames keep the length of the one before (one message kind in a
-        // row), the next frame's place is known before its length is read,
-        // which then only has to match, so the walk does not wait for it.
-        while (pos + kMaskBlock <= n) {
-            const std::uint32_t length = ReadUint32(data + pos + 2) ^ wideMask;
-            std::uint64_t change = length ^ run;
-            HideFromOptimizer(change);  // so the step below is not rewritten as the length read
-            if (change != 0) {
-                if (length - static_cast<std::uint32_t>(kFrameHeaderSize) > span || length > kMaskBlock) break;
-                run = length;
+    if (n >= 2 * kMaskBlock) {
+        // Small frames while a block of the read is left: the read is
+        // unmasked a block per frame ahead of the walk (the same stores as
+        // unmasking it whole, and bodies are read from stores made frames
+        // before), and the walk reads lengths from the unmasked bytes.
+        // [0, unmasked) and the last block hold unmasked bytes; unmasked
+        // gains a block per frame and a frame moves at most a block, so it
+        // stays a block past the frame's start until it passes the last
+        // block, after which the whole read is unmasked.
+        const LaneMask lanes(mask_);
+        const std::size_t lastBlock = n - kMaskBlock;
+        MaskBlock(out, data, lanes);
+        MaskBlock(out + kMaskBlock, data + kMaskBlock, lanes);
+        MaskBlock(out + lastBlock, data + lastBlock, lanes);
+        std::size_t unmasked = 2 * kMaskBlock;
+        const std::uint8_t* frame = out;
+        const std::uint8_t* const lastFrame = out + lastBlock;
+        // The length of the last small frame taken (6, a valid length, at
+        // first). While frames keep it (one message kind in a row), the next
+        // frame's place is known before its length is read, which then only
+        // has to match, so the walk does not wait for the read.
+        std::uint32_t run = kFrameHeaderSize;
+        while (frame <= lastFrame) {
+            if (unmasked <= lastBlock) {
+                MaskBlock(out + unmasked, data + unmasked, lanes);
+                unmasked += kMaskBlock;
             }
-            MaskBlock(out + pos, data + pos, lanes);
-            onBody(static_cast<const std::uint8_t*>(out + pos + kFrameHeaderSize), run - kFrameHeaderSize);
-            pos += run;
+            const std::uint32_t length = ReadUint32(frame + 2);
+#if defined(__GNUC__) && defined(__x86_64__)
+            // Compared in assembly: were the compare visible, the compiler
+            // would know length == run below and step by the length read.
+            asm goto("cmpl %0, %1\n\tje %l[sameLength]" : : "r"(length), "r"(run) : "cc" : sameLength);
+#else
+            std::uint32_t change = length ^ run;
+            HideFromOptimizer(change);
+            if (change == 0) goto sameLength;
+#endif
+            if (length - static_cast<std::uint32_t>(kFrameHeaderSize) > blockSpan) break;
+            run = length;
+        sameLength:
+            onBody(frame + kFrameHeaderSize, static_cast<std::size_t>(run - kFrameHeaderSize));
+            frame += run;
         }
-        if (!(n - pos > kFrameHeaderSize)) break;
-        // Any other frame: near the read's end, larger than a block, or refused.
-        const std::uint32_t length = ReadUint32(data + pos + 2) ^ wideMask;
+        pos = static_cast<std::size_t>(frame - out);
+        if (unmasked < lastBlock) MaskBytes(out + unmasked, data + unmasked, lastBlock - unmasked, mask_);
+    } else {
+        MaskBytes(out, data, n, mask_);
+    }
+    // Any other frame: near the read's end, larger than a block, or refused.
+    while (n - pos > kFrameHeaderSize) {
+        const std::uint32_t length = ReadUint32(out + pos + 2);
         if (length - static_cast<std::uint32_t>(kFrameHeaderSize) > span) {
             lastBadLength_ = static_cast<std::int32_t>(length);
             Clear();
             return Result::BadLength;
         }
         if (n - pos < length) break;
-        MaskBytes(out + pos, data + pos, length, mask_);
         onBody(static_cast<const std::uint8_t*>(out + pos + kFrameHeaderSize), length - kFrameHeaderSize);
         pos += length;
-        run = length <= kMaskBlock ? length : kNoRun;
     }
-    MaskBytes(out + pos, data + pos, n - pos, mask_);
     begin_ = pos;
     end_ = n;
     if (begin_ == end_) Clear();

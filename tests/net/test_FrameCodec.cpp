@@ -189,9 +189,16 @@ TEST(FrameReassembler, LargeReadsOfRunsGiveWhatByteReadsGive) {
 }
 
 // A bad length inside one read, behind a run of equal frames: the frames
-// before it come out, then the feed fails with nothing kept.
+// before it come out, then the feed fails with nothing kept. Limits below
+// one unmasking block refuse small frames just past them.
 TEST(FrameReassembler, BadLengthAfterARunInOneRead) {
-    for (const std::uint32_t bad : {0u, 5u, 38u + 1000000u, 0xFFFFFFFFu}) {
+    struct Case {
+        std::uint32_t bad;
+        std::size_t limit;
+    };
+    for (const auto [bad, limit] :
+         {Case{0u, 4096}, Case{5u, 4096}, Case{38u + 1000000u, 4096}, Case{0xFFFFFFFFu, 4096}, Case{39u, 38},
+          Case{64u, 63}}) {
         Bytes wire;
         for (int i = 0; i < 50; ++i) {
             const Bytes frame = Masked(PlainFrame(Bytes(32, static_cast<std::uint8_t>(i))));
@@ -201,7 +208,7 @@ TEST(FrameReassembler, BadLengthAfterARunInOneRead) {
                                      static_cast<std::uint8_t>(bad >> 16), static_cast<std::uint8_t>(bad >> 24)});
         wire.insert(wire.end(), header.begin(), header.end());
         wire.resize(wire.size() + 200, kMask);
-        orv::FrameReassembler reassembler(kMask, 4096);
+        orv::FrameReassembler reassembler(kMask, limit);
         std::vector<std::uint8_t> firsts;
         EXPECT_EQ(reassembler.Feed(wire.data(), wire.size(),
                                    [&](const std::uint8_t* p, std::size_t size) {
