@@ -49,11 +49,12 @@ public:
         FontAtlas::Region region;
     };
     // A glyph as the layout places it: advance and box in pixels, and UVs at
-    // the atlas's size when it was made.
-    struct LayoutGlyph {
-        float advance = 0;
+    // the atlas's size when it was made. Box and UVs are each one 16-byte
+    // block, in the order the layout's quad writer loads them.
+    struct alignas(16) LayoutGlyph {
         float minX = 0, maxX = 0, minY = 0, maxY = 0;
-        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        float u0 = 0, v1 = 0, u1 = 0, v0 = 0;
+        float advance = 0;
     };
     // The glyphs of 0x20 to 0x7F at one size and style as the atlas holds them
     // now: the layout's warm path reads one entry per ASCII character instead

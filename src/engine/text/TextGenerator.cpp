@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/text/Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -39,6 +45,30 @@ constexpr auto kAsciiFlags = [] {
     for (char32_t ch = 0; ch < 0x80; ++ch) table[ch] = CharacterFlags(ch);
     return table;
 }();
+
+#if defined(__SSE2__)
+static_assert(sizeof(UIVertex) == 24 && offsetof(UIVertex, color) == 12 && offsetof(UIVertex, uv0) == 16,
+              "the quad writer stores vertices as 16-byte blocks");
+static_assert(offsetof(Font::LayoutGlyph, u0) == 16, "box and UVs are one 16-byte block each");
+
+// The 4 vertices of a glyph's quad as six 16-byte stores: x0 = cursor + minX
+// and so on, each the same single addition as written out field by field.
+// cursor holds the cursor's x in its first lane; baseline and zeroColor
+// (0, colour, 0, colour) are in every lane.
+inline void WriteGlyphQuad(UIVertex* dst, __m128 cursor, __m128 baseline, __m128 zeroColor,
+                           const Font::LayoutGlyph& g) {
+    // (x0, x1, y0, y1)
+    const __m128 pos = _mm_add_ps(_mm_shuffle_ps(cursor, baseline, _MM_SHUFFLE(0, 0, 0, 0)), _mm_load_ps(&g.minX));
+    const __m128 uv = _mm_load_ps(&g.u0);  // (u0, v1, u1, v0)
+    float* const out = reinterpret_cast<float*>(dst);
+    _mm_storeu_ps(out + 0, _mm_shuffle_ps(pos, zeroColor, _MM_SHUFFLE(1, 0, 3, 0)));   // x0 y1 0 c
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv, pos, _MM_SHUFFLE(3, 1, 1, 0)));          // u0 v1 | x1 y1
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(zeroColor, uv, _MM_SHUFFLE(1, 2, 1, 0)));    // 0 c u1 v1
+    _mm_storeu_ps(out + 12, _mm_shuffle_ps(pos, zeroColor, _MM_SHUFFLE(1, 0, 2, 1)));  // x1 y0 0 c
+    _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv, pos, _MM_SHUFFLE(2, 0, 3, 2)));         // u1 v0 | x0 y0
+    _mm_storeu_ps(out + 20, _mm_shuffle_ps(zeroColor, uv, _MM_SHUFFLE(3, 0, 1, 0)));   // 0 c u0 v0
+}
+#endif
 
 float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
@@ -435,6 +465,26 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 continue;
             }
             const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
+#if defined(__SSE2__)
+            float colorBits;
+            std::memcpy(&colorBits, &color, sizeof colorBits);
+            const __m128 zeroColor = _mm_setr_ps(0.0f, colorBits, 0.0f, colorBits);
+            const __m128 baseline4 = _mm_set1_ps(baseline);
+            const __m128 ox1 = _mm_set_ss(ox);
+            for (int j = from; j < to; ++j) {
+                const Placed& p = placed[j];
+                const __m128 cursor = _mm_add_ss(ox1, _mm_load_ss(&p.x));
+                *chars++ = {{_mm_cvtss_f32(cursor), top}, p.advance};
+                const char32_t ch = p.ch;
+                const bool inTable = ch - Font::AsciiGlyphs::kFirst < Font::AsciiGlyphs::kEnd - Font::AsciiGlyphs::kFirst;
+                const Font::LayoutGlyph& g = inTable ? ascii.glyphs[ch] : others[j];
+                // A blank character's quad goes to a scratch slot and is
+                // dropped: a branch here would be mispredicted at every space.
+                const bool blank = (p.flags & kBlank) != 0;
+                WriteGlyphQuad(blank ? scratch : out, cursor, baseline4, zeroColor, g);
+                out += blank ? 0 : 4;
+            }
+#else
             for (int j = from; j < to; ++j) {
                 const Placed& p = placed[j];
                 const Vector2 cursor(ox + p.x, top);
@@ -454,6 +504,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 dst[3] = {{x0, y0, 0}, color, {g.u0, g.v0}};
                 out += blank ? 0 : 4;
             }
+#endif
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {
