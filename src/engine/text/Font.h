@@ -107,7 +107,7 @@ public:
     const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const {
         // Texts of one look follow each other: the last table is checked first.
         const AsciiGlyphs* last = lastAscii_;
-        if (last != nullptr && lastAsciiId_ == AsciiTableId(size, style) && last->generation == generation_ &&
+        if (last != nullptr && lastAsciiSize_ == size && lastAsciiStyle_ == style && last->generation == generation_ &&
             last->asciiAdded == asciiAdded_) [[likely]] {
             return *last;
         }
@@ -190,8 +190,9 @@ private:
     std::unordered_map<int, FontLineMetrics> metrics_;
     mutable std::unordered_map<int, std::unique_ptr<AsciiGlyphs>> asciiTables_;
     std::uint64_t asciiAdded_ = 0;  // ASCII glyphs added: tables made before are stale
-    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and its id
-    mutable int lastAsciiId_ = -1;
+    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and the size
+    mutable int lastAsciiSize_ = -1;                  // (as asked, before clamping) and style it was asked for
+    mutable FontStyle lastAsciiStyle_ = FontStyle::Normal;
     mutable int lastMetricsSize_ = -1;  // the line metrics last handed out
     mutable FontLineMetrics lastMetrics_;
     std::uint64_t generation_ = 1;

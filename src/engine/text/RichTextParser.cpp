@@ -37,14 +37,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each hex digit, -1 for other bytes.
+constexpr auto kHexValues = [] {
+    std::array<std::int8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    }
+    return table;
+}();
+inline int HexDigit(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
-std::string_view Unquote(std::string_view v) {
+inline std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         return v.substr(1, v.size() - 2);
     }
@@ -62,7 +65,35 @@ std::optional<float> ParseNumber(std::string_view v, bool allowSuffix) {
     return value;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+inline bool StartsWith(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && std::memcmp(s.data(), p.data(), p.size()) == 0;
+}
+
+// Where byte c is in text[from, to); npos when not there.
+inline std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_t to) {
+    if (from >= to) return std::string_view::npos;
+    const void* at = std::memchr(text.data() + from, c, to - from);
+    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// Whether every byte of s is ASCII, eight at a time.
+inline bool AllAscii(const char* s, std::size_t n) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        high |= word;
+    }
+    if (n >= 8 && i < n) {
+        std::uint64_t word;  // the last eight, overlapping what was read
+        std::memcpy(&word, s + n - 8, 8);
+        high |= word;
+    } else {
+        for (; i < n; ++i) high |= static_cast<unsigned char>(s[i]);
+    }
+    return (high & 0x8080808080808080ull) == 0;
+}
 
 // Size and uv attributes of <quad ...>; other attributes belong to whoever
 // draws the picture and are skipped here.
@@ -178,37 +209,53 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
 
     // Handles the tag at text[pos] == '<'; true when it was markup.
     const auto tryTag = [&](std::size_t pos, std::size_t& next) {
-        const std::size_t limit = std::min(text.size(), pos + kMaxTagLength);
-        const std::size_t gt = text.substr(0, limit).find('>', pos + 1);
+        const std::size_t gt = FindByte(text, '>', pos + 1, std::min(text.size(), pos + kMaxTagLength));
         if (gt == std::string_view::npos) return false;
         const std::string_view inner = text.substr(pos + 1, gt - pos - 1);
-        bool ok = true;
+        if (inner.empty()) return false;
         // Every tag but a picture's is ASCII once accepted (names, hex
         // digits, numbers, quotes): its bytes are its code points.
         bool ascii = true;
-        if (inner == "b") {
+        // Told apart by the first byte: no tag name is the start of another
+        // of a different first byte.
+        switch (inner[0]) {
+        case 'b':
+            if (inner.size() != 1) return false;
             ++bold;
-        } else if (inner == "/b") {
-            bold = std::max(0, bold - 1);
-        } else if (inner == "i") {
+            break;
+        case 'i':
+            if (inner.size() != 1) return false;
             ++italic;
-        } else if (inner == "/i") {
-            italic = std::max(0, italic - 1);
-        } else if (inner == "/color") {
-            if (!colors.empty()) colors.pop_back();
-        } else if (inner == "/size") {
-            if (!sizes.empty()) sizes.pop_back();
-        } else if (StartsWith(inner, "color=")) {
-            const std::optional<Color32> c = ParseColor(inner.substr(6));
-            ok = c.has_value();
-            if (ok) colors.push_back(*c);
-        } else if (StartsWith(inner, "size=")) {
-            const std::optional<float> n = ParseNumber(inner.substr(5), false);
-            ok = n.has_value() && *n >= 0.5f;
-            if (ok) {
-                sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
+            break;
+        case '/':
+            if (inner == "/b") {
+                bold = std::max(0, bold - 1);
+            } else if (inner == "/i") {
+                italic = std::max(0, italic - 1);
+            } else if (inner == "/color") {
+                if (!colors.empty()) colors.pop_back();
+            } else if (inner == "/size") {
+                if (!sizes.empty()) sizes.pop_back();
+            } else {
+                return false;
             }
-        } else if (StartsWith(inner, "quad") && (inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) {
+            break;
+        case 'c': {
+            if (!StartsWith(inner, "color=")) return false;
+            const std::optional<Color32> c = ParseColor(inner.substr(6));
+            if (!c) return false;
+            colors.push_back(*c);
+            break;
+        }
+        case 's': {
+            if (!StartsWith(inner, "size=")) return false;
+            const std::optional<float> n = ParseNumber(inner.substr(5), false);
+            if (!n || *n < 0.5f) return false;
+            sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
+            break;
+        }
+        case 'q': {
+            if (!StartsWith(inner, "quad") || !(inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) return false;
             TextRun& q = out.emplace_back(look);
             q.kind = TextElement::Kind::Quad;
             q.charIndex = charIndex;
@@ -217,10 +264,11 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
             q.begin = q.end = static_cast<std::uint32_t>(pos);
             ParseQuadAttributes(inner.substr(4), look.size, q.size, q.quadUv);
             ascii = false;  // attributes for whoever draws it may hold any text
-        } else {
-            ok = false;
+            break;
         }
-        if (!ok) return false;
+        default:
+            return false;
+        }
         const std::string_view tag = text.substr(pos, gt + 1 - pos);
         charIndex += ascii ? static_cast<int>(tag.size()) : CountCodePoints(tag);
         next = gt + 1;
@@ -243,9 +291,13 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
         // Plain characters up to the next '<' (never part of a UTF-8
         // sequence): one run.
         std::size_t end = size;
-        if (richText) end = std::min(size, text.find('<', pos + 1));
+        if (richText) end = std::min(size, FindByte(text, '<', pos + 1, size));
         int count = 0;
         std::size_t at = pos;
+        if (AllAscii(bytes + pos, end - pos)) {
+            count = static_cast<int>(end - pos);  // one code point per byte
+            at = end;
+        }
         while (at < end) {
             if (static_cast<unsigned char>(bytes[at]) < 0x80) {
                 ++at;

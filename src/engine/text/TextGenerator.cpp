@@ -70,6 +70,28 @@ inline void WriteGlyphQuad(UIVertex* dst, __m128 cursor, __m128 baseline, __m128
 }
 #endif
 
+// Entries for markup: n entries at one position taking no room. Four at a
+// time from one 48-byte pattern, the rest one by one.
+inline UICharInfo* FillMarkupEntries(UICharInfo* dst, int n, Vector2 position) {
+    const UICharInfo entry{position, 0};
+    if (n >= 4) {
+        const UICharInfo block[4] = {entry, entry, entry, entry};
+        for (; n >= 4; n -= 4, dst += 4) std::memcpy(dst, block, sizeof block);
+    }
+    for (; n > 0; --n) *dst++ = entry;
+    return dst;
+}
+
+// std::round of a float, inline (the library call is the fallback): half
+// away from zero, the sign of zero kept.
+inline float RoundHalfAway(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return std::round(v);  // whole already, or infinite or NaN
+    const float whole = static_cast<float>(static_cast<std::int32_t>(v));  // toward zero
+    // v - whole is exact: the fraction of a float below 2^23.
+    const float r = std::fabs(v - whole) >= 0.5f ? whole + std::copysign(1.0f, v) : whole;
+    return std::copysign(r, v);
+}
+
 float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
 
@@ -137,7 +159,8 @@ bool TextGenerator::ResolvePass(Font& font) {
         uniform = uniform && run.size == firstSize;
         // One look for the whole run: its ASCII table is found once.
         const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
-        for (std::size_t at = run.begin; at < run.end; ++i) {
+        // end in a local: the flag stores below may alias anything.
+        for (std::size_t at = run.begin, end = run.end; at < end; ++i) {
             Placed& p = placed[i];
             const auto b = static_cast<unsigned char>(bytes[at]);
             char32_t ch;
@@ -152,7 +175,9 @@ bool TextGenerator::ResolvePass(Font& font) {
                 flags = kAsciiFlags[b] |
                         static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
             } else {
-                ch = utf8::Next(text_, at);
+                std::size_t next = at;  // at itself stays in a register
+                ch = utf8::Next(text_, next);
+                at = next;
                 const bool needsGlyph = ch >= 0x20 || ch == '\t';
                 Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
                 Font::Glyph g;
@@ -405,7 +430,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         visible == 0 ? 0.0f : -layoutLines_[visible - 1].top + static_cast<float>(layoutLines_[visible - 1].height);
     const float hf = HorizontalFactor(s.textAnchor), vf = VerticalFactor(s.textAnchor);
     // Whole-pixel origins keep glyph edges on pixel boundaries.
-    const float yStart = std::round(rectExtents_.yMax() - (height - block) * vf);
+    const float yStart = RoundHalfAway(rectExtents_.yMax() - (height - block) * vf);
 
     std::size_t quadCount = inkCount_;
     if (visible < layoutLines_.size()) {
@@ -430,7 +455,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     int nextChar = 0;
     for (std::size_t k = 0; k < visible; ++k) {
         const Line& line = layoutLines_[k];
-        const float ox = std::round(rectExtents_.x + (width - line.width) * hf);
+        const float ox = RoundHalfAway(rectExtents_.x + (width - line.width) * hf);
         const float top = yStart + line.top;
         const float baseline = top - static_cast<float>(line.ascent);
         UILineInfo& info = lines_.emplace_back();
@@ -448,7 +473,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
             // Markup before the part's first character.
             const int firstChar = run.charIndex + (from - runStart);
             const Vector2 first(ox + placed[from].x, top);
-            for (; nextChar < firstChar; ++nextChar) *chars++ = {first, 0};
+            chars = FillMarkupEntries(chars, firstChar - nextChar, first);
             nextChar = run.charIndex + (to - runStart);
             if (run.kind == TextElement::Kind::Quad) {
                 const Placed& p = placed[from];
@@ -511,7 +536,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         const Line& last = layoutLines_.back();
         const float endX = chars == charsBegin ? 0.0f : chars[-1].cursorPos.x + chars[-1].charWidth;
         const Vector2 cursor(endX, yStart + last.top);
-        for (; nextChar < codePoints_; ++nextChar) *chars++ = {cursor, 0};
+        chars = FillMarkupEntries(chars, codePoints_ - nextChar, cursor);
     }
     characters_.resize(static_cast<std::size_t>(chars - charsBegin));
 }
