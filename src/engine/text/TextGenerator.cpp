@@ -127,20 +127,23 @@ bool TextGenerator::ResolvePass(Font& font) {
     const float uScale = 1.0f / static_cast<float>(font.texture().width());
     const float vScale = 1.0f / static_cast<float>(font.texture().height());
     bool missing = false;  // or-ed, not branched on
+    std::uint8_t present = Font::AsciiGlyphs::kPresent;  // and-ed over the ASCII characters' states
     const int firstSize = runs_.empty() ? -1 : runs_[0].size;
     bool uniform = true;
     std::size_t ink = 0;
     float widest = 0, x = 0, longest = 0;
     int newlines = 0;
-    int lastInked = -1;  // the line's last element with a quad
-    // Where that element ends: the pen position right after it, as summed.
-    const auto inkEnd = [this](int at) {
-        if (at < 0) return 0.0f;
-        const Placed& p = placed_[static_cast<std::size_t>(at)];
-        return p.x + p.advance;
+    Placed* const placed = placed_.data();
+    int lineBegin = 0;  // the first element after the last line break
+    // Where a line's ink ends: the pen position right after its last element
+    // with a quad, as summed; 0 without one.
+    const auto inkEnd = [placed](int begin, int end) {
+        for (int j = end - 1; j >= begin; --j) {
+            if (!(placed[j].flags & kBlank)) return placed[j].x + placed[j].advance;
+        }
+        return 0.0f;
     };
     const char* const bytes = text_.data();
-    Placed* const placed = placed_.data();
     int i = 0;
     for (const TextRun& run : runs_) {
         if (run.kind == TextElement::Kind::Quad) {
@@ -150,7 +153,6 @@ bool TextGenerator::ResolvePass(Font& font) {
             p.flags = kQuad | kBreakBefore | kBreakAfter;
             p.x = x;
             x += p.advance;
-            lastInked = i;
             ++ink;
             ++i;
             uniform = false;
@@ -159,59 +161,72 @@ bool TextGenerator::ResolvePass(Font& font) {
         uniform = uniform && run.size == firstSize;
         // One look for the whole run: its ASCII table is found once.
         const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
-        // end in a local: the flag stores below may alias anything.
-        for (std::size_t at = run.begin, end = run.end; at < end; ++i) {
-            Placed& p = placed[i];
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            char32_t ch;
-            std::uint8_t flags;
-            float advance;
-            if (b >= Font::AsciiGlyphs::kFirst && b < Font::AsciiGlyphs::kEnd) [[likely]] {
-                ch = b;
-                ++at;
-                advance = ascii.glyphs[b].advance;
-                const std::uint8_t state = ascii.state[b];
-                missing |= (state & Font::AsciiGlyphs::kPresent) == 0;
-                flags = kAsciiFlags[b] |
-                        static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
-            } else {
-                std::size_t next = at;  // at itself stays in a register
-                ch = utf8::Next(text_, next);
-                at = next;
-                const bool needsGlyph = ch >= 0x20 || ch == '\t';
-                Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
-                Font::Glyph g;
-                if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, run.size, run.style}, g)) {
-                    lg = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)), uScale,
-                                             vScale);
-                } else {
-                    missing |= needsGlyph;
-                    lg = {};
+        const std::size_t end = run.end;
+        std::size_t at = run.begin;
+        while (at < end) {
+            // The run's printable ASCII characters, the common case, in a
+            // loop of their own. None is a line break.
+            Placed* p = placed + i;
+            std::size_t a = at;
+            for (; a < end; ++a, ++p) {
+                const auto b = static_cast<unsigned char>(bytes[a]);
+                if (static_cast<unsigned>(b - Font::AsciiGlyphs::kFirst) >=
+                    Font::AsciiGlyphs::kEnd - Font::AsciiGlyphs::kFirst) {
+                    break;
                 }
-                advance = lg.advance;
-                flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
-                flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
+                const float advance = ascii.glyphs[b].advance;
+                const std::uint8_t state = ascii.state[b];
+                present &= state;
+                static_assert(Font::AsciiGlyphs::kNoAdvance << 5 == kMark);
+                const auto flags =
+                    static_cast<std::uint8_t>(kAsciiFlags[b] | ((state & Font::AsciiGlyphs::kNoAdvance) << 5));
+                p->x = x;  // where it goes when no line wraps
+                p->advance = advance;
+                p->ch = b;
+                p->flags = flags;
+                x += advance;
+                ink += static_cast<std::size_t>(~flags & kBlank);
             }
-            p.ch = ch;
-            p.advance = advance;
-            p.flags = flags;
-            p.x = x;  // where it goes when no line wraps
-            if (flags & kNewline) [[unlikely]] {
-                widest = std::max(widest, inkEnd(lastInked));
+            i += static_cast<int>(a - at);
+            at = a;
+            if (at >= end) break;
+            // One other character: outside ASCII, or a control.
+            Placed& o = placed[i];
+            std::size_t next = at;  // at itself stays in a register
+            const char32_t ch = utf8::Next(text_, next);
+            at = next;
+            const bool needsGlyph = ch >= 0x20 || ch == '\t';
+            Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
+            Font::Glyph g;
+            if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, run.size, run.style}, g)) {
+                lg = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)), uScale,
+                                         vScale);
+            } else {
+                missing |= needsGlyph;
+                lg = {};
+            }
+            const float advance = lg.advance;
+            std::uint8_t flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
+            flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
+            o.ch = ch;
+            o.advance = advance;
+            o.flags = flags;
+            o.x = x;
+            if (flags & kNewline) {
+                widest = std::max(widest, inkEnd(lineBegin, i));
                 longest = std::max(longest, x);
                 ++newlines;
                 x = 0;
-                lastInked = -1;
-                continue;
+                lineBegin = i + 1;
+            } else {
+                x += advance;
+                ink += static_cast<std::size_t>((flags & kBlank) == 0);
             }
-            x += advance;
-            // Integer operations: a branch would be mispredicted at every space.
-            const int inked = (flags & kBlank) == 0;
-            lastInked += (i - lastInked) & -inked;
-            ink += static_cast<std::size_t>(inked);
+            ++i;
         }
     }
-    unwrappedWidth_ = std::max(widest, inkEnd(lastInked));
+    missing |= (present & Font::AsciiGlyphs::kPresent) == 0;
+    unwrappedWidth_ = std::max(widest, inkEnd(lineBegin, i));
     longestRun_ = std::max(longest, x);
     newlines_ = newlines;
     inkCount_ = ink;
