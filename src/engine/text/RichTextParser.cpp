@@ -12,6 +12,10 @@
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -69,9 +73,27 @@ inline bool StartsWith(std::string_view s, std::string_view p) {
     return s.size() >= p.size() && std::memcmp(s.data(), p.data(), p.size()) == 0;
 }
 
-// Where byte c is in text[from, to); npos when not there.
+// Where byte c is in text[from, to); npos when not there. Tags and the text
+// between them are short: 16 bytes are looked at in one compare (ending at
+// to when fewer are left, when the text has 16 before to), the rest by memchr.
 inline std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_t to) {
     if (from >= to) return std::string_view::npos;
+#if defined(__SSE2__)
+    const std::size_t n = to - from;
+    const auto match = [c](const char* at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+    };
+    if (n >= 16) {
+        const unsigned m = match(text.data() + from);
+        if (m != 0) return from + static_cast<std::size_t>(__builtin_ctz(m));
+        from += 16;
+        if (from >= to) return std::string_view::npos;
+    } else if (to >= 16) {
+        const unsigned m = match(text.data() + to - 16) >> (16 - n);  // the bytes before from shifted out
+        return m != 0 ? from + static_cast<std::size_t>(__builtin_ctz(m)) : std::string_view::npos;
+    }
+#endif
     const void* at = std::memchr(text.data() + from, c, to - from);
     return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
 }

@@ -71,9 +71,17 @@ inline void WriteGlyphQuad(UIVertex* dst, __m128 cursor, __m128 baseline, __m128
 #endif
 
 // Entries for markup: n entries at one position taking no room. Four at a
-// time from one 48-byte pattern, the rest one by one.
-inline UICharInfo* FillMarkupEntries(UICharInfo* dst, int n, Vector2 position) {
+// time from one 48-byte pattern, the rest one by one; up to 16 (a tag or
+// two) as four blocks whatever n is, when there is room before end: what is
+// written past n is written over next or cut off.
+inline UICharInfo* FillMarkupEntries(UICharInfo* dst, int n, Vector2 position, const UICharInfo* end) {
+    if (n <= 0) return dst;
     const UICharInfo entry{position, 0};
+    if (n <= 16 && end - dst >= 16) {
+        const UICharInfo block[4] = {entry, entry, entry, entry};
+        for (int k = 0; k < 16; k += 4) std::memcpy(dst + k, block, sizeof block);
+        return dst + n;
+    }
     if (n >= 4) {
         const UICharInfo block[4] = {entry, entry, entry, entry};
         for (; n >= 4; n -= 4, dst += 4) std::memcpy(dst, block, sizeof block);
@@ -463,6 +471,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     characters_.resize(static_cast<std::size_t>(codePoints_));
     UICharInfo* const charsBegin = characters_.data();
     UICharInfo* chars = charsBegin;
+    const UICharInfo* const charsEnd = charsBegin + codePoints_;
 
     Font& font = *s.font;
     const Placed* const placed = placed_.data();
@@ -488,7 +497,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
             // Markup before the part's first character.
             const int firstChar = run.charIndex + (from - runStart);
             const Vector2 first(ox + placed[from].x, top);
-            chars = FillMarkupEntries(chars, firstChar - nextChar, first);
+            chars = FillMarkupEntries(chars, firstChar - nextChar, first, charsEnd);
             nextChar = run.charIndex + (to - runStart);
             if (run.kind == TextElement::Kind::Quad) {
                 const Placed& p = placed[from];
@@ -551,7 +560,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         const Line& last = layoutLines_.back();
         const float endX = chars == charsBegin ? 0.0f : chars[-1].cursorPos.x + chars[-1].charWidth;
         const Vector2 cursor(endX, yStart + last.top);
-        chars = FillMarkupEntries(chars, codePoints_ - nextChar, cursor);
+        chars = FillMarkupEntries(chars, codePoints_ - nextChar, cursor, charsEnd);
     }
     characters_.resize(static_cast<std::size_t>(chars - charsBegin));
 }
