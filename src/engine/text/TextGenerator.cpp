@@ -51,16 +51,14 @@ static_assert(sizeof(UIVertex) == 24 && offsetof(UIVertex, color) == 12 && offse
               "the quad writer stores vertices as 16-byte blocks");
 static_assert(offsetof(Font::LayoutGlyph, u0) == 16, "box and UVs are one 16-byte block each");
 
-// The 4 vertices of a glyph's quad as six 16-byte stores: x0 = cursor + minX
-// and so on, each the same single addition as written out field by field.
-// cursor holds the cursor's x in its first lane; baseline and zeroColor
-// (0, colour, 0, colour) are in every lane.
-inline void WriteGlyphQuad(UIVertex* dst, __m128 cursor, __m128 baseline, __m128 zeroColor,
-                           const Font::LayoutGlyph& g) {
+// The 4 vertices of a glyph's quad (96 bytes at out) as six 16-byte stores:
+// x0 = cursor + minX and so on, each the same single addition as written out
+// field by field. cursor holds the cursor's x in its first lane; baseline and
+// zeroColor (0, colour, 0, colour) are in every lane.
+inline void WriteGlyphQuad(float* out, __m128 cursor, __m128 baseline, __m128 zeroColor, const Font::LayoutGlyph& g) {
     // (x0, x1, y0, y1)
     const __m128 pos = _mm_add_ps(_mm_shuffle_ps(cursor, baseline, _MM_SHUFFLE(0, 0, 0, 0)), _mm_load_ps(&g.minX));
     const __m128 uv = _mm_load_ps(&g.u0);  // (u0, v1, u1, v0)
-    float* const out = reinterpret_cast<float*>(dst);
     _mm_storeu_ps(out + 0, _mm_shuffle_ps(pos, zeroColor, _MM_SHUFFLE(1, 0, 3, 0)));   // x0 y1 0 c
     _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv, pos, _MM_SHUFFLE(3, 1, 1, 0)));          // u0 v1 | x1 y1
     _mm_storeu_ps(out + 8, _mm_shuffle_ps(zeroColor, uv, _MM_SHUFFLE(1, 2, 1, 0)));    // 0 c u1 v1
@@ -466,7 +464,11 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     }
     verts_.resize(quadCount * 4);
     UIVertex* out = verts_.data();
+#if defined(__SSE2__)
+    alignas(16) float scratch[24];  // left unset: only written
+#else
     UIVertex scratch[4];
+#endif
     // At most one entry per code point; cut to what was written at the end.
     characters_.resize(static_cast<std::size_t>(codePoints_));
     UICharInfo* const charsBegin = characters_.data();
@@ -530,7 +532,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 // A blank character's quad goes to a scratch slot and is
                 // dropped: a branch here would be mispredicted at every space.
                 const bool blank = (p.flags & kBlank) != 0;
-                WriteGlyphQuad(blank ? scratch : out, cursor, baseline4, zeroColor, g);
+                WriteGlyphQuad(blank ? scratch : reinterpret_cast<float*>(out), cursor, baseline4, zeroColor, g);
                 out += blank ? 0 : 4;
             }
 #else
