@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/text/Font.h"
@@ -184,28 +186,48 @@ int CountCodePoints(std::string_view s) {
     return n;
 }
 
-}  // namespace
-
-std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
+// "#rrggbb", "#rrggbbaa" or a colour name as 0xRRGGBBAA; false for
+// anything else.
+bool ParseColorBits(std::string_view value, std::uint32_t& rgba) {
     value = Unquote(value);
     if (!value.empty() && value[0] == '#') {
         const std::string_view hex = value.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-        std::uint8_t c[4] = {0, 0, 0, 255};
+        if (hex.size() != 6 && hex.size() != 8) return false;
+        // Gathered in a register: bytes stored one by one and read back as
+        // one word would stall the read.
+        std::uint32_t bits = 0;
         for (std::size_t i = 0; i < hex.size(); i += 2) {
             const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            c[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+            if (hi < 0 || lo < 0) return false;
+            bits = bits << 8 | static_cast<std::uint32_t>(hi * 16 + lo);
         }
-        return Color32(c[0], c[1], c[2], c[3]);
+        rgba = hex.size() == 6 ? bits << 8 | 0xffu : bits;  // opaque without alpha
+        return true;
     }
     for (const NamedColor& n : kNamedColors) {
         if (EqualsIgnoreCase(value, n.name)) {
-            return Color32(static_cast<std::uint8_t>(n.rgba >> 24), static_cast<std::uint8_t>(n.rgba >> 16),
-                           static_cast<std::uint8_t>(n.rgba >> 8), static_cast<std::uint8_t>(n.rgba));
+            rgba = n.rgba;
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The colour of 0xRRGGBBAA, made as one word (r first in memory).
+Color32 ColorFromBits(std::uint32_t rgba) {
+    static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
+    const std::uint32_t inMemoryOrder = std::endian::native == std::endian::little
+                                            ? (rgba >> 24) | ((rgba >> 8) & 0xff00u) | ((rgba << 8) & 0xff0000u) | (rgba << 24)
+                                            : rgba;
+    return std::bit_cast<Color32>(inMemoryOrder);
+}
+
+}  // namespace
+
+std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
+    std::uint32_t rgba = 0;
+    if (!ParseColorBits(value, rgba)) return std::nullopt;
+    return ColorFromBits(rgba);
 }
 
 int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRunBase& base,
@@ -217,16 +239,28 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
     int charIndex = 0;
     int elements = 0;
 
-    // The run's colour, size and style change only at tags: kept in a
-    // template run, renewed after each tag.
-    TextRun look;
+    // The run's colour, size and style change only at tags: renewed after
+    // each tag. Kept apart and stored field by field into each run (a
+    // template run copied whole would be read back right after its fields
+    // were stored one by one, which stalls the read).
+    Color32 lookColor;
+    int lookSize = 0;
+    FontStyle lookStyle = FontStyle::Normal;
     const auto renew = [&] {
-        look.color = colors.empty() ? base.color : colors.back();
-        look.size = sizes.empty() ? base.size : sizes.back();
+        lookColor = colors.empty() ? base.color : colors.back();
+        lookSize = sizes.empty() ? base.size : sizes.back();
         FontStyle s = base.style;
         if (bold > 0) s = CombineStyles(s, FontStyle::Bold);
         if (italic > 0) s = CombineStyles(s, FontStyle::Italic);
-        look.style = s;
+        lookStyle = s;
+    };
+    const auto newRun = [&](TextElement::Kind kind) -> TextRun& {
+        TextRun& run = out.emplace_back();
+        run.kind = kind;
+        run.style = lookStyle;
+        run.color = lookColor;
+        run.size = lookSize;
+        return run;
     };
 
     // Handles the tag at text[pos] == '<'; true when it was markup.
@@ -264,9 +298,9 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
             break;
         case 'c': {
             if (!StartsWith(inner, "color=")) return false;
-            const std::optional<Color32> c = ParseColor(inner.substr(6));
-            if (!c) return false;
-            colors.push_back(*c);
+            std::uint32_t rgba = 0;
+            if (!ParseColorBits(inner.substr(6), rgba)) return false;
+            colors.push_back(ColorFromBits(rgba));
             break;
         }
         case 's': {
@@ -278,13 +312,12 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
         }
         case 'q': {
             if (!StartsWith(inner, "quad") || !(inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) return false;
-            TextRun& q = out.emplace_back(look);
-            q.kind = TextElement::Kind::Quad;
+            TextRun& q = newRun(TextElement::Kind::Quad);
             q.charIndex = charIndex;
             q.count = 1;
             q.first = elements++;
             q.begin = q.end = static_cast<std::uint32_t>(pos);
-            ParseQuadAttributes(inner.substr(4), look.size, q.size, q.quadUv);
+            ParseQuadAttributes(inner.substr(4), lookSize, q.size, q.quadUv);
             ascii = false;  // attributes for whoever draws it may hold any text
             break;
         }
@@ -328,7 +361,7 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
             }
             ++count;
         }
-        TextRun& run = out.emplace_back(look);
+        TextRun& run = newRun(TextElement::Kind::Char);
         run.charIndex = charIndex;
         run.count = count;
         run.first = elements;

@@ -232,7 +232,7 @@ bool TextGenerator::ResolvePass(Font& font) {
         }
     }
     missing |= (present & Font::AsciiGlyphs::kPresent) == 0;
-    unwrappedWidth_ = std::max(widest, inkEnd(lineBegin, i));
+    preferredWidth_ = std::max(widest, inkEnd(lineBegin, i));  // the last layout's stays, as preferredHeight_
     longestRun_ = std::max(longest, x);
     newlines_ = newlines;
     inkCount_ = ink;
@@ -364,6 +364,10 @@ void TextGenerator::StackLines(float lineSpacing) {
         top -= static_cast<float>(line.height) * lineSpacing;
     }
     totalHeight_ = std::max(totalHeight_, 0.0f);
+    // Set here, from the register, by every layout: the last one's stays.
+    // (Copied in Populate, it was read back as one word with its neighbour
+    // right after both were stored apart, which stalls the read.)
+    preferredHeight_ = totalHeight_;
 }
 
 bool TextGenerator::Fits(const TextGenerationSettings& s) const {
@@ -415,9 +419,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         fontSizeUsed_ = best;
     }
     layoutAt(fontSizeUsed_);
-    preferredWidth_ = unwrappedWidth_;
-    preferredHeight_ = totalHeight_;
-    Emit(s);
+    Emit(s);  // preferredWidth_ and preferredHeight_ are the last layout's
     return true;
 }
 
