@@ -188,7 +188,7 @@ int CountCodePoints(std::string_view s) {
 
 // "#rrggbb", "#rrggbbaa" or a colour name as 0xRRGGBBAA; false for
 // anything else.
-bool ParseColorBits(std::string_view value, std::uint32_t& rgba) {
+inline bool ParseColorBits(std::string_view value, std::uint32_t& rgba) {
     value = Unquote(value);
     if (!value.empty() && value[0] == '#') {
         const std::string_view hex = value.substr(1);
@@ -214,7 +214,7 @@ bool ParseColorBits(std::string_view value, std::uint32_t& rgba) {
 }
 
 // The colour of 0xRRGGBBAA, made as one word (r first in memory).
-Color32 ColorFromBits(std::uint32_t rgba) {
+inline Color32 ColorFromBits(std::uint32_t rgba) {
     static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
     const std::uint32_t inMemoryOrder = std::endian::native == std::endian::little
                                             ? (rgba >> 24) | ((rgba >> 8) & 0xff00u) | ((rgba << 8) & 0xff0000u) | (rgba << 24)

@@ -76,8 +76,23 @@ inline UICharInfo* FillMarkupEntries(UICharInfo* dst, int n, Vector2 position, c
     if (n <= 0) return dst;
     const UICharInfo entry{position, 0};
     if (n <= 16 && end - dst >= 16) {
+#if defined(__SSE2__)
+        // The pattern made in registers: stored to memory field by field and
+        // read back whole, it would stall the reads.
+        static_assert(sizeof(UICharInfo) == 12);
+        const __m128 xy = _mm_setr_ps(position.x, position.y, 0.0f, position.x);  // x y 0 x
+        const __m128 y0xy = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 0, 2, 1));       // y 0 x y
+        const __m128 zxy0 = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(2, 1, 0, 2));       // 0 x y 0
+        float* const out = reinterpret_cast<float*>(dst);
+        for (int k = 0; k < 48; k += 12) {
+            _mm_storeu_ps(out + k, xy);
+            _mm_storeu_ps(out + k + 4, y0xy);
+            _mm_storeu_ps(out + k + 8, zxy0);
+        }
+#else
         const UICharInfo block[4] = {entry, entry, entry, entry};
         for (int k = 0; k < 16; k += 4) std::memcpy(dst + k, block, sizeof block);
+#endif
         return dst + n;
     }
     if (n >= 4) {
