@@ -5,6 +5,7 @@
 // that floor and layout wrote as many vertices and entries.
 #include <benchmark/benchmark.h>
 
+#include "common/DefaultRepetitions.h"
 #include "common/RunTimes.h"
 
 #include <array>
@@ -188,8 +189,9 @@ BENCHMARK(BM_TextGeneratorRichFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    bench_support::RunTimes times;  // medians with --benchmark_repetitions
+    bench_support::DefaultRepetitions args(argc, argv);  // 7 interleaved repetitions unless told otherwise
+    benchmark::Initialize(args.argc(), args.argv());
+    bench_support::RunTimes times;  // medians of the repetitions
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
     const double floor = times.Ns("BM_GlyphArrayFloorFrame");

@@ -134,6 +134,8 @@ Font::AddResult Font::AddGlyph(const GlyphKey& key) {
 
 const Font::AsciiGlyphs& Font::FindAsciiGlyphs(int size, FontStyle style) const {
     const int id = AsciiTableId(size, style);
+    lastAsciiSize_ = size;
+    lastAsciiStyle_ = style;
     size = ClampSize(size);
     auto it = asciiTables_.find(id);
     if (it == asciiTables_.end()) {
@@ -145,7 +147,6 @@ const Font::AsciiGlyphs& Font::FindAsciiGlyphs(int size, FontStyle style) const 
     }
     AsciiGlyphs& table = *it->second;
     lastAscii_ = &table;
-    lastAsciiId_ = id;
     if (table.generation == generation_ && table.asciiAdded == asciiAdded_) return table;
     // Stale (or new): refilled from the glyph map, as TryGetGlyph would answer.
     const float uScale = 1.0f / static_cast<float>(atlas_.width());

@@ -49,11 +49,12 @@ public:
         FontAtlas::Region region;
     };
     // A glyph as the layout places it: advance and box in pixels, and UVs at
-    // the atlas's size when it was made.
-    struct LayoutGlyph {
-        float advance = 0;
+    // the atlas's size when it was made. Box and UVs are each one 16-byte
+    // block, in the order the layout's quad writer loads them.
+    struct alignas(16) LayoutGlyph {
         float minX = 0, maxX = 0, minY = 0, maxY = 0;
-        float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        float u0 = 0, v1 = 0, u1 = 0, v0 = 0;
+        float advance = 0;
     };
     // The glyphs of 0x20 to 0x7F at one size and style as the atlas holds them
     // now: the layout's warm path reads one entry per ASCII character instead
@@ -106,7 +107,7 @@ public:
     const AsciiGlyphs& AsciiGlyphsAt(int size, FontStyle style) const {
         // Texts of one look follow each other: the last table is checked first.
         const AsciiGlyphs* last = lastAscii_;
-        if (last != nullptr && lastAsciiId_ == AsciiTableId(size, style) && last->generation == generation_ &&
+        if (last != nullptr && lastAsciiSize_ == size && lastAsciiStyle_ == style && last->generation == generation_ &&
             last->asciiAdded == asciiAdded_) [[likely]] {
             return *last;
         }
@@ -189,8 +190,9 @@ private:
     std::unordered_map<int, FontLineMetrics> metrics_;
     mutable std::unordered_map<int, std::unique_ptr<AsciiGlyphs>> asciiTables_;
     std::uint64_t asciiAdded_ = 0;  // ASCII glyphs added: tables made before are stale
-    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and its id
-    mutable int lastAsciiId_ = -1;
+    mutable const AsciiGlyphs* lastAscii_ = nullptr;  // the table last handed out, and the size
+    mutable int lastAsciiSize_ = -1;                  // (as asked, before clamping) and style it was asked for
+    mutable FontStyle lastAsciiStyle_ = FontStyle::Normal;
     mutable int lastMetricsSize_ = -1;  // the line metrics last handed out
     mutable FontLineMetrics lastMetrics_;
     std::uint64_t generation_ = 1;

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "engine/text/Font.h"
 #include "engine/text/Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -37,14 +43,17 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of each hex digit, -1 for other bytes.
+constexpr auto kHexValues = [] {
+    std::array<std::int8_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    }
+    return table;
+}();
+inline int HexDigit(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
-std::string_view Unquote(std::string_view v) {
+inline std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         return v.substr(1, v.size() - 2);
     }
@@ -62,7 +71,53 @@ std::optional<float> ParseNumber(std::string_view v, bool allowSuffix) {
     return value;
 }
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+inline bool StartsWith(std::string_view s, std::string_view p) {
+    return s.size() >= p.size() && std::memcmp(s.data(), p.data(), p.size()) == 0;
+}
+
+// Where byte c is in text[from, to); npos when not there. Tags and the text
+// between them are short: 16 bytes are looked at in one compare (ending at
+// to when fewer are left, when the text has 16 before to), the rest by memchr.
+inline std::size_t FindByte(std::string_view text, char c, std::size_t from, std::size_t to) {
+    if (from >= to) return std::string_view::npos;
+#if defined(__SSE2__)
+    const std::size_t n = to - from;
+    const auto match = [c](const char* at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8(c))));
+    };
+    if (n >= 16) {
+        const unsigned m = match(text.data() + from);
+        if (m != 0) return from + static_cast<std::size_t>(__builtin_ctz(m));
+        from += 16;
+        if (from >= to) return std::string_view::npos;
+    } else if (to >= 16) {
+        const unsigned m = match(text.data() + to - 16) >> (16 - n);  // the bytes before from shifted out
+        return m != 0 ? from + static_cast<std::size_t>(__builtin_ctz(m)) : std::string_view::npos;
+    }
+#endif
+    const void* at = std::memchr(text.data() + from, c, to - from);
+    return at == nullptr ? std::string_view::npos : static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+}
+
+// Whether every byte of s is ASCII, eight at a time.
+inline bool AllAscii(const char* s, std::size_t n) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        high |= word;
+    }
+    if (n >= 8 && i < n) {
+        std::uint64_t word;  // the last eight, overlapping what was read
+        std::memcpy(&word, s + n - 8, 8);
+        high |= word;
+    } else {
+        for (; i < n; ++i) high |= static_cast<unsigned char>(s[i]);
+    }
+    return (high & 0x8080808080808080ull) == 0;
+}
 
 // Size and uv attributes of <quad ...>; other attributes belong to whoever
 // draws the picture and are skipped here.
@@ -131,28 +186,48 @@ int CountCodePoints(std::string_view s) {
     return n;
 }
 
-}  // namespace
-
-std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
+// "#rrggbb", "#rrggbbaa" or a colour name as 0xRRGGBBAA; false for
+// anything else.
+inline bool ParseColorBits(std::string_view value, std::uint32_t& rgba) {
     value = Unquote(value);
     if (!value.empty() && value[0] == '#') {
         const std::string_view hex = value.substr(1);
-        if (hex.size() != 6 && hex.size() != 8) return std::nullopt;
-        std::uint8_t c[4] = {0, 0, 0, 255};
+        if (hex.size() != 6 && hex.size() != 8) return false;
+        // Gathered in a register: bytes stored one by one and read back as
+        // one word would stall the read.
+        std::uint32_t bits = 0;
         for (std::size_t i = 0; i < hex.size(); i += 2) {
             const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return std::nullopt;
-            c[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+            if (hi < 0 || lo < 0) return false;
+            bits = bits << 8 | static_cast<std::uint32_t>(hi * 16 + lo);
         }
-        return Color32(c[0], c[1], c[2], c[3]);
+        rgba = hex.size() == 6 ? bits << 8 | 0xffu : bits;  // opaque without alpha
+        return true;
     }
     for (const NamedColor& n : kNamedColors) {
         if (EqualsIgnoreCase(value, n.name)) {
-            return Color32(static_cast<std::uint8_t>(n.rgba >> 24), static_cast<std::uint8_t>(n.rgba >> 16),
-                           static_cast<std::uint8_t>(n.rgba >> 8), static_cast<std::uint8_t>(n.rgba));
+            rgba = n.rgba;
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The colour of 0xRRGGBBAA, made as one word (r first in memory).
+inline Color32 ColorFromBits(std::uint32_t rgba) {
+    static_assert(sizeof(Color32) == 4 && std::is_trivially_copyable_v<Color32>);
+    const std::uint32_t inMemoryOrder = std::endian::native == std::endian::little
+                                            ? (rgba >> 24) | ((rgba >> 8) & 0xff00u) | ((rgba << 8) & 0xff0000u) | (rgba << 24)
+                                            : rgba;
+    return std::bit_cast<Color32>(inMemoryOrder);
+}
+
+}  // namespace
+
+std::optional<Color32> RichTextParser::ParseColor(std::string_view value) {
+    std::uint32_t rgba = 0;
+    if (!ParseColorBits(value, rgba)) return std::nullopt;
+    return ColorFromBits(rgba);
 }
 
 int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRunBase& base,
@@ -164,63 +239,91 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
     int charIndex = 0;
     int elements = 0;
 
-    // The run's colour, size and style change only at tags: kept in a
-    // template run, renewed after each tag.
-    TextRun look;
+    // The run's colour, size and style change only at tags: renewed after
+    // each tag. Kept apart and stored field by field into each run (a
+    // template run copied whole would be read back right after its fields
+    // were stored one by one, which stalls the read).
+    Color32 lookColor;
+    int lookSize = 0;
+    FontStyle lookStyle = FontStyle::Normal;
     const auto renew = [&] {
-        look.color = colors.empty() ? base.color : colors.back();
-        look.size = sizes.empty() ? base.size : sizes.back();
+        lookColor = colors.empty() ? base.color : colors.back();
+        lookSize = sizes.empty() ? base.size : sizes.back();
         FontStyle s = base.style;
         if (bold > 0) s = CombineStyles(s, FontStyle::Bold);
         if (italic > 0) s = CombineStyles(s, FontStyle::Italic);
-        look.style = s;
+        lookStyle = s;
+    };
+    const auto newRun = [&](TextElement::Kind kind) -> TextRun& {
+        TextRun& run = out.emplace_back();
+        run.kind = kind;
+        run.style = lookStyle;
+        run.color = lookColor;
+        run.size = lookSize;
+        return run;
     };
 
     // Handles the tag at text[pos] == '<'; true when it was markup.
     const auto tryTag = [&](std::size_t pos, std::size_t& next) {
-        const std::size_t limit = std::min(text.size(), pos + kMaxTagLength);
-        const std::size_t gt = text.substr(0, limit).find('>', pos + 1);
+        const std::size_t gt = FindByte(text, '>', pos + 1, std::min(text.size(), pos + kMaxTagLength));
         if (gt == std::string_view::npos) return false;
         const std::string_view inner = text.substr(pos + 1, gt - pos - 1);
-        bool ok = true;
+        if (inner.empty()) return false;
         // Every tag but a picture's is ASCII once accepted (names, hex
         // digits, numbers, quotes): its bytes are its code points.
         bool ascii = true;
-        if (inner == "b") {
+        // Told apart by the first byte: no tag name is the start of another
+        // of a different first byte.
+        switch (inner[0]) {
+        case 'b':
+            if (inner.size() != 1) return false;
             ++bold;
-        } else if (inner == "/b") {
-            bold = std::max(0, bold - 1);
-        } else if (inner == "i") {
+            break;
+        case 'i':
+            if (inner.size() != 1) return false;
             ++italic;
-        } else if (inner == "/i") {
-            italic = std::max(0, italic - 1);
-        } else if (inner == "/color") {
-            if (!colors.empty()) colors.pop_back();
-        } else if (inner == "/size") {
-            if (!sizes.empty()) sizes.pop_back();
-        } else if (StartsWith(inner, "color=")) {
-            const std::optional<Color32> c = ParseColor(inner.substr(6));
-            ok = c.has_value();
-            if (ok) colors.push_back(*c);
-        } else if (StartsWith(inner, "size=")) {
-            const std::optional<float> n = ParseNumber(inner.substr(5), false);
-            ok = n.has_value() && *n >= 0.5f;
-            if (ok) {
-                sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
+            break;
+        case '/':
+            if (inner == "/b") {
+                bold = std::max(0, bold - 1);
+            } else if (inner == "/i") {
+                italic = std::max(0, italic - 1);
+            } else if (inner == "/color") {
+                if (!colors.empty()) colors.pop_back();
+            } else if (inner == "/size") {
+                if (!sizes.empty()) sizes.pop_back();
+            } else {
+                return false;
             }
-        } else if (StartsWith(inner, "quad") && (inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) {
-            TextRun& q = out.emplace_back(look);
-            q.kind = TextElement::Kind::Quad;
+            break;
+        case 'c': {
+            if (!StartsWith(inner, "color=")) return false;
+            std::uint32_t rgba = 0;
+            if (!ParseColorBits(inner.substr(6), rgba)) return false;
+            colors.push_back(ColorFromBits(rgba));
+            break;
+        }
+        case 's': {
+            if (!StartsWith(inner, "size=")) return false;
+            const std::optional<float> n = ParseNumber(inner.substr(5), false);
+            if (!n || *n < 0.5f) return false;
+            sizes.push_back(Font::ClampSize(static_cast<int>(std::lround(std::min(*n, 100000.0f)))));
+            break;
+        }
+        case 'q': {
+            if (!StartsWith(inner, "quad") || !(inner.size() == 4 || inner[4] == ' ' || inner[4] == '/')) return false;
+            TextRun& q = newRun(TextElement::Kind::Quad);
             q.charIndex = charIndex;
             q.count = 1;
             q.first = elements++;
             q.begin = q.end = static_cast<std::uint32_t>(pos);
-            ParseQuadAttributes(inner.substr(4), look.size, q.size, q.quadUv);
+            ParseQuadAttributes(inner.substr(4), lookSize, q.size, q.quadUv);
             ascii = false;  // attributes for whoever draws it may hold any text
-        } else {
-            ok = false;
+            break;
         }
-        if (!ok) return false;
+        default:
+            return false;
+        }
         const std::string_view tag = text.substr(pos, gt + 1 - pos);
         charIndex += ascii ? static_cast<int>(tag.size()) : CountCodePoints(tag);
         next = gt + 1;
@@ -243,9 +346,13 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
         // Plain characters up to the next '<' (never part of a UTF-8
         // sequence): one run.
         std::size_t end = size;
-        if (richText) end = std::min(size, text.find('<', pos + 1));
+        if (richText) end = std::min(size, FindByte(text, '<', pos + 1, size));
         int count = 0;
         std::size_t at = pos;
+        if (AllAscii(bytes + pos, end - pos)) {
+            count = static_cast<int>(end - pos);  // one code point per byte
+            at = end;
+        }
         while (at < end) {
             if (static_cast<unsigned char>(bytes[at]) < 0x80) {
                 ++at;
@@ -254,7 +361,7 @@ int RichTextParser::ParseRuns(std::string_view text, bool richText, const TextRu
             }
             ++count;
         }
-        TextRun& run = out.emplace_back(look);
+        TextRun& run = newRun(TextElement::Kind::Char);
         run.charIndex = charIndex;
         run.count = count;
         run.first = elements;

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/text/Utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -39,6 +45,73 @@ constexpr auto kAsciiFlags = [] {
     for (char32_t ch = 0; ch < 0x80; ++ch) table[ch] = CharacterFlags(ch);
     return table;
 }();
+
+#if defined(__SSE2__)
+static_assert(sizeof(UIVertex) == 24 && offsetof(UIVertex, color) == 12 && offsetof(UIVertex, uv0) == 16,
+              "the quad writer stores vertices as 16-byte blocks");
+static_assert(offsetof(Font::LayoutGlyph, u0) == 16, "box and UVs are one 16-byte block each");
+
+// The 4 vertices of a glyph's quad (96 bytes at out) as six 16-byte stores:
+// x0 = cursor + minX and so on, each the same single addition as written out
+// field by field. cursor holds the cursor's x in its first lane; baseline and
+// zeroColor (0, colour, 0, colour) are in every lane.
+inline void WriteGlyphQuad(float* out, __m128 cursor, __m128 baseline, __m128 zeroColor, const Font::LayoutGlyph& g) {
+    // (x0, x1, y0, y1)
+    const __m128 pos = _mm_add_ps(_mm_shuffle_ps(cursor, baseline, _MM_SHUFFLE(0, 0, 0, 0)), _mm_load_ps(&g.minX));
+    const __m128 uv = _mm_load_ps(&g.u0);  // (u0, v1, u1, v0)
+    _mm_storeu_ps(out + 0, _mm_shuffle_ps(pos, zeroColor, _MM_SHUFFLE(1, 0, 3, 0)));   // x0 y1 0 c
+    _mm_storeu_ps(out + 4, _mm_shuffle_ps(uv, pos, _MM_SHUFFLE(3, 1, 1, 0)));          // u0 v1 | x1 y1
+    _mm_storeu_ps(out + 8, _mm_shuffle_ps(zeroColor, uv, _MM_SHUFFLE(1, 2, 1, 0)));    // 0 c u1 v1
+    _mm_storeu_ps(out + 12, _mm_shuffle_ps(pos, zeroColor, _MM_SHUFFLE(1, 0, 2, 1)));  // x1 y0 0 c
+    _mm_storeu_ps(out + 16, _mm_shuffle_ps(uv, pos, _MM_SHUFFLE(2, 0, 3, 2)));         // u1 v0 | x0 y0
+    _mm_storeu_ps(out + 20, _mm_shuffle_ps(zeroColor, uv, _MM_SHUFFLE(3, 0, 1, 0)));   // 0 c u0 v0
+}
+#endif
+
+// Entries for markup: n entries at one position taking no room. Four at a
+// time from one 48-byte pattern, the rest one by one; up to 16 (a tag or
+// two) as four blocks whatever n is, when there is room before end: what is
+// written past n is written over next or cut off.
+inline UICharInfo* FillMarkupEntries(UICharInfo* dst, int n, Vector2 position, const UICharInfo* end) {
+    if (n <= 0) return dst;
+    const UICharInfo entry{position, 0};
+    if (n <= 16 && end - dst >= 16) {
+#if defined(__SSE2__)
+        // The pattern made in registers: stored to memory field by field and
+        // read back whole, it would stall the reads.
+        static_assert(sizeof(UICharInfo) == 12);
+        const __m128 xy = _mm_setr_ps(position.x, position.y, 0.0f, position.x);  // x y 0 x
+        const __m128 y0xy = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(1, 0, 2, 1));       // y 0 x y
+        const __m128 zxy0 = _mm_shuffle_ps(xy, xy, _MM_SHUFFLE(2, 1, 0, 2));       // 0 x y 0
+        float* const out = reinterpret_cast<float*>(dst);
+        for (int k = 0; k < 48; k += 12) {
+            _mm_storeu_ps(out + k, xy);
+            _mm_storeu_ps(out + k + 4, y0xy);
+            _mm_storeu_ps(out + k + 8, zxy0);
+        }
+#else
+        const UICharInfo block[4] = {entry, entry, entry, entry};
+        for (int k = 0; k < 16; k += 4) std::memcpy(dst + k, block, sizeof block);
+#endif
+        return dst + n;
+    }
+    if (n >= 4) {
+        const UICharInfo block[4] = {entry, entry, entry, entry};
+        for (; n >= 4; n -= 4, dst += 4) std::memcpy(dst, block, sizeof block);
+    }
+    for (; n > 0; --n) *dst++ = entry;
+    return dst;
+}
+
+// std::round of a float, inline (the library call is the fallback): half
+// away from zero, the sign of zero kept.
+inline float RoundHalfAway(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return std::round(v);  // whole already, or infinite or NaN
+    const float whole = static_cast<float>(static_cast<std::int32_t>(v));  // toward zero
+    // v - whole is exact: the fraction of a float below 2^23.
+    const float r = std::fabs(v - whole) >= 0.5f ? whole + std::copysign(1.0f, v) : whole;
+    return std::copysign(r, v);
+}
 
 float HorizontalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) % 3) * 0.5f; }
 float VerticalFactor(Alignment a) { return static_cast<float>(static_cast<int>(a) / 3) * 0.5f; }
@@ -75,20 +148,23 @@ bool TextGenerator::ResolvePass(Font& font) {
     const float uScale = 1.0f / static_cast<float>(font.texture().width());
     const float vScale = 1.0f / static_cast<float>(font.texture().height());
     bool missing = false;  // or-ed, not branched on
+    std::uint8_t present = Font::AsciiGlyphs::kPresent;  // and-ed over the ASCII characters' states
     const int firstSize = runs_.empty() ? -1 : runs_[0].size;
     bool uniform = true;
     std::size_t ink = 0;
     float widest = 0, x = 0, longest = 0;
     int newlines = 0;
-    int lastInked = -1;  // the line's last element with a quad
-    // Where that element ends: the pen position right after it, as summed.
-    const auto inkEnd = [this](int at) {
-        if (at < 0) return 0.0f;
-        const Placed& p = placed_[static_cast<std::size_t>(at)];
-        return p.x + p.advance;
+    Placed* const placed = placed_.data();
+    int lineBegin = 0;  // the first element after the last line break
+    // Where a line's ink ends: the pen position right after its last element
+    // with a quad, as summed; 0 without one.
+    const auto inkEnd = [placed](int begin, int end) {
+        for (int j = end - 1; j >= begin; --j) {
+            if (!(placed[j].flags & kBlank)) return placed[j].x + placed[j].advance;
+        }
+        return 0.0f;
     };
     const char* const bytes = text_.data();
-    Placed* const placed = placed_.data();
     int i = 0;
     for (const TextRun& run : runs_) {
         if (run.kind == TextElement::Kind::Quad) {
@@ -98,7 +174,6 @@ bool TextGenerator::ResolvePass(Font& font) {
             p.flags = kQuad | kBreakBefore | kBreakAfter;
             p.x = x;
             x += p.advance;
-            lastInked = i;
             ++ink;
             ++i;
             uniform = false;
@@ -107,56 +182,72 @@ bool TextGenerator::ResolvePass(Font& font) {
         uniform = uniform && run.size == firstSize;
         // One look for the whole run: its ASCII table is found once.
         const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
-        for (std::size_t at = run.begin; at < run.end; ++i) {
-            Placed& p = placed[i];
-            const auto b = static_cast<unsigned char>(bytes[at]);
-            char32_t ch;
-            std::uint8_t flags;
-            float advance;
-            if (b >= Font::AsciiGlyphs::kFirst && b < Font::AsciiGlyphs::kEnd) [[likely]] {
-                ch = b;
-                ++at;
-                advance = ascii.glyphs[b].advance;
-                const std::uint8_t state = ascii.state[b];
-                missing |= (state & Font::AsciiGlyphs::kPresent) == 0;
-                flags = kAsciiFlags[b] |
-                        static_cast<std::uint8_t>(((state & Font::AsciiGlyphs::kNoAdvance) != 0) * kMark);
-            } else {
-                ch = utf8::Next(text_, at);
-                const bool needsGlyph = ch >= 0x20 || ch == '\t';
-                Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
-                Font::Glyph g;
-                if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, run.size, run.style}, g)) {
-                    lg = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)), uScale,
-                                             vScale);
-                } else {
-                    missing |= needsGlyph;
-                    lg = {};
+        const std::size_t end = run.end;
+        std::size_t at = run.begin;
+        while (at < end) {
+            // The run's printable ASCII characters, the common case, in a
+            // loop of their own. None is a line break.
+            Placed* p = placed + i;
+            std::size_t a = at;
+            for (; a < end; ++a, ++p) {
+                const auto b = static_cast<unsigned char>(bytes[a]);
+                if (static_cast<unsigned>(b - Font::AsciiGlyphs::kFirst) >=
+                    Font::AsciiGlyphs::kEnd - Font::AsciiGlyphs::kFirst) {
+                    break;
                 }
-                advance = lg.advance;
-                flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
-                flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
+                const float advance = ascii.glyphs[b].advance;
+                const std::uint8_t state = ascii.state[b];
+                present &= state;
+                static_assert(Font::AsciiGlyphs::kNoAdvance << 5 == kMark);
+                const auto flags =
+                    static_cast<std::uint8_t>(kAsciiFlags[b] | ((state & Font::AsciiGlyphs::kNoAdvance) << 5));
+                p->x = x;  // where it goes when no line wraps
+                p->advance = advance;
+                p->ch = b;
+                p->flags = flags;
+                x += advance;
+                ink += static_cast<std::size_t>(~flags & kBlank);
             }
-            p.ch = ch;
-            p.advance = advance;
-            p.flags = flags;
-            p.x = x;  // where it goes when no line wraps
-            if (flags & kNewline) [[unlikely]] {
-                widest = std::max(widest, inkEnd(lastInked));
+            i += static_cast<int>(a - at);
+            at = a;
+            if (at >= end) break;
+            // One other character: outside ASCII, or a control.
+            Placed& o = placed[i];
+            std::size_t next = at;  // at itself stays in a register
+            const char32_t ch = utf8::Next(text_, next);
+            at = next;
+            const bool needsGlyph = ch >= 0x20 || ch == '\t';
+            Font::LayoutGlyph& lg = glyphs_[static_cast<std::size_t>(i)];
+            Font::Glyph g;
+            if (needsGlyph && font.TryGetGlyph({ch == '\t' ? U' ' : ch, run.size, run.style}, g)) {
+                lg = Font::ToLayoutGlyph(g, static_cast<float>(g.advance * (ch == '\t' ? kTabSpaces : 1)), uScale,
+                                         vScale);
+            } else {
+                missing |= needsGlyph;
+                lg = {};
+            }
+            const float advance = lg.advance;
+            std::uint8_t flags = ch < 0x80 ? kAsciiFlags[ch] : CharacterFlags(ch);
+            flags |= static_cast<std::uint8_t>((advance == 0.0f) * kMark);
+            o.ch = ch;
+            o.advance = advance;
+            o.flags = flags;
+            o.x = x;
+            if (flags & kNewline) {
+                widest = std::max(widest, inkEnd(lineBegin, i));
                 longest = std::max(longest, x);
                 ++newlines;
                 x = 0;
-                lastInked = -1;
-                continue;
+                lineBegin = i + 1;
+            } else {
+                x += advance;
+                ink += static_cast<std::size_t>((flags & kBlank) == 0);
             }
-            x += advance;
-            // Integer operations: a branch would be mispredicted at every space.
-            const int inked = (flags & kBlank) == 0;
-            lastInked += (i - lastInked) & -inked;
-            ink += static_cast<std::size_t>(inked);
+            ++i;
         }
     }
-    unwrappedWidth_ = std::max(widest, inkEnd(lastInked));
+    missing |= (present & Font::AsciiGlyphs::kPresent) == 0;
+    preferredWidth_ = std::max(widest, inkEnd(lineBegin, i));  // the last layout's stays, as preferredHeight_
     longestRun_ = std::max(longest, x);
     newlines_ = newlines;
     inkCount_ = ink;
@@ -288,6 +379,10 @@ void TextGenerator::StackLines(float lineSpacing) {
         top -= static_cast<float>(line.height) * lineSpacing;
     }
     totalHeight_ = std::max(totalHeight_, 0.0f);
+    // Set here, from the register, by every layout: the last one's stays.
+    // (Copied in Populate, it was read back as one word with its neighbour
+    // right after both were stored apart, which stalls the read.)
+    preferredHeight_ = totalHeight_;
 }
 
 bool TextGenerator::Fits(const TextGenerationSettings& s) const {
@@ -339,9 +434,7 @@ bool TextGenerator::Populate(std::string_view text, const TextGenerationSettings
         fontSizeUsed_ = best;
     }
     layoutAt(fontSizeUsed_);
-    preferredWidth_ = unwrappedWidth_;
-    preferredHeight_ = totalHeight_;
-    Emit(s);
+    Emit(s);  // preferredWidth_ and preferredHeight_ are the last layout's
     return true;
 }
 
@@ -375,7 +468,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
         visible == 0 ? 0.0f : -layoutLines_[visible - 1].top + static_cast<float>(layoutLines_[visible - 1].height);
     const float hf = HorizontalFactor(s.textAnchor), vf = VerticalFactor(s.textAnchor);
     // Whole-pixel origins keep glyph edges on pixel boundaries.
-    const float yStart = std::round(rectExtents_.yMax() - (height - block) * vf);
+    const float yStart = RoundHalfAway(rectExtents_.yMax() - (height - block) * vf);
 
     std::size_t quadCount = inkCount_;
     if (visible < layoutLines_.size()) {
@@ -388,11 +481,16 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     }
     verts_.resize(quadCount * 4);
     UIVertex* out = verts_.data();
+#if defined(__SSE2__)
+    alignas(16) float scratch[24];  // left unset: only written
+#else
     UIVertex scratch[4];
+#endif
     // At most one entry per code point; cut to what was written at the end.
     characters_.resize(static_cast<std::size_t>(codePoints_));
     UICharInfo* const charsBegin = characters_.data();
     UICharInfo* chars = charsBegin;
+    const UICharInfo* const charsEnd = charsBegin + codePoints_;
 
     Font& font = *s.font;
     const Placed* const placed = placed_.data();
@@ -400,7 +498,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
     int nextChar = 0;
     for (std::size_t k = 0; k < visible; ++k) {
         const Line& line = layoutLines_[k];
-        const float ox = std::round(rectExtents_.x + (width - line.width) * hf);
+        const float ox = RoundHalfAway(rectExtents_.x + (width - line.width) * hf);
         const float top = yStart + line.top;
         const float baseline = top - static_cast<float>(line.ascent);
         UILineInfo& info = lines_.emplace_back();
@@ -418,7 +516,7 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
             // Markup before the part's first character.
             const int firstChar = run.charIndex + (from - runStart);
             const Vector2 first(ox + placed[from].x, top);
-            for (; nextChar < firstChar; ++nextChar) *chars++ = {first, 0};
+            chars = FillMarkupEntries(chars, firstChar - nextChar, first, charsEnd);
             nextChar = run.charIndex + (to - runStart);
             if (run.kind == TextElement::Kind::Quad) {
                 const Placed& p = placed[from];
@@ -435,6 +533,26 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 continue;
             }
             const Font::AsciiGlyphs& ascii = font.AsciiGlyphsAt(run.size, run.style);
+#if defined(__SSE2__)
+            float colorBits;
+            std::memcpy(&colorBits, &color, sizeof colorBits);
+            const __m128 zeroColor = _mm_setr_ps(0.0f, colorBits, 0.0f, colorBits);
+            const __m128 baseline4 = _mm_set1_ps(baseline);
+            const __m128 ox1 = _mm_set_ss(ox);
+            for (int j = from; j < to; ++j) {
+                const Placed& p = placed[j];
+                const __m128 cursor = _mm_add_ss(ox1, _mm_load_ss(&p.x));
+                *chars++ = {{_mm_cvtss_f32(cursor), top}, p.advance};
+                const char32_t ch = p.ch;
+                const bool inTable = ch - Font::AsciiGlyphs::kFirst < Font::AsciiGlyphs::kEnd - Font::AsciiGlyphs::kFirst;
+                const Font::LayoutGlyph& g = inTable ? ascii.glyphs[ch] : others[j];
+                // A blank character's quad goes to a scratch slot and is
+                // dropped: a branch here would be mispredicted at every space.
+                const bool blank = (p.flags & kBlank) != 0;
+                WriteGlyphQuad(blank ? scratch : reinterpret_cast<float*>(out), cursor, baseline4, zeroColor, g);
+                out += blank ? 0 : 4;
+            }
+#else
             for (int j = from; j < to; ++j) {
                 const Placed& p = placed[j];
                 const Vector2 cursor(ox + p.x, top);
@@ -454,13 +572,14 @@ void TextGenerator::Emit(const TextGenerationSettings& s) {
                 dst[3] = {{x0, y0, 0}, color, {g.u0, g.v0}};
                 out += blank ? 0 : 4;
             }
+#endif
         }
     }
     if (visible == layoutLines_.size() && visible > 0) {
         const Line& last = layoutLines_.back();
         const float endX = chars == charsBegin ? 0.0f : chars[-1].cursorPos.x + chars[-1].charWidth;
         const Vector2 cursor(endX, yStart + last.top);
-        for (; nextChar < codePoints_; ++nextChar) *chars++ = {cursor, 0};
+        chars = FillMarkupEntries(chars, codePoints_ - nextChar, cursor, charsEnd);
     }
     characters_.resize(static_cast<std::size_t>(chars - charsBegin));
 }

@@ -96,7 +96,6 @@ private:
     int baseSize_ = 0;
     int uniformSize_ = -1;     // the size of every element when all are characters of one size, else -1
     std::size_t inkCount_ = 0;  // elements that get a quad
-    float unwrappedWidth_ = 0;
     float longestRun_ = 0;     // widest line before wrapping, blanks included
     int newlines_ = 0;
     float totalHeight_ = 0;

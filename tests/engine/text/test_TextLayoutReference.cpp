@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ void ExpectSameOutput(const TextGenerator& g, const reference::ReferenceTextLayo
 // Two fonts given the same requests in the same order hold the same atlas, so
 // each layout runs on its own font and sees every glyph missing first.
 // Returns the atlas generation reached.
-std::uint64_t CompareOnFreshFonts(const FontOptions& options, const std::string& label) {
+std::uint64_t CompareOnFreshFonts(const FontOptions& options, const std::string& label,
+                                  const std::vector<std::string>& texts = Texts()) {
     std::unique_ptr<Font> mine = Font::Load(options), theirs = Font::Load(options);
     if (!mine || !theirs) {
         ADD_FAILURE() << "no font";
@@ -139,9 +141,9 @@ std::uint64_t CompareOnFreshFonts(const FontOptions& options, const std::string&
     TextGenerator g;  // one generator reused, as texts reuse theirs
     reference::ReferenceTextLayout r;
     for (int pass = 0; pass < 2; ++pass) {  // cold atlas, then warm
-        for (std::size_t t = 0; t < Texts().size(); ++t) {
+        for (std::size_t t = 0; t < texts.size(); ++t) {
             for (std::size_t k = 0; k < mineSettings.size(); ++k) {
-                const std::string& text = Texts()[t];
+                const std::string& text = texts[t];
                 EXPECT_EQ(g.Populate(text, mineSettings[k]), r.Populate(text, theirSettings[k]));
                 ExpectSameOutput(g, r, label + " pass " + std::to_string(pass) + " text " + std::to_string(t) +
                                            " settings " + std::to_string(k));
@@ -154,7 +156,35 @@ std::uint64_t CompareOnFreshFonts(const FontOptions& options, const std::string&
     return mine->generation();
 }
 
+// Texts made of pieces that meet at every kind of boundary: runs of every
+// length next to tags, line breaks, blanks at line ends, bytes that are no
+// UTF-8, and lengths on both sides of the reader's 16-byte look-ahead.
+std::vector<std::string> PieceTexts(int count) {
+    static const char* const pieces[] = {
+        "word", " ", "  ", "\n", "\t", "<b>", "</b>", "<i>", "</i>", "<color=#ffcc00>", "</color>", "<color=red>",
+        "<color=#12>", "<size=30>", "<size=8>", "</size>", "<quad size=20/>", "<quad/>", "<", ">", "a", "W", ".",
+        "sword of the", "\xe4\xbd\xa0\xe5\xa5\xbd", "\xe0\xb8\xaa\xe0\xb8\xb5\xe0\xb9\x89", "\xc3\xa9", "\xff", "\xc3",
+        "\x01", "\x7f", "\r\n", "\xc2\xa0", "\xe3\x80\x80", "\xf0\x9f\x98\x80",
+    };
+    std::vector<std::string> texts;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int t = 0; t < count; ++t) {
+        std::string text;
+        for (std::uint32_t k = 0, n = next() % 24; k < n; ++k) text += pieces[next() % std::size(pieces)];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 }  // namespace
+
+TEST(TextLayoutReferenceTest, SameOutputOnTextsOfMixedPieces) {
+    CompareOnFreshFonts(FontOptions::Defaults(), "pieces", PieceTexts(300));
+}
 
 TEST(TextLayoutReferenceTest, SameOutputAsThePlainLayout) { CompareOnFreshFonts(FontOptions::Defaults(), "default"); }
 
@@ -170,7 +200,9 @@ TEST(TextLayoutReferenceTest, SameMarkupElementsAsThePlainReader) {
     base.size = 17;
     base.style = FontStyle::Italic;
     base.color = Color32(10, 20, 30, 40);
-    for (const std::string& text : Texts()) {
+    std::vector<std::string> texts = Texts();
+    for (std::string& text : PieceTexts(2000)) texts.push_back(std::move(text));
+    for (const std::string& text : texts) {
         for (bool rich : {true, false}) {
             std::vector<TextElement> mine, theirs;
             ASSERT_EQ(RichTextParser::Parse(text, rich, base, mine), reference::ReferenceParse(text, rich, base, theirs));
