@@ -179,11 +179,10 @@ struct RoutinePromise {
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
-            if (word & kValueBit) [[unlikely]] {
-                held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
-                word &= ~kValueBit;
-            }
-            word |= kNextFrameBit;
+            // One frame after one frame (the common case) leaves the word as
+            // it is: the step stores nothing into the promise.
+            if ((word & kFlags) != kNextFrameBit) [[unlikely]]
+                SwitchToNextFrame();
         } else {
             Hold().value = YieldValue(std::forward<T>(value));
             word = (word & ~kNextFrameBit) | kValueBit;
@@ -201,6 +200,14 @@ struct RoutinePromise {
     void ClearValue() noexcept {
         word &= ~kFlags;
         if (Held* h = held()) h->value = std::monostate{};
+    }
+
+    [[gnu::noinline]] void SwitchToNextFrame() {
+        if (word & kValueBit) {
+            held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
+            word &= ~kValueBit;
+        }
+        word |= kNextFrameBit;
     }
 
     [[noreturn, gnu::noinline, gnu::cold]] void Rethrow() {

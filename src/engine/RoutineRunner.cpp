@@ -570,33 +570,37 @@ bool RoutineRunner::Relist(std::size_t index, std::uint32_t slot, bool stepped) 
 void RoutineRunner::StepNextFrame() {
     // Stepped in place; routines started meanwhile are appended and wait for
     // the next frame. Order is kept. Entries are read by index: a step may
-    // start routines, which grows the list.
+    // start routines, which grows the list. passCount never exceeds the
+    // list's size (the list only grows during a pass; stopping everything
+    // sets it to 0), so it alone bounds the walk.
     RoutineTable& t = *table_;
-    const std::size_t count = t.frameEntries.size();
     ++t.passNumber;
     t.previousPassTime = t.passTime;
     t.passTime = time_.time();
-    t.passCount = count;
-    for (std::size_t i = 0; i < count && i < t.frameEntries.size(); ++i) {  // a step may stop everything
-        t.passIndex = i;
+    t.passCount = t.frameEntries.size();
+    for (std::size_t i = 0; i < t.passCount; ++i) {
         const std::uintptr_t entry = t.frameEntries[i];
         const std::uintptr_t tag = entry & kTagMask;
-        if (tag == 0 || tag == kDirectTag) {
+        if (tag == 0 || tag == kDirectTag) [[likely]] {
             if (entry == kEmptyEntry) continue;
             // A coroutine waiting one frame: resumed here, its slot untouched
             // unless the step did something else than wait one frame again.
+            // `stepping` stays set from one such step to the next (only this
+            // loop runs in between); every other path clears it first.
             const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
+            t.passIndex = i;
             t.stepping = true;
             frame.resume();
-            t.stepping = false;
             if (frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]  // not done, one frame again
                 continue;
+            t.stepping = false;
             const std::uint32_t slot = t.frameSlots[i];
             Relist(i, slot, tag == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));
         } else if (tag == kDriverTag) {
             auto* driver = reinterpret_cast<RoutineDriver*>(entry & ~kTagMask);
             YieldValue* wait = nullptr;
             bool more;
+            t.passIndex = i;
             t.stepping = true;
             try {
                 more = driver->Step(wait);
@@ -608,15 +612,18 @@ void RoutineRunner::StepNextFrame() {
                 Relist(i, slot, false);
                 continue;
             }
-            t.stepping = false;
             if (more && (!wait || wait->index() <= 1) && t.frameEntries[i] == entry) [[likely]]
                 continue;
+            t.stepping = false;
             const std::uint32_t slot = t.frameSlots[i];
             Relist(i, slot, AfterDrivenStep(slot, more, wait));
         } else {
+            t.stepping = false;
+            t.passIndex = i;
             StepSlow(i);
         }
     }
+    t.stepping = false;
     t.passIndex = t.passCount;
     if (t.frameHoles > 16 && t.frameHoles * 4 > t.frameEntries.size()) Squeeze();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DefaultRepetitions.h"
 #include "common/RunTimes.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
@@ -105,7 +106,8 @@ BENCHMARK(BM_RoutineSteps)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     bench_support::RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
