@@ -148,7 +148,13 @@ struct RoutinePromise {
     RoutinePromise() = default;
     RoutinePromise(const RoutinePromise&) = delete;
     RoutinePromise& operator=(const RoutinePromise&) = delete;
-    ~RoutinePromise() { delete held(); }
+    // The box is let go out of line: every routine's body (which holds the
+    // frame's destruction) then keeps only what its steps need in registers.
+    ~RoutinePromise() {
+        if (held()) [[unlikely]]
+            DropHeld();
+    }
+    [[gnu::noinline, gnu::cold]] void DropHeld() noexcept { delete held(); }
 
     static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
