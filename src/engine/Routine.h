@@ -186,8 +186,9 @@ struct RoutinePromise {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
             // One frame after one frame (the common case) leaves the word as
-            // it is: the step stores nothing into the promise.
-            if ((word & kFlags) != kNextFrameBit) [[unlikely]]
+            // it is: the step stores nothing into the promise. (The one-frame
+            // bit is never set together with kValueBit.)
+            if (!(word & kNextFrameBit)) [[unlikely]]
                 SwitchToNextFrame();
         } else {
             Hold().value = YieldValue(std::forward<T>(value));

@@ -16,14 +16,15 @@ enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, O
 constexpr std::uint32_t kNotListed = std::numeric_limits<std::uint32_t>::max();
 
 // Entries of the frame list. A routine that waits one frame is listed by
-// what its step resumes: its coroutine frame's address, or its driver's
-// address tagged with kDriverTag. Any other routine is kSlowEntry (the pass
-// reads its slot); a routine that left the list is kEmptyEntry.
-// Both kinds of frame entries have bit 1 clear, so the pass tells them from
-// the rest with one test.
-constexpr std::uintptr_t kEmptyEntry = 0;
-constexpr std::uintptr_t kDirectTag = 1;  // a driver's coroutine, resumed by the runner
+// what its step resumes: a coroutine frame's address (its own frame, or the
+// one its driver hands over; the slot tells which, as only the former has a
+// current routine), or its driver's address tagged with kDriverTag. Any
+// other routine is kSlowEntry (the pass reads its slot); a routine that left
+// the list is kEmptyEntry. Frame entries are untagged and all others have
+// bit 1 set, so the pass tells them apart with one test and resumes a frame
+// from its entry as it is.
 constexpr std::uintptr_t kDriverTag = 2;
+constexpr std::uintptr_t kEmptyEntry = kDriverTag;  // no driver
 constexpr std::uintptr_t kSlowEntry = 3;
 constexpr std::uintptr_t kTagMask = 3;
 constexpr std::uintptr_t kNotFrameBit = 2;
@@ -116,7 +117,6 @@ struct RoutineTable {
 
 }  // namespace detail
 
-using detail::kDirectTag;
 using detail::kDriverTag;
 using detail::kEmptyEntry;
 using detail::kNotFrameBit;
@@ -297,7 +297,7 @@ std::uintptr_t RoutineRunner::EntryFor(const RoutineSlot& s) {
     if (s.current.Valid()) return reinterpret_cast<std::uintptr_t>(s.current.Address());
     if (!s.driver) return kSlowEntry;
     if (const Routine* direct = s.driver->Direct(table_->passNumber); direct && direct->Valid())
-        return reinterpret_cast<std::uintptr_t>(direct->Address()) | kDirectTag;
+        return reinterpret_cast<std::uintptr_t>(direct->Address());
     return reinterpret_cast<std::uintptr_t>(s.driver) | kDriverTag;
 }
 
@@ -591,17 +591,18 @@ bool RoutineRunner::Relist(std::size_t index, std::uint32_t slot, bool stepped) 
 void RoutineRunner::AfterFrameStep(std::size_t index, std::uintptr_t entry) {
     RoutineTable& t = *table_;
     if (index >= t.passCount) return;  // everything was stopped
-    const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
+    const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry));
     if (frame.promise().nextFrame() && t.frameEntries[index] == entry) return;  // the list changed elsewhere
     t.steppingIndex = RoutineTable::kNoIndex;
     t.passIndex = index;
     const std::uint32_t slot = t.frameSlots[index];
-    Relist(index, slot, (entry & kTagMask) == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));
+    Relist(index, slot, t.slots[slot].current.Valid() ? AfterFastStep(slot) : AfterDirectStep(slot));
 }
 
-// An entry that is not a coroutine frame: a driver, or a routine whose slot
-// the pass must read.
+// An entry that is not a coroutine frame: a driver, a routine whose slot
+// the pass must read, or none.
 void RoutineRunner::StepOtherEntry(std::size_t index, std::uintptr_t entry) {
+    if (entry == kEmptyEntry) return;
     RoutineTable& t = *table_;
     t.passIndex = index;
     t.steppingIndex = RoutineTable::kNoIndex;
@@ -649,12 +650,11 @@ void RoutineRunner::StepNextFrame() {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uintptr_t entry = t.frameEntries[i];
         if (!(entry & kNotFrameBit)) [[likely]] {
-            if (entry == kEmptyEntry) continue;
             // A coroutine waiting one frame: resumed here, its slot untouched
             // unless the step did something else than wait one frame again.
             // steppingIndex stays set from one such step to the next (only
             // this loop runs in between); every other path clears it first.
-            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
+            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry));
             t.steppingIndex = i;
             frame.resume();
             if (frame.promise().nextFrame() && t.listEdits == edits) [[likely]]  // not done, one frame again
