@@ -100,10 +100,10 @@ void Engine::Frame(double unscaledDelta) {
     time_->BeginFrame(unscaledDelta);
     RunHooks(FramePhase::FrameStart);
     StartPending();
-    UpdateComponents(false);
+    UpdateComponents<false>();
     RunHooks(FramePhase::Update);
     routines_->StepNextFrame();
-    UpdateComponents(true);
+    UpdateComponents<true>();
     RunHooks(FramePhase::LateUpdate);
     RunHooks(FramePhase::PreRender);
     RunHooks(FramePhase::Render);
@@ -162,9 +162,10 @@ void Engine::StartPending() {
     toStart_ = std::move(waiting);
 }
 
-void Engine::UpdateComponents(bool late) {
-    const std::uint8_t mask = late ? Component::kLateUpdateMask : Component::kUpdateMask;
-    const std::uint8_t wants = late ? Component::kWantsLateUpdate : Component::kWantsUpdate;
+template <bool late>
+void Engine::UpdateComponents() {
+    constexpr std::uint8_t mask = late ? Component::kLateUpdateMask : Component::kUpdateMask;
+    constexpr std::uint8_t wants = late ? Component::kWantsLateUpdate : Component::kWantsUpdate;
     std::vector<Component*>& list = late ? late_ : update_;
     std::size_t& holes = late ? lateHoles_ : updateHoles_;
     const std::size_t count = list.size();
@@ -175,7 +176,7 @@ void Engine::UpdateComponents(bool late) {
             for (; i < count; ++i) {
                 Component* c = list[i];
                 if (!c || (c->runFlags_ & mask) != mask) continue;
-                if (late) c->LateUpdate();
+                if constexpr (late) c->LateUpdate();
                 else c->Update();
                 if (!(c->runFlags_ & wants)) {  // the base version ran: not overridden
                     list[i] = nullptr;

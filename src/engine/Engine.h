@@ -106,7 +106,9 @@ private:
     void AdoptObject(std::unique_ptr<Object> object);
     void RunHooks(FramePhase phase);
     void StartPending();
-    void UpdateComponents(bool late);
+    // One instance per phase, so the loop tests no phase flag per component.
+    template <bool Late>
+    void UpdateComponents();
     void ProcessDestroys();
     void DestroyNow(Object* object);
     void DestroyGameObject(GameObject* object);

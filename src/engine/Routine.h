@@ -148,7 +148,13 @@ struct RoutinePromise {
     RoutinePromise() = default;
     RoutinePromise(const RoutinePromise&) = delete;
     RoutinePromise& operator=(const RoutinePromise&) = delete;
-    ~RoutinePromise() { delete held(); }
+    // The box is let go out of line: every routine's body (which holds the
+    // frame's destruction) then keeps only what its steps need in registers.
+    ~RoutinePromise() {
+        if (held()) [[unlikely]]
+            DropHeld();
+    }
+    [[gnu::noinline, gnu::cold]] void DropHeld() noexcept { delete held(); }
 
     static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
     static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
@@ -179,11 +185,11 @@ struct RoutinePromise {
     std::suspend_always yield_value(T&& value) {
         using V = std::decay_t<T>;
         if constexpr (std::is_same_v<V, NextFrame>) {
-            if (word & kValueBit) [[unlikely]] {
-                held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
-                word &= ~kValueBit;
-            }
-            word |= kNextFrameBit;
+            // One frame after one frame (the common case) leaves the word as
+            // it is: the step stores nothing into the promise. (The one-frame
+            // bit is never set together with kValueBit.)
+            if (!(word & kNextFrameBit)) [[unlikely]]
+                SwitchToNextFrame();
         } else {
             Hold().value = YieldValue(std::forward<T>(value));
             word = (word & ~kNextFrameBit) | kValueBit;
@@ -201,6 +207,14 @@ struct RoutinePromise {
     void ClearValue() noexcept {
         word &= ~kFlags;
         if (Held* h = held()) h->value = std::monostate{};
+    }
+
+    [[gnu::noinline]] void SwitchToNextFrame() {
+        if (word & kValueBit) {
+            held()->value.template emplace<NextFrame>();  // drops what an earlier yield left
+            word &= ~kValueBit;
+        }
+        word |= kNextFrameBit;
     }
 
     [[noreturn, gnu::noinline, gnu::cold]] void Rethrow() {

@@ -16,14 +16,18 @@ enum class Wait : unsigned char { Frame, EndOfFrame, Seconds, Realtime, Until, O
 constexpr std::uint32_t kNotListed = std::numeric_limits<std::uint32_t>::max();
 
 // Entries of the frame list. A routine that waits one frame is listed by
-// what its step resumes: its coroutine frame's address, or its driver's
-// address tagged with kDriverTag. Any other routine is kSlowEntry (the pass
-// reads its slot); a routine that left the list is kEmptyEntry.
-constexpr std::uintptr_t kEmptyEntry = 0;
-constexpr std::uintptr_t kDriverTag = 1;
-constexpr std::uintptr_t kSlowEntry = 2;
-constexpr std::uintptr_t kDirectTag = 3;  // a driver's coroutine, resumed by the runner
+// what its step resumes: a coroutine frame's address (its own frame, or the
+// one its driver hands over; the slot tells which, as only the former has a
+// current routine), or its driver's address tagged with kDriverTag. Any
+// other routine is kSlowEntry (the pass reads its slot); a routine that left
+// the list is kEmptyEntry. Frame entries are untagged and all others have
+// bit 1 set, so the pass tells them apart with one test and resumes a frame
+// from its entry as it is.
+constexpr std::uintptr_t kDriverTag = 2;
+constexpr std::uintptr_t kEmptyEntry = kDriverTag;  // no driver
+constexpr std::uintptr_t kSlowEntry = 3;
 constexpr std::uintptr_t kTagMask = 3;
+constexpr std::uintptr_t kNotFrameBit = 2;
 
 // What every step reads, kept small so a frame of steps walks few lines.
 struct RoutineSlot {
@@ -64,11 +68,18 @@ struct RoutineTable {
     double previousPassTime = 0;
     std::size_t passCount = 0;
     std::size_t passIndex = 0;
-    // The pass is resuming entry passIndex itself (a frame or a driver):
-    // that routine counts as running, like one with its `running` flag.
-    bool stepping = false;
+    // The entry the pass is resuming itself (a frame or a driver), kNoIndex
+    // when none: that routine counts as running, like one with its `running`
+    // flag. It is the latest entry the pass reached, when set.
+    static constexpr std::size_t kNoIndex = std::numeric_limits<std::size_t>::max();
+    std::size_t steppingIndex = kNoIndex;
+    // Moves on whenever entries already listed may have changed under a
+    // step (a routine ended or refreshed, everything stopped, another pass):
+    // a pass that sees it unchanged after a step need not look again.
+    std::uint64_t listEdits = 0;
 
-    bool Running(const RoutineSlot& s) const { return s.running || (stepping && s.position == passIndex); }
+    bool Running(const RoutineSlot& s) const { return s.running || s.position == steppingIndex; }
+    std::size_t Reached() const { return steppingIndex != kNoIndex ? steppingIndex : passIndex; }
 
     bool Live(std::uint32_t slot, std::uint32_t generation) const {
         return slot < slots.size() && slots[slot].generation == generation && !slots[slot].finished;
@@ -79,7 +90,10 @@ struct RoutineTable {
         if (s.finished) return;
         s.finished = true;
         ++s.generation;
-        if (s.position != kNotListed) frameEntries[s.position] = kSlowEntry;  // the pass must look at the slot
+        if (s.position != kNotListed) {
+            frameEntries[s.position] = kSlowEntry;  // the pass must look at the slot
+            ++listEdits;
+        }
     }
     // Frees the routine's frames and driver. They are moved out first: their
     // destructors may start or stop routines, which can grow the table.
@@ -103,9 +117,9 @@ struct RoutineTable {
 
 }  // namespace detail
 
-using detail::kDirectTag;
 using detail::kDriverTag;
 using detail::kEmptyEntry;
+using detail::kNotFrameBit;
 using detail::kNotListed;
 using detail::kSlowEntry;
 using detail::kTagMask;
@@ -138,7 +152,10 @@ void RoutineHandle::Stop() const {
 void RoutineHandle::Refresh() const {
     if (!table_ || !table_->Live(slot_, generation_)) return;
     const std::uint32_t position = table_->slots[slot_].position;
-    if (position != kNotListed) table_->frameEntries[position] = kSlowEntry;
+    if (position != kNotListed) {
+        table_->frameEntries[position] = kSlowEntry;
+        ++table_->listEdits;
+    }
 }
 
 RoutineHandle::Pass RoutineHandle::LatestPass() const {
@@ -150,7 +167,7 @@ RoutineHandle::Pass RoutineHandle::LatestPass() const {
     pass.previousTime = t.previousPassTime;
     if (t.Live(slot_, generation_)) {
         const std::uint32_t position = t.slots[slot_].position;
-        pass.reached = position != kNotListed && position < t.passCount && position <= t.passIndex;
+        pass.reached = position != kNotListed && position < t.passCount && position <= t.Reached();
     }
     return pass;
 }
@@ -232,6 +249,8 @@ void RoutineRunner::StopEverything() {
     t.frameHoles = 0;
     t.passCount = 0;
     t.passIndex = 0;
+    t.steppingIndex = RoutineTable::kNoIndex;
+    ++t.listEdits;
     endOfFrame_.clear();
     for (auto& list : lists)
         for (std::uint32_t slot : list) {
@@ -278,7 +297,7 @@ std::uintptr_t RoutineRunner::EntryFor(const RoutineSlot& s) {
     if (s.current.Valid()) return reinterpret_cast<std::uintptr_t>(s.current.Address());
     if (!s.driver) return kSlowEntry;
     if (const Routine* direct = s.driver->Direct(table_->passNumber); direct && direct->Valid())
-        return reinterpret_cast<std::uintptr_t>(direct->Address()) | kDirectTag;
+        return reinterpret_cast<std::uintptr_t>(direct->Address());
     return reinterpret_cast<std::uintptr_t>(s.driver) | kDriverTag;
 }
 
@@ -567,56 +586,88 @@ bool RoutineRunner::Relist(std::size_t index, std::uint32_t slot, bool stepped) 
     return false;
 }
 
+// After a frame the pass resumed that did something else than wait one
+// frame again, or while entries may have changed.
+void RoutineRunner::AfterFrameStep(std::size_t index, std::uintptr_t entry) {
+    RoutineTable& t = *table_;
+    if (index >= t.passCount) return;  // everything was stopped
+    const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry));
+    if (frame.promise().nextFrame() && t.frameEntries[index] == entry) return;  // the list changed elsewhere
+    t.steppingIndex = RoutineTable::kNoIndex;
+    t.passIndex = index;
+    const std::uint32_t slot = t.frameSlots[index];
+    Relist(index, slot, t.slots[slot].current.Valid() ? AfterFastStep(slot) : AfterDirectStep(slot));
+}
+
+// An entry that is not a coroutine frame: a driver, a routine whose slot
+// the pass must read, or none.
+void RoutineRunner::StepOtherEntry(std::size_t index, std::uintptr_t entry) {
+    if (entry == kEmptyEntry) return;
+    RoutineTable& t = *table_;
+    t.passIndex = index;
+    t.steppingIndex = RoutineTable::kNoIndex;
+    if ((entry & kTagMask) != kDriverTag) {
+        StepSlow(index);
+        return;
+    }
+    auto* driver = reinterpret_cast<RoutineDriver*>(entry & ~kTagMask);
+    YieldValue* wait = nullptr;
+    bool more;
+    t.steppingIndex = index;
+    try {
+        more = driver->Step(wait);
+    } catch (...) {
+        t.steppingIndex = RoutineTable::kNoIndex;
+        Debug::LogCurrentException();
+        const std::uint32_t slot = t.frameSlots[index];
+        Finish(slot);
+        Relist(index, slot, false);
+        return;
+    }
+    if (more && (!wait || wait->index() <= 1) && index < t.passCount && t.frameEntries[index] == entry) [[likely]]
+        return;
+    t.steppingIndex = RoutineTable::kNoIndex;
+    if (index >= t.passCount) return;  // everything was stopped
+    const std::uint32_t slot = t.frameSlots[index];
+    Relist(index, slot, AfterDrivenStep(slot, more, wait));
+}
+
 void RoutineRunner::StepNextFrame() {
     // Stepped in place; routines started meanwhile are appended and wait for
     // the next frame. Order is kept. Entries are read by index: a step may
-    // start routines, which grows the list.
+    // start routines, which grows the list. passCount never exceeds the
+    // list's size (the list only grows during a pass; stopping everything
+    // sets it to 0), and it and the entries a pass has not reached yet only
+    // change with listEdits, so a plain step reads neither again.
     RoutineTable& t = *table_;
-    const std::size_t count = t.frameEntries.size();
     ++t.passNumber;
+    ++t.listEdits;
     t.previousPassTime = t.passTime;
     t.passTime = time_.time();
-    t.passCount = count;
-    for (std::size_t i = 0; i < count && i < t.frameEntries.size(); ++i) {  // a step may stop everything
-        t.passIndex = i;
+    t.passCount = t.frameEntries.size();
+    std::size_t count = t.passCount;
+    std::uint64_t edits = t.listEdits;
+    for (std::size_t i = 0; i < count; ++i) {
         const std::uintptr_t entry = t.frameEntries[i];
-        const std::uintptr_t tag = entry & kTagMask;
-        if (tag == 0 || tag == kDirectTag) {
-            if (entry == kEmptyEntry) continue;
+        if (!(entry & kNotFrameBit)) [[likely]] {
             // A coroutine waiting one frame: resumed here, its slot untouched
             // unless the step did something else than wait one frame again.
-            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry & ~kTagMask));
-            t.stepping = true;
+            // steppingIndex stays set from one such step to the next (only
+            // this loop runs in between); every other path clears it first.
+            const auto frame = Routine::Handle::from_address(reinterpret_cast<void*>(entry));
+            t.steppingIndex = i;
             frame.resume();
-            t.stepping = false;
-            if (frame.promise().nextFrame() && t.frameEntries[i] == entry) [[likely]]  // not done, one frame again
+            if (frame.promise().nextFrame() && t.listEdits == edits) [[likely]]  // not done, one frame again
                 continue;
-            const std::uint32_t slot = t.frameSlots[i];
-            Relist(i, slot, tag == 0 ? AfterFastStep(slot) : AfterDirectStep(slot));
-        } else if (tag == kDriverTag) {
-            auto* driver = reinterpret_cast<RoutineDriver*>(entry & ~kTagMask);
-            YieldValue* wait = nullptr;
-            bool more;
-            t.stepping = true;
-            try {
-                more = driver->Step(wait);
-            } catch (...) {
-                t.stepping = false;
-                Debug::LogCurrentException();
-                const std::uint32_t slot = t.frameSlots[i];
-                Finish(slot);
-                Relist(i, slot, false);
-                continue;
-            }
-            t.stepping = false;
-            if (more && (!wait || wait->index() <= 1) && t.frameEntries[i] == entry) [[likely]]
-                continue;
-            const std::uint32_t slot = t.frameSlots[i];
-            Relist(i, slot, AfterDrivenStep(slot, more, wait));
+            AfterFrameStep(i, entry);
         } else {
-            StepSlow(i);
+            StepOtherEntry(i, entry);
         }
+        // Out-of-line work may have run anything.
+        count = t.passCount;
+        edits = t.listEdits;
     }
+    t.steppingIndex = RoutineTable::kNoIndex;
     t.passIndex = t.passCount;
     if (t.frameHoles > 16 && t.frameHoles * 4 > t.frameEntries.size()) Squeeze();
 }

@@ -101,6 +101,9 @@ private:
     bool StepSlow(std::size_t index);
     bool Relist(std::size_t index, std::uint32_t slot, bool stepped);
     bool AfterDirectStep(std::uint32_t slot);
+    // Out of the frame pass's loop, so the loop keeps what it needs in registers.
+    [[gnu::noinline]] void AfterFrameStep(std::size_t index, std::uintptr_t entry);
+    [[gnu::noinline]] void StepOtherEntry(std::size_t index, std::uintptr_t entry);
     std::uintptr_t EntryFor(const detail::RoutineSlot& s);
     // Empties entry `index` of the frame list; Squeeze drops empty entries.
     void Unlist(std::size_t index);

@@ -425,3 +425,49 @@ TEST_F(RoutineTest, StopsFromAStepReachBothSidesOfTheList) {
     EXPECT_EQ(order, (Marks{"stopper"}));
     EXPECT_EQ(engine->routines().Count(), 1u);
 }
+
+// A step that stops the routine after it and starts enough routines to move
+// the list: the pass goes on from the right entry, skips the stopped one,
+// and the new ones first wait for the next frame.
+TEST_F(RoutineTest, StepThatGrowsTheListAndStopsItsNeighbour) {
+    std::vector<std::string> order;
+    int startedSteps = 0;
+    RoutineHandle neighbour;
+    auto plain = [&](std::string name) -> Routine {
+        for (;;) {
+            order.push_back(name);
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto counted = [&]() -> Routine {
+        for (;;) {
+            ++startedSteps;
+            co_yield engine::NextFrame{};
+        }
+    };
+    auto grower = [&]() -> Routine {
+        co_yield engine::NextFrame{};
+        for (;;) {
+            order.push_back("grower");
+            if (engine->time().frameCount() == 1) {
+                neighbour.Stop();
+                for (int i = 0; i < 5000; ++i) host->StartRoutine(counted());
+            }
+            co_yield engine::NextFrame{};
+        }
+    };
+    host->StartRoutine(plain("a"));
+    host->StartRoutine(grower());
+    neighbour = host->StartRoutine(plain("b"));
+    host->StartRoutine(plain("c"));
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (Marks{"a", "grower", "c"}));
+    EXPECT_EQ(startedSteps, 5000);  // first steps only, at their start
+    EXPECT_TRUE(neighbour.IsDone());
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (Marks{"a", "grower", "c"}));
+    EXPECT_EQ(startedSteps, 10000);
+    EXPECT_EQ(engine->routines().Count(), 5003u);
+}

@@ -4,6 +4,15 @@
 // objects are made behind a factory whose result the compiler cannot see
 // through, and the file is built without devirtualisation, so each floor
 // iteration is a real indirect call (as each component update is).
+//
+// Memory layout does not decide the ratios: a routine step costs the same
+// per routine at 1,000 routines (frames and list in L1) as at 100,000, and
+// the floor costs the same with its 10,000 objects packed as with each one
+// 512 bytes apart (as components are, among their objects). Both rows are
+// bound by the instructions per item. On a shared machine their times swing
+// with load on the neighbouring cores within one run (the steps more than the
+// floor), so each benchmark runs 7 times in random order by default and the
+// ratios are of medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DefaultRepetitions.h"
 #include "common/RunTimes.h"
 #include "engine/Clock.h"
 #include "engine/Component.h"
@@ -105,7 +115,8 @@ BENCHMARK(BM_RoutineSteps)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     engine::Debug::SetConsole(false);
-    benchmark::Initialize(&argc, argv);
+    bench_support::DefaultRepetitions args(argc, argv);
+    benchmark::Initialize(args.argc(), args.argv());
     bench_support::RunTimes times;
     benchmark::RunSpecifiedBenchmarks(&times);
     benchmark::Shutdown();
