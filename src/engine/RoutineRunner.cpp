@@ -241,8 +241,21 @@ void RoutineRunner::StopAll(const Component* owner) {
 }
 
 void RoutineRunner::StopEverything() {
-    // Taken out first: stopping runs frame destructors, which may start routines.
     RoutineTable& t = *table_;
+    // From inside a step the lists stay: the stepping code still reads its
+    // routine's entry, and that routine's frames are running, so each routine
+    // is stopped on its own and the steps in progress finish it as they return.
+    const bool inStep = t.steppingIndex != RoutineTable::kNoIndex ||
+                        std::any_of(t.slots.begin(), t.slots.end(), [](const RoutineSlot& s) { return s.running; });
+    if (inStep) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> live;
+        for (std::uint32_t slot = 0; slot < t.slots.size(); ++slot)
+            if (!t.slots[slot].finished) live.emplace_back(slot, t.slots[slot].generation);
+        byOwner_.clear();
+        for (const auto& [slot, generation] : live) RoutineHandle(table_, slot, generation).Stop();
+        return;
+    }
+    // Taken out first: stopping runs frame destructors, which may start routines.
     std::vector<std::uint32_t> lists[] = {std::move(t.frameSlots), std::move(endOfFrame_)};
     t.frameSlots.clear();
     t.frameEntries.clear();

@@ -471,3 +471,74 @@ TEST_F(RoutineTest, StepThatGrowsTheListAndStopsItsNeighbour) {
     EXPECT_EQ(startedSteps, 10000);
     EXPECT_EQ(engine->routines().Count(), 5003u);
 }
+
+// Stopping everything from inside a step, on each path a step can come from
+// (the plain frame pass, a timed wait's slow pass, a routine's first step at
+// its start): every routine ends, the stopping step runs to its next wait,
+// each frame is freed once and only after its step returned, and routines
+// started afterwards run normally.
+TEST_F(RoutineTest, StoppingEverythingFromInsideAStep) {
+    enum class From { FramePass, TimedWait, FirstStep };
+    for (From from : {From::FramePass, From::TimedWait, From::FirstStep}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        int freed = 0;
+        int afterStop = 0;
+        bool inside = false;
+        // Only frames whose step is running when everything stops check.
+        struct Freed {
+            int* count;
+            bool* inside;
+            ~Freed() {
+                if (inside) {
+                    EXPECT_FALSE(*inside) << "a frame was freed while its step ran";
+                }
+                ++*count;
+            }
+        };
+        auto looping = [&]() -> Routine {
+            Freed f{&freed, nullptr};
+            for (;;) co_yield engine::NextFrame{};
+        };
+        auto stopper = [&]() -> Routine {
+            Freed f{&freed, &inside};
+            if (from == From::TimedWait) co_yield engine::WaitSeconds{0.01f};
+            else if (from == From::FramePass) co_yield engine::NextFrame{};
+            inside = true;
+            engine->routines().StopEverything();
+            ++afterStop;
+            inside = false;
+            co_yield engine::NextFrame{};
+            ++afterStop;  // never reached: the routine was stopped
+        };
+        // A coroutine lambda must outlive its frames: named, not temporary.
+        auto starter = [&]() -> Routine {
+            Freed f{&freed, &inside};
+            for (;;) {
+                co_yield engine::NextFrame{};
+                host->StartRoutine(stopper());
+            }
+        };
+        host->StartRoutine(looping());
+        if (from == From::FirstStep) {
+            host->StartRoutine(starter());
+        } else {
+            host->StartRoutine(stopper());
+        }
+        host->StartRoutine(looping());
+        Frames(3);
+        EXPECT_EQ(afterStop, 1);
+        EXPECT_EQ(freed, 4 - (from != From::FirstStep));
+        EXPECT_EQ(engine->routines().Count(), 0u);
+        int later = 0;
+        auto counting = [&]() -> Routine {
+            for (;;) {
+                ++later;
+                co_yield engine::NextFrame{};
+            }
+        };
+        auto handle = host->StartRoutine(counting());
+        Frames(2);
+        EXPECT_EQ(later, 3);
+        handle.Stop();
+    }
+}
