@@ -156,9 +156,18 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames
         // read directly in the next frame (the frame a queued read would
         // finish in), without the engine's read queue and its copies.
         co_yield engine::NextFrame{};
-        if (assets->IsLoaded())
+        if (assets->IsLoaded()) {
+            // In file order: the requests come in no fixed order, and reads
+            // that go forward through the file are served largely from the
+            // file's read buffer instead of a seek and a read each.
+            std::vector<std::size_t> order;
+            order.reserve(count);
             for (std::size_t i = 0; i < count; ++i)
-                if (entries[i]) found[i] = assets->LoadAsset(entries[i]->name, entries[i]->kind);
+                if (entries[i]) order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return entries[a]->offset < entries[b]->offset; });
+            for (const std::size_t i : order) found[i] = assets->LoadAsset(entries[i]->name, entries[i]->kind);
+        }
     } else {
         // All reads queued together: they finish in the same poll.
         std::vector<std::shared_ptr<engine::AssetLoadRequest>> reads(count);
