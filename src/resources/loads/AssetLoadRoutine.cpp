@@ -96,7 +96,10 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames
     } else if (slot->second.state == ELoadState::New) {
         slot->second.state = ELoadState::Loading;
         const std::string url = OrvResourceManager::GetAssetUrl(bundleName);
-        engine::Debug::Log("Load \"" + assetName + "\" From " + url);
+        std::string line;
+        line.reserve(assetName.size() + url.size() + 13);
+        line.append("Load \"").append(assetName).append("\" From ").append(url);
+        engine::Debug::Log(line);
         std::shared_ptr<engine::BundleAssets> loadedBundle;
         std::string failure;
         bool local = false;
