@@ -205,6 +205,12 @@ void AssetLoads::Load(const std::string& assetName, const std::string& lockName,
     Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
+void AssetLoads::LoadNative(const std::string& assetName, const std::string& lockName,
+                            const NativeLoadCallback& callback, AssetArgs&& args) {
+    if (assetName.empty()) return;
+    Handlers().Append(RequestFor(assetName, lockName).handlers, callback, std::move(args), false);
+}
+
 void AssetLoads::Unload(const std::string& lockName) {
     EnsureFrameStep();
     S().unloadRequests.insert(lockName);
@@ -218,6 +224,19 @@ void Answer(const std::string& assetName, engine::Object* resource, const OrvRes
     if (!handler || (!resource && !answerMissing)) return;
     try {
         handler(assetName, resource, args);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
+    } catch (...) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : unknown");
+    }
+}
+
+// The same for a handler of the store.
+void Answer(const std::string& assetName, engine::Object* resource, NativeLoadCallback::Invoke invoke, void* context,
+            const AssetArgs& args, bool answerMissing) {
+    if (!resource && !answerMissing) return;
+    try {
+        invoke(context, assetName, resource, args);
     } catch (const std::exception& e) {
         engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
     } catch (...) {
@@ -282,9 +301,9 @@ void AssetLoads::FrameStep() {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    Handlers().Drain(handlers, [&](const OrvResourceLoadCallback& handler, const AssetArgs& args,
-                                                   bool answerMissing) {
-                        Answer(key, resource, handler, args, answerMissing);
+                    Handlers().Drain(handlers, [&](NativeLoadCallback::Invoke invoke, void* context,
+                                                   const AssetArgs& args, bool answerMissing) {
+                        Answer(key, resource, invoke, context, args, answerMissing);
                     });
                     break;
                 }

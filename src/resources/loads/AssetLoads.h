@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,18 @@ public:
     // only gains the handler; its first lock name stays.
     static void Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                      AssetArgs args = {});
+    // The same for a native callable (a lambda, a function): one small
+    // enough and trivially copyable is kept without a std::function.
+    template <typename F>
+        requires(!std::is_same_v<std::decay_t<F>, OrvResourceLoadCallback> &&
+                 std::is_invocable_v<std::decay_t<F>&, const std::string&, engine::Object*, const AssetArgs&>)
+    static void Load(const std::string& assetName, const std::string& lockName, F&& callback, AssetArgs args = {}) {
+        using Fn = std::decay_t<F>;
+        if constexpr (NativeLoadCallback::kFits<Fn>)
+            LoadNative(assetName, lockName, NativeLoadCallback::Of(Fn(std::forward<F>(callback))), std::move(args));
+        else
+            Load(assetName, lockName, OrvResourceLoadCallback(std::forward<F>(callback)), std::move(args));
+    }
     static void AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
     // A text asset: `read` gets a reader over its bytes (closed afterwards).
     static void LoadData(const std::string& assetName, const std::string& lockName,
@@ -115,6 +128,8 @@ public:
     static void ResetForTests();
 
 private:
+    static void LoadNative(const std::string& assetName, const std::string& lockName,
+                           const NativeLoadCallback& callback, AssetArgs&& args);
     // What a load needs of the bundle that holds an asset: its name and
     // dependencies, copied (the list may be replaced while a load waits),
     // without its asset names.

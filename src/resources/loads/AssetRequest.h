@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Object.h"
@@ -32,6 +34,32 @@ using AssetArgs = std::vector<std::any>;
 // A native handler of a load: (asset name, asset or null, the handler's args).
 using OrvResourceLoadCallback =
     std::function<void(const std::string& assetName, engine::Object* asset, const AssetArgs& args)>;
+
+// A native handler kept without std::function: a small callable that is
+// trivially copyable and destructible (a function pointer, a lambda that
+// captures pointers and numbers) lies in the context bytes and is called
+// through `invoke`. Anything else goes through OrvResourceLoadCallback.
+struct NativeLoadCallback {
+    using Invoke = void (*)(void* context, const std::string& assetName, engine::Object* asset, const AssetArgs& args);
+    static constexpr std::size_t kContextSize = 16;
+
+    template <typename Fn>
+    static constexpr bool kFits = sizeof(Fn) <= kContextSize && alignof(Fn) <= 8 &&
+                                  std::is_trivially_copyable_v<Fn> && std::is_trivially_destructible_v<Fn>;
+
+    template <typename Fn>
+        requires kFits<Fn>
+    static NativeLoadCallback Of(Fn fn) {
+        NativeLoadCallback callback;
+        callback.invoke = [](void* context, const std::string& assetName, engine::Object* asset,
+                             const AssetArgs& args) { (*std::launder(static_cast<Fn*>(context)))(assetName, asset, args); };
+        ::new (static_cast<void*>(callback.context)) Fn(std::move(fn));
+        return callback;
+    }
+
+    Invoke invoke = nullptr;
+    alignas(8) unsigned char context[kContextSize];
+};
 
 struct AssetRequestHandler {
     OrvResourceLoadCallback handler;  // empty: skipped

@@ -3,11 +3,16 @@
 // chunks that never move, so a handler is answered where it lies even when
 // the answer adds handlers; once no request holds a chain the store starts
 // over with its chunks kept, so loads in later frames allocate nothing per
-// handler. Internal to the asset loads; main thread only.
+// handler. An entry is 32 bytes: a native handler lies in it whole; a
+// std::function handler (scripts, callers that keep state) lies in a chunk
+// of its own kind and the entry points at it. Internal to the asset loads;
+// main thread only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -24,12 +29,91 @@ public:
     HandlerStore& operator=(const HandlerStore&) = delete;
     ~HandlerStore() { Clear(); }
 
-    void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
+    void Append(HandlerChain& chain, const NativeLoadCallback& handler, AssetArgs&& args, bool answerMissing) {
         const std::uint32_t index = size_;
         if ((index >> kChunkBits) == chunks_.size()) AddChunk();
-        const std::uint32_t argsAt = args.empty() ? kNoArgs : KeepArgs(std::move(args));
-        new (Slot(index)) Entry{std::move(handler), HandlerChain::kNone, argsAt, answerMissing, true};
+        Entry& entry = At(index);
+        entry.invoke = handler.invoke;
+        std::memcpy(entry.context, handler.context, sizeof entry.context);
+        entry.next = HandlerChain::kNone;
+        entry.argsAt = args.empty() ? kNoArgs : KeepArgs(std::move(args));
+        entry.answerMissing = answerMissing;
         ++size_;
+        Link(chain, index);
+    }
+
+    void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
+        NativeLoadCallback stored;
+        stored.invoke = CallStored;
+        OrvResourceLoadCallback* function = KeepFunction(std::move(handler));
+        std::memcpy(stored.context, &function, sizeof function);
+        Append(chain, stored, std::move(args), answerMissing);
+    }
+
+    // Calls answer(invoke, context, args, answerMissing) for each handler of
+    // the chain in call order; a kept std::function is released right after
+    // its answer.
+    template <typename Answer>
+    void Drain(HandlerChain chain, Answer&& answer) {
+        if (chain.empty()) return;
+        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
+            Entry& entry = At(i);
+            i = entry.next;
+            if (entry.argsAt == kNoArgs) {
+                answer(entry.invoke, static_cast<void*>(entry.context), NoArgs(), entry.answerMissing);
+            } else {
+                // Moved out: an answer may add handlers with args, which may move args_.
+                const AssetArgs args = std::move(args_[entry.argsAt]);
+                answer(entry.invoke, static_cast<void*>(entry.context), args, entry.answerMissing);
+            }
+            if (entry.invoke == CallStored) *StoredIn(entry.context) = nullptr;
+        }
+        Release();
+    }
+
+    // Every handler released, chunks kept (no request may hold a chain after).
+    void Clear() {
+        for (std::uint32_t i = 0; i < functionCount_; ++i) FunctionAt(i) = nullptr;
+        size_ = 0;
+        functionCount_ = 0;
+        liveChains_ = 0;
+        args_.clear();
+    }
+
+private:
+    // Trivially copyable: entries are written and dropped without ceremony.
+    struct Entry {
+        NativeLoadCallback::Invoke invoke;
+        alignas(8) unsigned char context[NativeLoadCallback::kContextSize];
+        std::uint32_t next;
+        std::uint32_t argsAt : 31;  // index in args_, kNoArgs when none
+        std::uint32_t answerMissing : 1;
+    };
+    static_assert(sizeof(Entry) == 32);
+    static constexpr std::uint32_t kNoArgs = 0x7fffffffu;
+    static const AssetArgs& NoArgs() {
+        static const AssetArgs none;
+        return none;
+    }
+    static constexpr std::uint32_t kChunkBits = 10;
+    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    struct Chunk {
+        alignas(Entry) std::byte bytes[kChunkSize * sizeof(Entry)];
+    };
+    using FunctionChunk = std::array<OrvResourceLoadCallback, kChunkSize>;
+
+    static OrvResourceLoadCallback* StoredIn(const unsigned char* context) {
+        OrvResourceLoadCallback* function;
+        std::memcpy(&function, context, sizeof function);
+        return function;
+    }
+    // An empty std::function is skipped, as before it was kept.
+    static void CallStored(void* context, const std::string& assetName, engine::Object* asset, const AssetArgs& args) {
+        const OrvResourceLoadCallback& function = *StoredIn(static_cast<const unsigned char*>(context));
+        if (function) function(assetName, asset, args);
+    }
+
+    void Link(HandlerChain& chain, std::uint32_t index) {
         if (chain.empty()) {
             chain.first = index;
             ++liveChains_;
@@ -40,80 +124,41 @@ public:
         ++chain.count;
     }
 
-    // Calls answer(handler, args, answerMissing) for each handler of the
-    // chain in call order; each is destroyed right after its answer.
-    template <typename Answer>
-    void Drain(HandlerChain chain, Answer&& answer) {
-        if (chain.empty()) return;
-        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
-            Entry& entry = At(i);
-            i = entry.next;
-            if (entry.argsAt == kNoArgs) {
-                answer(entry.handler, NoArgs(), entry.answerMissing);
-            } else {
-                // Moved out: an answer may add handlers with args, which may move args_.
-                const AssetArgs args = std::move(args_[entry.argsAt]);
-                answer(entry.handler, args, entry.answerMissing);
-            }
-            Destroy(entry);
-        }
-        Release();
-    }
-
-    // Every entry destroyed, chunks kept (no request may hold a chain after).
-    void Clear() {
-        for (std::uint32_t i = 0; i < size_; ++i)
-            if (At(i).alive) Destroy(At(i));
-        size_ = 0;
-        liveChains_ = 0;
-        args_.clear();
-    }
-
-private:
-    // 48 bytes: the args, rarely given, are kept aside.
-    struct Entry {
-        OrvResourceLoadCallback handler;
-        std::uint32_t next = HandlerChain::kNone;
-        std::uint32_t argsAt = kNoArgs;  // index in args_
-        bool answerMissing = false;
-        bool alive = true;
-    };
-    static constexpr std::uint32_t kNoArgs = 0xffffffffu;
-    static const AssetArgs& NoArgs() {
-        static const AssetArgs none;
-        return none;
-    }
-    static constexpr std::uint32_t kChunkBits = 10;
-    static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
-    struct Chunk {
-        alignas(Entry) std::byte bytes[kChunkSize * sizeof(Entry)];
-    };
-
     // The rare paths, out of line so that Append stays small enough to inline.
     [[gnu::noinline]] void AddChunk() { chunks_.push_back(std::make_unique<Chunk>()); }
     [[gnu::noinline]] std::uint32_t KeepArgs(AssetArgs&& args) {
         args_.push_back(std::move(args));
         return static_cast<std::uint32_t>(args_.size() - 1);
     }
-
-    void* Slot(std::uint32_t index) {
-        return chunks_[index >> kChunkBits]->bytes + (index & (kChunkSize - 1)) * sizeof(Entry);
+    [[gnu::noinline]] OrvResourceLoadCallback* KeepFunction(OrvResourceLoadCallback&& function) {
+        const std::uint32_t index = functionCount_;
+        if ((index >> kChunkBits) == functionChunks_.size()) functionChunks_.push_back(std::make_unique<FunctionChunk>());
+        ++functionCount_;
+        OrvResourceLoadCallback& slot = FunctionAt(index);
+        slot = std::move(function);
+        return &slot;
     }
-    Entry& At(std::uint32_t index) { return *std::launder(static_cast<Entry*>(Slot(index))); }
-    static void Destroy(Entry& entry) {
-        entry.handler.~OrvResourceLoadCallback();
-        entry.alive = false;  // the flag outlives the handler: Entry's other members are trivial
+
+    Entry& At(std::uint32_t index) {
+        void* slot = chunks_[index >> kChunkBits]->bytes + (index & (kChunkSize - 1)) * sizeof(Entry);
+        return *std::launder(static_cast<Entry*>(slot));
+    }
+    OrvResourceLoadCallback& FunctionAt(std::uint32_t index) {
+        return (*functionChunks_[index >> kChunkBits])[index & (kChunkSize - 1)];
     }
     void Release() {
         if (liveChains_ > 0 && --liveChains_ == 0) {
             size_ = 0;
+            functionCount_ = 0;  // every kept function was released by its answer
             args_.clear();
         }
     }
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<std::unique_ptr<FunctionChunk>> functionChunks_;
     std::vector<AssetArgs> args_;
     std::uint32_t size_ = 0;
+    std::uint32_t functionCount_ = 0;
     std::size_t liveChains_ = 0;
 };
 
