@@ -3,6 +3,8 @@
 #include "LoadsFixture.h"
 
 #include <algorithm>
+#include <any>
+#include <stdexcept>
 
 #include "engine/Debug.h"
 #include "resources/OrvAtlasManager.h"
@@ -202,6 +204,57 @@ TEST_F(QueuedLoadsTest, ThousandsOfLoadsOfOneBundleInOneFrameKeepEachNamesCallOr
     EXPECT_TRUE(Eval("Ordered").Truthy());
     EXPECT_EQ(Eval("#Seen.Login + #Seen.Logout + #Seen.Icon").AsNumber(), 1875);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Nowhere\" Fail !! Asset Not Found In Bundle."));
+}
+
+TEST_F(QueuedLoadsTest, NativeHandlersOfEveryKindKeepOneCallOrderAndTheirArgs) {
+    AddBundle("ui", {{"Login.txt", "a"}});
+    InstallList();
+    // Kept in the entry (a small lambda, a function pointer), as a
+    // std::function (a lambda that owns a string, one passed as such), and
+    // with args, over more entries than one chunk holds.
+    std::vector<int> order;
+    static std::vector<int>* seen = nullptr;
+    seen = &order;
+    std::vector<int> expected;
+    const auto plain = +[](const std::string&, engine::Object* asset, const orv::AssetArgs& args) {
+        if (asset) seen->push_back(std::any_cast<int>(args.at(0)));
+    };
+    for (int i = 0; i < 1500; ++i) {
+        expected.push_back(i);
+        switch (i % 5) {
+            case 0:
+                AssetLoads::Load("Login", "", [&order, i](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                    order.push_back(i);
+                });
+                break;
+            case 1:
+                AssetLoads::Load("Login", "",
+                                 [&order, tag = std::to_string(i)](const std::string&, engine::Object*,
+                                                                    const orv::AssetArgs&) { order.push_back(std::stoi(tag)); });
+                break;
+            case 2:
+                AssetLoads::Load("Login", "",
+                                 orv::OrvResourceLoadCallback([&order, i](const std::string&, engine::Object*,
+                                                                           const orv::AssetArgs&) { order.push_back(i); }));
+                break;
+            case 3:
+                AssetLoads::Load("Login", "", plain, orv::AssetArgs{std::any(i)});
+                break;
+            default:
+                AssetLoads::Load(
+                    "Login", "",
+                    [&order, i](const std::string&, engine::Object*, const orv::AssetArgs& args) {
+                        order.push_back(std::any_cast<int>(args.at(0)));
+                        if (i == 4) throw std::runtime_error("native handler");
+                    },
+                    orv::AssetArgs{std::any(i)});
+        }
+    }
+    ASSERT_EQ(AssetLoads::assetRequests().at("Login").handlers.size(), 1500u);
+    for (int i = 0; i < 5 && order.size() < expected.size(); ++i) Frames(1);
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Login\" Fail !! Callback Exception : native handler"));
+    seen = nullptr;
 }
 
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
