@@ -74,7 +74,7 @@ struct AssetRequestHandler {
 // a handler allocates nothing of its own. Empty until the first add.
 struct HandlerChain {
     static constexpr std::uint32_t kNone = 0xffffffffu;
-    std::uint32_t first = kNone;
+    std::uint32_t first = kNone;  // the store's blocks of entry numbers
     std::uint32_t last = kNone;
     std::uint32_t count = 0;
     bool empty() const { return count == 0; }

@@ -5,8 +5,10 @@
 // over with its chunks kept, so loads in later frames allocate nothing per
 // handler. An entry is 32 bytes: a native handler lies in it whole; a
 // std::function handler (scripts, callers that keep state) lies in a chunk
-// of its own kind and the entry points at it. Internal to the asset loads;
-// main thread only.
+// of its own kind and the entry points at it. A chain is a list of blocks
+// of 15 entry numbers (one cache line each): answering reads a block and
+// fetches its entries together instead of following one link per entry.
+// Internal to the asset loads; main thread only.
 #pragma once
 
 #include <array>
@@ -35,7 +37,6 @@ public:
         Entry& entry = At(index);
         entry.invoke = handler.invoke;
         std::memcpy(entry.context, handler.context, sizeof entry.context);
-        entry.next = HandlerChain::kNone;
         entry.argsAt = args.empty() ? kNoArgs : KeepArgs(std::move(args));
         entry.answerMissing = answerMissing;
         ++size_;
@@ -53,20 +54,30 @@ public:
     // Calls answer(invoke, context, args, answerMissing) for each handler of
     // the chain in call order; a kept std::function is released right after
     // its answer.
+    // Answers may add handlers (to other chains): blocks and entries never
+    // move, and none is reused before this chain's Release.
     template <typename Answer>
     void Drain(HandlerChain chain, Answer&& answer) {
         if (chain.empty()) return;
-        for (std::uint32_t i = chain.first; i != HandlerChain::kNone;) {
-            Entry& entry = At(i);
-            i = entry.next;
-            if (entry.argsAt == kNoArgs) {
-                answer(entry.invoke, static_cast<void*>(entry.context), NoArgs(), entry.answerMissing);
-            } else {
-                // Moved out: an answer may add handlers with args, which may move args_.
-                const AssetArgs args = std::move(args_[entry.argsAt]);
-                answer(entry.invoke, static_cast<void*>(entry.context), args, entry.answerMissing);
+        const AssetArgs& none = NoArgs();
+        std::uint32_t left = chain.count;
+        for (std::uint32_t b = chain.first; left > 0;) {
+            const Block& block = BlockAt(b);
+            const std::uint32_t n = left < kPerBlock ? left : kPerBlock;
+            for (std::uint32_t k = 0; k < n; ++k) __builtin_prefetch(&At(block.entries[k]));
+            for (std::uint32_t k = 0; k < n; ++k) {
+                Entry& entry = At(block.entries[k]);
+                if (entry.argsAt == kNoArgs) {
+                    answer(entry.invoke, static_cast<void*>(entry.context), none, entry.answerMissing);
+                } else {
+                    // Moved out: an answer may add handlers with args, which may move args_.
+                    const AssetArgs args = std::move(args_[entry.argsAt]);
+                    answer(entry.invoke, static_cast<void*>(entry.context), args, entry.answerMissing);
+                }
+                if (entry.invoke == CallStored) *StoredIn(entry.context) = nullptr;
             }
-            if (entry.invoke == CallStored) *StoredIn(entry.context) = nullptr;
+            left -= n;
+            b = block.next;
         }
         Release();
     }
@@ -75,6 +86,7 @@ public:
     void Clear() {
         for (std::uint32_t i = 0; i < functionCount_; ++i) FunctionAt(i) = nullptr;
         size_ = 0;
+        blockCount_ = 0;
         functionCount_ = 0;
         liveChains_ = 0;
         args_.clear();
@@ -85,22 +97,34 @@ private:
     struct Entry {
         NativeLoadCallback::Invoke invoke;
         alignas(8) unsigned char context[NativeLoadCallback::kContextSize];
-        std::uint32_t next;
         std::uint32_t argsAt : 31;  // index in args_, kNoArgs when none
         std::uint32_t answerMissing : 1;
     };
     static_assert(sizeof(Entry) == 32);
+    static constexpr std::uint32_t kPerBlock = 15;
+    struct alignas(64) Block {
+        std::uint32_t entries[kPerBlock];
+        std::uint32_t next;  // the chain's next block, once this one is full
+    };
+    static_assert(sizeof(Block) == 64);
     static constexpr std::uint32_t kNoArgs = 0x7fffffffu;
     static const AssetArgs& NoArgs() {
         static const AssetArgs none;
         return none;
     }
-    static constexpr std::uint32_t kChunkBits = 10;
+    // Chunks of 128 KB: the allocator maps blocks that large on their own,
+    // away from the heap that asset reads and objects come from.
+    static constexpr std::uint32_t kChunkBits = 12;
     static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr std::uint32_t kBlockBits = 11;
+    static constexpr std::uint32_t kBlockChunkSize = 1u << kBlockBits;
     struct Chunk {
         alignas(Entry) std::byte bytes[kChunkSize * sizeof(Entry)];
     };
     using FunctionChunk = std::array<OrvResourceLoadCallback, kChunkSize>;
+    struct BlockChunk {
+        Block blocks[kBlockChunkSize];
+    };
 
     static OrvResourceLoadCallback* StoredIn(const unsigned char* context) {
         OrvResourceLoadCallback* function;
@@ -114,18 +138,31 @@ private:
     }
 
     void Link(HandlerChain& chain, std::uint32_t index) {
-        if (chain.empty()) {
-            chain.first = index;
-            ++liveChains_;
-        } else {
-            At(chain.last).next = index;
+        const std::uint32_t slot = chain.count % kPerBlock;
+        if (slot == 0) {
+            const std::uint32_t block = NewBlock();
+            if (chain.empty()) {
+                chain.first = block;
+                ++liveChains_;
+            } else {
+                BlockAt(chain.last).next = block;
+            }
+            chain.last = block;
         }
-        chain.last = index;
+        BlockAt(chain.last).entries[slot] = index;
         ++chain.count;
+    }
+    std::uint32_t NewBlock() {
+        const std::uint32_t block = blockCount_;
+        if ((block >> kBlockBits) == blockChunks_.size()) AddBlockChunk();
+        ++blockCount_;
+        BlockAt(block).next = HandlerChain::kNone;
+        return block;
     }
 
     // The rare paths, out of line so that Append stays small enough to inline.
     [[gnu::noinline]] void AddChunk() { chunks_.push_back(std::make_unique<Chunk>()); }
+    [[gnu::noinline]] void AddBlockChunk() { blockChunks_.push_back(std::make_unique<BlockChunk>()); }
     [[gnu::noinline]] std::uint32_t KeepArgs(AssetArgs&& args) {
         args_.push_back(std::move(args));
         return static_cast<std::uint32_t>(args_.size() - 1);
@@ -143,21 +180,27 @@ private:
         void* slot = chunks_[index >> kChunkBits]->bytes + (index & (kChunkSize - 1)) * sizeof(Entry);
         return *std::launder(static_cast<Entry*>(slot));
     }
+    Block& BlockAt(std::uint32_t index) {
+        return blockChunks_[index >> kBlockBits]->blocks[index & (kBlockChunkSize - 1)];
+    }
     OrvResourceLoadCallback& FunctionAt(std::uint32_t index) {
         return (*functionChunks_[index >> kChunkBits])[index & (kChunkSize - 1)];
     }
     void Release() {
         if (liveChains_ > 0 && --liveChains_ == 0) {
             size_ = 0;
+            blockCount_ = 0;
             functionCount_ = 0;  // every kept function was released by its answer
             args_.clear();
         }
     }
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
+    std::vector<std::unique_ptr<BlockChunk>> blockChunks_;
     std::vector<std::unique_ptr<FunctionChunk>> functionChunks_;
     std::vector<AssetArgs> args_;
     std::uint32_t size_ = 0;
+    std::uint32_t blockCount_ = 0;
     std::uint32_t functionCount_ = 0;
     std::size_t liveChains_ = 0;
 };
