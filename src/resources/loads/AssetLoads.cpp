@@ -174,23 +174,30 @@ namespace {
     if (engine && hookedEngine != engine) [[unlikely]]
         HookFrameStep(*engine);
 }
+// A name not in the cache: its request found or made, then cached.
+[[gnu::noinline]] AssetRequestInfo& LookUpRequest(const std::string& assetName, std::string_view lockName) {
+    auto [it, added] = S().assetRequests.try_emplace(assetName);
+    if (added) {
+        it->second.assetName = assetName;
+        it->second.lockName = lockName;
+    }
+    Cache().Put(assetName, &*it);
+    return it->second;
+}
+
+// Inlined into every load call; a cached name costs no call of its own.
+[[gnu::always_inline]] inline AssetRequestInfo& FindRequest(const std::string& assetName, std::string_view lockName) {
+    HookCurrentEngine();
+    if (RequestCache::Entry* request = Cache().Find(assetName)) [[likely]]
+        return request->second;
+    return LookUpRequest(assetName, lockName);
+}
 }  // namespace
 
 void AssetLoads::EnsureFrameStep() { HookCurrentEngine(); }
 
 AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
-    HookCurrentEngine();
-    RequestCache::Entry* request = Cache().Find(assetName);
-    if (!request) {
-        auto [it, added] = S().assetRequests.try_emplace(assetName);
-        if (added) {
-            it->second.assetName = assetName;
-            it->second.lockName = lockName;
-        }
-        request = &*it;
-        Cache().Put(assetName, request);
-    }
-    return request->second;
+    return FindRequest(assetName, lockName);
 }
 
 void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
@@ -202,13 +209,19 @@ void AssetLoads::AddHandler(const std::string& assetName, const std::string& loc
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                       AssetArgs args) {
     if (assetName.empty()) return;
-    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(callback), std::move(args), false);
+    Handlers().Append(FindRequest(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
-void AssetLoads::LoadNative(const std::string& assetName, const std::string& lockName,
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName,
+                            const NativeLoadCallback& callback) {
+    if (assetName.empty()) return;
+    Handlers().Append(FindRequest(assetName, lockName).handlers, callback, false);
+}
+
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName,
                             const NativeLoadCallback& callback, AssetArgs&& args) {
     if (assetName.empty()) return;
-    Handlers().Append(RequestFor(assetName, lockName).handlers, callback, std::move(args), false);
+    Handlers().Append(FindRequest(assetName, lockName).handlers, callback, std::move(args), false);
 }
 
 void AssetLoads::Unload(const std::string& lockName) {

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,13 @@ namespace orv {
 
 class ByteStreamReader;
 
+// A load by a native caller: a lock name of any string type and a callable
+// other than a std::function handler (which takes the plain overload).
+template <typename Lock, typename F>
+concept NativeLoadCall = std::is_convertible_v<const Lock&, std::string_view> &&
+                         !std::is_same_v<std::decay_t<F>, OrvResourceLoadCallback> &&
+                         std::is_invocable_v<std::decay_t<F>&, const std::string&, engine::Object*, const AssetArgs&>;
+
 // Requests by asset or bundle name. Handlers of one request keep their call
 // order; requests of different names are answered in no fixed order.
 using AssetRequests = std::unordered_map<std::string, AssetRequestInfo>;
@@ -61,16 +69,28 @@ public:
     static void Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                      AssetArgs args = {});
     // The same for a native callable (a lambda, a function): one small
-    // enough and trivially copyable is kept without a std::function.
-    template <typename F>
-        requires(!std::is_same_v<std::decay_t<F>, OrvResourceLoadCallback> &&
-                 std::is_invocable_v<std::decay_t<F>&, const std::string&, engine::Object*, const AssetArgs&>)
-    static void Load(const std::string& assetName, const std::string& lockName, F&& callback, AssetArgs args = {}) {
+    // enough and trivially copyable is kept without a std::function, and
+    // the lock name is copied only for a new request.
+    template <typename Lock, typename F>
+        requires NativeLoadCall<Lock, F>
+    static void Load(const std::string& assetName, const Lock& lockName, F&& callback) {
         using Fn = std::decay_t<F>;
         if constexpr (NativeLoadCallback::kFits<Fn>)
-            LoadNative(assetName, lockName, NativeLoadCallback::Of(Fn(std::forward<F>(callback))), std::move(args));
+            LoadNative(assetName, std::string_view(lockName), NativeLoadCallback::Of(Fn(std::forward<F>(callback))));
         else
-            Load(assetName, lockName, OrvResourceLoadCallback(std::forward<F>(callback)), std::move(args));
+            Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
+                 AssetArgs());
+    }
+    template <typename Lock, typename F>
+        requires NativeLoadCall<Lock, F>
+    static void Load(const std::string& assetName, const Lock& lockName, F&& callback, AssetArgs args) {
+        using Fn = std::decay_t<F>;
+        if constexpr (NativeLoadCallback::kFits<Fn>)
+            LoadNative(assetName, std::string_view(lockName), NativeLoadCallback::Of(Fn(std::forward<F>(callback))),
+                       std::move(args));
+        else
+            Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
+                 std::move(args));
     }
     static void AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
     // A text asset: `read` gets a reader over its bytes (closed afterwards).
@@ -128,8 +148,9 @@ public:
     static void ResetForTests();
 
 private:
-    static void LoadNative(const std::string& assetName, const std::string& lockName,
-                           const NativeLoadCallback& callback, AssetArgs&& args);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, const NativeLoadCallback& callback);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, const NativeLoadCallback& callback,
+                           AssetArgs&& args);
     // What a load needs of the bundle that holds an asset: its name and
     // dependencies, copied (the list may be replaced while a load waits),
     // without its asset names.

@@ -32,15 +32,10 @@ public:
     ~HandlerStore() { Clear(); }
 
     void Append(HandlerChain& chain, const NativeLoadCallback& handler, AssetArgs&& args, bool answerMissing) {
-        const std::uint32_t index = size_;
-        if ((index >> kChunkBits) == chunks_.size()) AddChunk();
-        Entry& entry = At(index);
-        entry.invoke = handler.invoke;
-        std::memcpy(entry.context, handler.context, sizeof entry.context);
-        entry.argsAt = args.empty() ? kNoArgs : KeepArgs(std::move(args));
-        entry.answerMissing = answerMissing;
-        ++size_;
-        Link(chain, index);
+        Add(chain, handler, args.empty() ? kNoArgs : KeepArgs(std::move(args)), answerMissing);
+    }
+    void Append(HandlerChain& chain, const NativeLoadCallback& handler, bool answerMissing) {
+        Add(chain, handler, kNoArgs, answerMissing);
     }
 
     void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
@@ -135,6 +130,18 @@ private:
     static void CallStored(void* context, const std::string& assetName, engine::Object* asset, const AssetArgs& args) {
         const OrvResourceLoadCallback& function = *StoredIn(static_cast<const unsigned char*>(context));
         if (function) function(assetName, asset, args);
+    }
+
+    void Add(HandlerChain& chain, const NativeLoadCallback& handler, std::uint32_t argsAt, bool answerMissing) {
+        const std::uint32_t index = size_;
+        if ((index >> kChunkBits) == chunks_.size()) AddChunk();
+        Entry& entry = At(index);
+        entry.invoke = handler.invoke;
+        std::memcpy(entry.context, handler.context, sizeof entry.context);
+        entry.argsAt = argsAt;
+        entry.answerMissing = answerMissing;
+        ++size_;
+        Link(chain, index);
     }
 
     void Link(HandlerChain& chain, std::uint32_t index) {
