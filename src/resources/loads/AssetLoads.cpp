@@ -212,16 +212,16 @@ void AssetLoads::Load(const std::string& assetName, const std::string& lockName,
     Handlers().Append(FindRequest(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
-void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName,
-                            const NativeLoadCallback& callback) {
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                            NativeLoadCallback::Words words) {
     if (assetName.empty()) return;
-    Handlers().Append(FindRequest(assetName, lockName).handlers, callback, false);
+    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, false);
 }
 
-void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName,
-                            const NativeLoadCallback& callback, AssetArgs&& args) {
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                            NativeLoadCallback::Words words, AssetArgs&& args) {
     if (assetName.empty()) return;
-    Handlers().Append(FindRequest(assetName, lockName).handlers, callback, std::move(args), false);
+    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, std::move(args), false);
 }
 
 void AssetLoads::Unload(const std::string& lockName) {

@@ -76,7 +76,7 @@ public:
     static void Load(const std::string& assetName, const Lock& lockName, F&& callback) {
         using Fn = std::decay_t<F>;
         if constexpr (NativeLoadCallback::kFits<Fn>)
-            LoadNative(assetName, std::string_view(lockName), NativeLoadCallback::Of(Fn(std::forward<F>(callback))));
+            LoadNative(assetName, std::string_view(lockName), Native(Fn(std::forward<F>(callback))));
         else
             Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
                  AssetArgs());
@@ -86,8 +86,7 @@ public:
     static void Load(const std::string& assetName, const Lock& lockName, F&& callback, AssetArgs args) {
         using Fn = std::decay_t<F>;
         if constexpr (NativeLoadCallback::kFits<Fn>)
-            LoadNative(assetName, std::string_view(lockName), NativeLoadCallback::Of(Fn(std::forward<F>(callback))),
-                       std::move(args));
+            LoadNative(assetName, std::string_view(lockName), Native(Fn(std::forward<F>(callback))), std::move(args));
         else
             Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
                  std::move(args));
@@ -148,9 +147,27 @@ public:
     static void ResetForTests();
 
 private:
-    static void LoadNative(const std::string& assetName, std::string_view lockName, const NativeLoadCallback& callback);
-    static void LoadNative(const std::string& assetName, std::string_view lockName, const NativeLoadCallback& callback,
-                           AssetArgs&& args);
+    // A native handler as it is passed on: its invoke and its context words,
+    // each in registers (see NativeLoadCallback::Words).
+    struct NativeHandler {
+        NativeLoadCallback::Invoke invoke;
+        NativeLoadCallback::Words words;
+    };
+    template <typename Fn>
+    static NativeHandler Native(const Fn& fn) {
+        return NativeHandler{NativeLoadCallback::InvokeAs<Fn>, NativeLoadCallback::WordsOf(fn)};
+    }
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                           NativeLoadCallback::Words words);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                           NativeLoadCallback::Words words, AssetArgs&& args);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeHandler handler) {
+        LoadNative(assetName, lockName, handler.invoke, handler.words);
+    }
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeHandler handler,
+                           AssetArgs&& args) {
+        LoadNative(assetName, lockName, handler.invoke, handler.words, std::move(args));
+    }
     // What a load needs of the bundle that holds an asset: its name and
     // dependencies, copied (the list may be replaced while a load waits),
     // without its asset names.

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -49,17 +50,39 @@ struct NativeLoadCallback {
 
     template <typename Fn>
         requires kFits<Fn>
+    static void InvokeAs(void* context, const std::string& assetName, engine::Object* asset, const AssetArgs& args) {
+        (*std::launder(static_cast<Fn*>(context)))(assetName, asset, args);
+    }
+
+    // The context bytes as two words, handed on in registers: a copy through
+    // memory would be read back as one 16-byte load from the caller's
+    // smaller stores of the callable's members, which the processor cannot
+    // forward (the load waits until those stores reach the cache).
+    struct Words {
+        std::uint64_t low, high;
+    };
+    template <typename Fn>
+        requires kFits<Fn>
+    static Words WordsOf(const Fn& fn) {
+        Words words{};  // bytes past the callable read as zero
+        std::memcpy(&words, &fn, sizeof fn);
+        return words;
+    }
+
+    template <typename Fn>
+        requires kFits<Fn>
     static NativeLoadCallback Of(Fn fn) {
         NativeLoadCallback callback;
-        callback.invoke = [](void* context, const std::string& assetName, engine::Object* asset,
-                             const AssetArgs& args) { (*std::launder(static_cast<Fn*>(context)))(assetName, asset, args); };
-        ::new (static_cast<void*>(callback.context)) Fn(std::move(fn));
+        callback.invoke = InvokeAs<Fn>;
+        const Words words = WordsOf(fn);
+        std::memcpy(callback.context, &words, sizeof words);
         return callback;
     }
 
     Invoke invoke = nullptr;
     alignas(8) unsigned char context[kContextSize];
 };
+static_assert(sizeof(NativeLoadCallback::Words) == NativeLoadCallback::kContextSize);
 
 struct AssetRequestHandler {
     OrvResourceLoadCallback handler;  // empty: skipped

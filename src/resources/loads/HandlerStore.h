@@ -31,19 +31,20 @@ public:
     HandlerStore& operator=(const HandlerStore&) = delete;
     ~HandlerStore() { Clear(); }
 
-    void Append(HandlerChain& chain, const NativeLoadCallback& handler, AssetArgs&& args, bool answerMissing) {
-        Add(chain, handler, args.empty() ? kNoArgs : KeepArgs(std::move(args)), answerMissing);
+    void Append(HandlerChain& chain, NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words,
+                AssetArgs&& args, bool answerMissing) {
+        Add(chain, invoke, words, args.empty() ? kNoArgs : KeepArgs(std::move(args)), answerMissing);
     }
-    void Append(HandlerChain& chain, const NativeLoadCallback& handler, bool answerMissing) {
-        Add(chain, handler, kNoArgs, answerMissing);
+    void Append(HandlerChain& chain, NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words,
+                bool answerMissing) {
+        Add(chain, invoke, words, kNoArgs, answerMissing);
     }
 
     void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
-        NativeLoadCallback stored;
-        stored.invoke = CallStored;
         OrvResourceLoadCallback* function = KeepFunction(std::move(handler));
-        std::memcpy(stored.context, &function, sizeof function);
-        Append(chain, stored, std::move(args), answerMissing);
+        NativeLoadCallback::Words words{};
+        std::memcpy(&words, &function, sizeof function);
+        Append(chain, CallStored, words, std::move(args), answerMissing);
     }
 
     // Calls answer(invoke, context, args, answerMissing) for each handler of
@@ -132,12 +133,13 @@ private:
         if (function) function(assetName, asset, args);
     }
 
-    void Add(HandlerChain& chain, const NativeLoadCallback& handler, std::uint32_t argsAt, bool answerMissing) {
+    void Add(HandlerChain& chain, NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words,
+             std::uint32_t argsAt, bool answerMissing) {
         const std::uint32_t index = size_;
         if ((index >> kChunkBits) == chunks_.size()) AddChunk();
         Entry& entry = At(index);
-        entry.invoke = handler.invoke;
-        std::memcpy(entry.context, handler.context, sizeof entry.context);
+        entry.invoke = invoke;
+        std::memcpy(entry.context, &words, sizeof entry.context);
         entry.argsAt = argsAt;
         entry.answerMissing = answerMissing;
         ++size_;
