@@ -244,12 +244,10 @@ void Answer(const std::string& assetName, engine::Object* resource, const OrvRes
     }
 }
 
-// The same for a handler of the store.
-void Answer(const std::string& assetName, engine::Object* resource, NativeLoadCallback::Invoke invoke, void* context,
-            const AssetArgs& args, bool answerMissing) {
-    if (!resource && !answerMissing) return;
+// The log line of a handler of the store that threw (called in the catch).
+[[gnu::noinline, gnu::cold]] void LogAnswerFailure(const std::string& assetName) {
     try {
-        invoke(context, assetName, resource, args);
+        throw;
     } catch (const std::exception& e) {
         engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
     } catch (...) {
@@ -314,10 +312,14 @@ void AssetLoads::FrameStep() {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    Handlers().Drain(handlers, [&](NativeLoadCallback::Invoke invoke, void* context,
-                                                   const AssetArgs& args, bool answerMissing) {
-                        Answer(key, resource, invoke, context, args, answerMissing);
-                    });
+                    // Null reaches only handlers that asked for it.
+                    Handlers().Drain(
+                        handlers,
+                        [&](NativeLoadCallback::Invoke invoke, void* context, const AssetArgs& args,
+                            bool answerMissing) {
+                            if (resource || answerMissing) invoke(context, key, resource, args);
+                        },
+                        [&] { LogAnswerFailure(key); });
                     break;
                 }
             }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <set>
 #include <stdexcept>
 
 #include "engine/Debug.h"
@@ -255,6 +256,48 @@ TEST_F(QueuedLoadsTest, NativeHandlersOfEveryKindKeepOneCallOrderAndTheirArgs) {
     EXPECT_EQ(order, expected);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Login\" Fail !! Callback Exception : native handler"));
     seen = nullptr;
+}
+
+// Handlers that throw one after the other, at the end of a block of the
+// handler store and at the start of the next, of both kinds: each is logged
+// and every other handler still answered in order.
+TEST_F(QueuedLoadsTest, ThrowingHandlersInARowAreEachLoggedAndTheRestAnswered) {
+    AddBundle("ui", {{"Login.txt", "a"}});
+    InstallList();
+    std::vector<int> order;
+    const std::set<int> throwing = {0, 13, 14, 15, 16, 40, 41};
+    for (int i = 0; i < 45; ++i) {
+        const bool fails = throwing.contains(i);
+        if (i % 2 == 0) {
+            AssetLoads::Load("Login", "", [&order, i, fails](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                order.push_back(i);
+                if (fails) throw std::runtime_error("native " + std::to_string(i));
+            });
+        } else {
+            AssetLoads::Load("Login", "",
+                             orv::OrvResourceLoadCallback(
+                                 [&order, i, fails](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                                     order.push_back(i);
+                                     if (fails) throw i;  // not a std::exception
+                                 }));
+        }
+    }
+    for (int i = 0; i < 5 && order.size() < 45; ++i) Frames(1);
+    std::vector<int> expected(45);
+    for (int i = 0; i < 45; ++i) expected[i] = i;
+    EXPECT_EQ(order, expected);
+    int known = 0, unknown = 0;
+    for (const auto& line : log.Texts(engine::LogType::Error)) {
+        known += line.rfind("Load \"Login\" Fail !! Callback Exception : native ", 0) == 0;
+        unknown += line == "Load \"Login\" Fail !! Callback Exception : unknown";
+    }
+    EXPECT_EQ(known, 4);    // 0, 14, 16, 40
+    EXPECT_EQ(unknown, 3);  // 13, 15, 41
+    // The store starts over: a new load is answered once.
+    int again = 0;
+    AssetLoads::Load("Login", "", [&again](const std::string&, engine::Object*, const orv::AssetArgs&) { ++again; });
+    for (int i = 0; i < 5 && again == 0; ++i) Frames(1);
+    EXPECT_EQ(again, 1);
 }
 
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
