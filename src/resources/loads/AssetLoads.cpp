@@ -47,6 +47,18 @@ public:
         }
         return nullptr;
     }
+    // The same for a name of up to 16 characters (the caller checks), which
+    // calls nothing.
+    Entry* FindShort(const std::string& name) const {
+        const Slot* pair = &slots_[Index(name.data())];
+        for (int way = 0; way < 2; ++way) {
+            const Slot& slot = pair[way];
+            if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) continue;
+            if (SameShortChars(slot.chars, name.data(), name.size())) return slot.request;
+        }
+        return nullptr;
+    }
+    static constexpr std::size_t kShort = 16;
     // The newest goes first; the one it displaces moves to the second way.
     void Put(const std::string& name, Entry* request) {
         Slot* pair = &slots_[Index(name.data())];
@@ -77,13 +89,29 @@ private:
     };
     // Names are mostly short: up to 16 characters compare as two words.
     static bool SameChars(const char* a, const char* b, std::size_t size) {
-        if (size < 8 || size > 16) return std::memcmp(a, b, size) == 0;
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + size - 8, 8);
-        std::memcpy(&b1, b + size - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        if (size > 16) return std::memcmp(a, b, size) == 0;
+        return SameShortChars(a, b, size);
+    }
+    // Up to 16 characters (not none), with no call: two overlapping words
+    // of 8 or 4 bytes, or the first, middle and last character.
+    static bool SameShortChars(const char* a, const char* b, std::size_t size) {
+        if (size >= 8) {
+            std::uint64_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + size - 8, 8);
+            std::memcpy(&b1, b + size - 8, 8);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (size >= 4) {
+            std::uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 4);
+            std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + size - 4, 4);
+            std::memcpy(&b1, b + size - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
     }
     static constexpr int kPairBits = 9;  // 512 pairs, 32 KB
     static std::size_t Index(const char* data) {
@@ -212,10 +240,28 @@ void AssetLoads::Load(const std::string& assetName, const std::string& lockName,
     Handlers().Append(FindRequest(assetName, lockName).handlers, std::move(callback), std::move(args), false);
 }
 
+namespace {
+// Everything the common path below leaves out: a new or uncached name, a
+// full block or chunk.
+[[gnu::noinline]] void AddNativeHandler(const std::string& assetName, std::string_view lockName,
+                                        NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words) {
+    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, false);
+    HookCurrentEngine();
+}
+}  // namespace
+
+// The common path (a cached name of up to 16 characters, room in the
+// chain's block) calls nothing
+// but the engine check at its end, so it saves and restores no registers;
+// the engine is checked after the handler is added, as nothing in between
+// depends on the hook.
 void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
                             NativeLoadCallback::Words words) {
     if (assetName.empty()) return;
-    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, false);
+    RequestCache::Entry* request = assetName.size() <= RequestCache::kShort ? Cache().FindShort(assetName) : nullptr;
+    if (!request || !Handlers().TryAppend(request->second.handlers, invoke, words)) [[unlikely]]
+        return AddNativeHandler(assetName, lockName, invoke, words);
+    HookCurrentEngine();
 }
 
 void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,

@@ -40,6 +40,25 @@ public:
         Add(chain, invoke, words, kNoArgs, answerMissing);
     }
 
+    // The common case of a native handler without args: added only when
+    // the chain's last block has room and the current chunk too (else
+    // false, nothing added). Calls nothing, so its caller needs no saved
+    // registers.
+    bool TryAppend(HandlerChain& chain, NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words) {
+        const std::uint32_t index = size_;
+        const std::uint32_t slot = chain.count % kPerBlock;
+        if (slot == 0 || (index >> kChunkBits) >= chunks_.size()) return false;
+        Entry& entry = At(index);
+        entry.invoke = invoke;
+        std::memcpy(entry.context, &words, sizeof entry.context);
+        entry.argsAt = kNoArgs;
+        entry.answerMissing = false;
+        size_ = index + 1;
+        BlockAt(chain.last).entries[slot] = index;
+        ++chain.count;
+        return true;
+    }
+
     void Append(HandlerChain& chain, OrvResourceLoadCallback&& handler, AssetArgs&& args, bool answerMissing) {
         OrvResourceLoadCallback* function = KeepFunction(std::move(handler));
         NativeLoadCallback::Words words{};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <any>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -298,6 +299,55 @@ TEST_F(QueuedLoadsTest, ThrowingHandlersInARowAreEachLoggedAndTheRestAnswered) {
     AssetLoads::Load("Login", "", [&again](const std::string&, engine::Object*, const orv::AssetArgs&) { ++again; });
     for (int i = 0; i < 5 && again == 0; ++i) Frames(1);
     EXPECT_EQ(again, 1);
+}
+
+// A caller that asks again and again with the same string objects (names of
+// every length the quick compare treats apart), and one that changes a
+// string's characters in place between calls: each call reaches the request
+// of the name it holds at that moment, over more handlers than a block holds.
+TEST_F(QueuedLoadsTest, RepeatedLoadsReachTheRequestOfTheNameTheStringHoldsNow) {
+    const std::vector<std::string> keys = {"a",        "ab",        "abc",              "abcd",
+                                           "abcdefg",  "abcdefgh",  "abcdefghi",        "abcdefghijklmnop",
+                                           "abcdefghijklmnopq", "abcdefghijklmnopqrstuvwxyz1234"};
+    std::map<std::string, std::string> files;
+    for (const std::string& key : keys) {
+        files[key + ".txt"] = key;
+        std::string other = key;
+        other[other.size() / 2] = 'X';  // differs in the middle only
+        files[other + ".txt"] = other;
+        other = key;
+        other.back() = 'Y';  // differs in the last character only
+        files[other + ".txt"] = other;
+    }
+    AddBundle("ui", files);
+    InstallList();
+    std::map<std::string, std::vector<int>> seen;
+    std::vector<std::string> names = keys;  // the same string objects on every call
+    int call = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (std::string& name : names) {
+            const std::string key = name;
+            if (round == 7) name[name.size() / 2] = 'X';
+            if (round == 14) name.back() = 'Y';
+            const int n = call++;
+            AssetLoads::Load(name, "", [&seen, n](const std::string& asset, engine::Object* object, const orv::AssetArgs&) {
+                if (object) seen[asset].push_back(n);
+            });
+            if (round == 7 || round == 14) name = key;  // back, in the same buffer
+        }
+    }
+    for (int i = 0; i < 5 && call > 0; ++i) Frames(1);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::string middle = keys[k], last = keys[k];
+        middle[middle.size() / 2] = 'X';
+        last.back() = 'Y';
+        std::vector<int> expected;
+        for (int round = 0; round < 20; ++round)
+            if (round != 7 && round != 14) expected.push_back(round * static_cast<int>(keys.size()) + static_cast<int>(k));
+        EXPECT_EQ(seen[keys[k]], expected) << keys[k];
+        EXPECT_EQ(seen[middle], std::vector<int>{7 * static_cast<int>(keys.size()) + static_cast<int>(k)}) << middle;
+        EXPECT_EQ(seen[last], std::vector<int>{14 * static_cast<int>(keys.size()) + static_cast<int>(k)}) << last;
+    }
 }
 
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {
