@@ -38,8 +38,9 @@ using OrvResourceLoadCallback =
 
 // A native handler kept without std::function: a small callable that is
 // trivially copyable and destructible (a function pointer, a lambda that
-// captures pointers and numbers) lies in the context bytes and is called
-// through `invoke`. Anything else goes through OrvResourceLoadCallback.
+// captures pointers and numbers) is kept as its bytes (the context) and
+// called through an Invoke of its type. Anything else goes through
+// OrvResourceLoadCallback.
 struct NativeLoadCallback {
     using Invoke = void (*)(void* context, const std::string& assetName, engine::Object* asset, const AssetArgs& args);
     static constexpr std::size_t kContextSize = 16;
@@ -68,19 +69,6 @@ struct NativeLoadCallback {
         std::memcpy(&words, &fn, sizeof fn);
         return words;
     }
-
-    template <typename Fn>
-        requires kFits<Fn>
-    static NativeLoadCallback Of(Fn fn) {
-        NativeLoadCallback callback;
-        callback.invoke = InvokeAs<Fn>;
-        const Words words = WordsOf(fn);
-        std::memcpy(callback.context, &words, sizeof words);
-        return callback;
-    }
-
-    Invoke invoke = nullptr;
-    alignas(8) unsigned char context[kContextSize];
 };
 static_assert(sizeof(NativeLoadCallback::Words) == NativeLoadCallback::kContextSize);
 
