@@ -68,24 +68,33 @@ public:
 
     // Calls answer(invoke, context, args, answerMissing) for each handler of
     // the chain in call order; a kept std::function is released right after
-    // its answer. One try spans a run of answers: when one throws, fail()
+    // its answer. One try spans a block's answers: when one throws, fail()
     // is called inside the catch (it may rethrow to see the exception) and
-    // the run goes on with the next handler.
+    // the answers go on with the next handler.
     // Answers may add handlers (to other chains): blocks and entries never
     // move, and none is reused before this chain's Release.
     template <typename Answer, typename Fail>
     void Drain(HandlerChain chain, Answer&& answer, Fail&& fail) {
         if (chain.empty()) return;
-        Position at{chain.first, 0, chain.count};
-        for (;;) {
-            Entry* current = nullptr;
-            try {
-                Run(at, current, answer);
-                break;
-            } catch (...) {
-                if (current && current->invoke == CallStored) *StoredIn(current->context) = nullptr;
-                fail();
+        const AssetArgs& none = NoArgs();
+        std::uint32_t left = chain.count;
+        for (std::uint32_t b = chain.first; left > 0;) {
+            const Block& block = BlockAt(b);
+            const std::uint32_t n = left < kPerBlock ? left : kPerBlock;
+            for (std::uint32_t k = 0; k < n; ++k) __builtin_prefetch(&At(block.entries[k]));
+            std::uint32_t k = 0;
+            while (k < n) {
+                try {
+                    for (; k < n; ++k) AnswerEntry(At(block.entries[k]), answer, none);
+                } catch (...) {
+                    Entry& failed = At(block.entries[k]);
+                    if (failed.invoke == CallStored) *StoredIn(failed.context) = nullptr;
+                    fail();
+                    ++k;
+                }
             }
+            left -= n;
+            b = block.next;
         }
         Release();
     }
@@ -115,44 +124,16 @@ private:
         std::uint32_t next;  // the chain's next block, once this one is full
     };
     static_assert(sizeof(Block) == 64);
-    // Where a drain stands: the block, the place in it, the handlers left
-    // (from that place on).
-    struct Position {
-        std::uint32_t block;
-        std::uint32_t slot;
-        std::uint32_t left;
-    };
-    // Answers from `at` to the end of the chain. Before each answer `at`
-    // moves past it and `current` names it, so that after a throw the
-    // caller knows the entry and resumes behind it.
     template <typename Answer>
-    void Run(Position& at, Entry*& current, Answer& answer) {
-        const AssetArgs& none = NoArgs();
-        while (at.left > 0) {
-            const Block& block = BlockAt(at.block);
-            const std::uint32_t end = at.slot + (at.left < kPerBlock - at.slot ? at.left : kPerBlock - at.slot);
-            for (std::uint32_t k = at.slot; k < end; ++k) __builtin_prefetch(&At(block.entries[k]));
-            const std::uint32_t next = block.next;
-            for (std::uint32_t k = at.slot; k < end; ++k) {
-                Entry& entry = At(block.entries[k]);
-                current = &entry;
-                --at.left;
-                if (k + 1 < kPerBlock) {
-                    at.slot = k + 1;
-                } else {
-                    at.block = next;
-                    at.slot = 0;
-                }
-                if (entry.argsAt == kNoArgs) {
-                    answer(entry.invoke, static_cast<void*>(entry.context), none, entry.answerMissing != 0);
-                } else {
-                    // Moved out: an answer may add handlers with args, which may move args_.
-                    const AssetArgs args = std::move(args_[entry.argsAt]);
-                    answer(entry.invoke, static_cast<void*>(entry.context), args, entry.answerMissing != 0);
-                }
-                if (entry.invoke == CallStored) *StoredIn(entry.context) = nullptr;
-            }
+    void AnswerEntry(Entry& entry, Answer& answer, const AssetArgs& none) {
+        if (entry.argsAt == kNoArgs) {
+            answer(entry.invoke, static_cast<void*>(entry.context), none, entry.answerMissing != 0);
+        } else {
+            // Moved out: an answer may add handlers with args, which may move args_.
+            const AssetArgs args = std::move(args_[entry.argsAt]);
+            answer(entry.invoke, static_cast<void*>(entry.context), args, entry.answerMissing != 0);
         }
+        if (entry.invoke == CallStored) *StoredIn(entry.context) = nullptr;
     }
     static constexpr std::uint32_t kNoArgs = 0x7fffffffu;
     static const AssetArgs& NoArgs() {
