@@ -6,6 +6,7 @@
 // themselves shows, and 64x64 PNG textures, closer to what the game loads.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -191,6 +192,12 @@ BENCHMARK(BM_DirectLoads)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Freed heap memory stays with the program. Otherwise each round's
+    // destroyed assets may be handed back to the system at the top of the
+    // heap and fault in again in the next round's reads, or not, depending
+    // on where the last live block landed (it differs run to run with
+    // address randomisation): frame 2 then swung by 50-90 us on either side.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     engine::Debug::SetConsole(false);
     Bundles();
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 // Server addresses and local paths. Every address ends with "?" and a fresh
 // cache-busting value, so each request has an address of its own.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/Application.h"
@@ -13,10 +15,32 @@ namespace orv {
 
 namespace {
 
+constexpr char kFileScheme[] = "file://";
+
 std::string WithTime(std::string address) { return address + "?" + CacheBusterNow(); }
 
+// folder / name as std::filesystem joins them. A plain relative name (the
+// usual case) is appended directly, without building path objects.
+void AppendJoined(std::string& out, const std::string& folder, const std::string& name) {
+    if (name.empty() || name.front() == '/') {
+        out += (std::filesystem::path(folder) / name).string();
+        return;
+    }
+    out.reserve(out.size() + folder.size() + 1 + name.size());
+    out += folder;
+    if (!folder.empty() && folder.back() != '/') out += '/';
+    out += name;
+}
+
 std::string Joined(const std::string& folder, const std::string& name) {
-    return (std::filesystem::path(folder) / name).string();
+    std::string out;
+    AppendJoined(out, folder, name);
+    return out;
+}
+
+bool IsRegularFile(const char* path) {
+    struct stat status;
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
 }
 
 const std::string& PersistentFolder() {
@@ -61,8 +85,10 @@ std::string OrvResourceManager::GetCommonPath(const std::string& name, bool with
 
 std::string OrvResourceManager::GetAssetUrl(const std::string& name) {
     const std::string file = name + RMSGlobal::RESOURCES_EXTENSION;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(GetResourceLocalPath(file), error)) return GetResourceLocalUrl(file);
+    constexpr std::size_t kScheme = sizeof(kFileScheme) - 1;
+    std::string url = kFileScheme;
+    AppendJoined(url, PersistentFolder(), file);
+    if (IsRegularFile(url.c_str() + kScheme)) return url;
     return GetResourcePath(file);
 }
 
@@ -75,7 +101,9 @@ std::string OrvResourceManager::GetResourcePackedLocalPath(const std::string& na
 }
 
 std::string OrvResourceManager::GetResourceLocalUrl(const std::string& name) {
-    return "file://" + GetResourceLocalPath(name);
+    std::string url = kFileScheme;
+    AppendJoined(url, PersistentFolder(), name);
+    return url;
 }
 
 std::string OrvResourceManager::GetStreamingAssetsPath(const std::string& name) {

@@ -196,6 +196,9 @@ TEST_F(ScreensTest, AddressesAndLocalPaths) {
 
     const fs::path data = engine->application().persistentDataFolder();
     EXPECT_EQ(RM::GetResourceLocalPath("Lua/a.lua"), (data / "Lua/a.lua").string());
+    // Local paths are joined as std::filesystem joins them, odd names included.
+    for (const std::string name : {"a", "a/", "../up", "./x", "/abs/x", "", "a//b", ".."})
+        EXPECT_EQ(RM::GetResourceLocalPath(name), (data / name).string()) << '"' << name << '"';
     EXPECT_EQ(RM::GetResourcePackedLocalPath("Jma/1.jmxa"), (data / "Jma/1.jmxa").string());
     EXPECT_EQ(RM::GetResourceLocalUrl("x"), "file://" + (data / "x").string());
     EXPECT_EQ(RM::GetStreamingAssetsPath("FirstPack/JMA_FIRSTPACK"),

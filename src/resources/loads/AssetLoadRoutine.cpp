@@ -5,11 +5,14 @@
 // that request instead of issuing its own.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <unordered_set>
 
 #include "engine/Debug.h"
 #include "engine/assets/BundleAssets.h"
 #include "engine/web/WebRequests.h"
 #include "resources/OrvResourceManager.h"
+#include "resources/RMSGlobal.h"
 #include "resources/loads/AssetLoads.h"
 
 namespace orv {
@@ -34,6 +37,37 @@ const char* ResultLabel(const engine::WebRequest& request) {
         case engine::WebRequestResult::ProtocolError: return "HTTP Error : ";
         default: return "Data Error : ";
     }
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Bundle files seen on the device before. A file is there until an update
+// replaces or removes it, so a known one is opened without asking first;
+// only a failed open asks, and a file that is gone is forgotten (its bundle
+// then comes from the server, as for one never seen). Nothing is kept for
+// files that were not there: an update may install them at any time.
+std::unordered_set<std::string>& KnownDeviceFiles() {
+    static std::unordered_set<std::string> files;
+    return files;
+}
+
+// Whether the bundle is on the device; if so, opened (or the failure).
+bool OpenDeviceBundle(const std::string& path, std::shared_ptr<engine::BundleAssets>& bundle, std::string& failure) {
+    auto& known = KnownDeviceFiles();
+    if (known.contains(path)) {
+        bundle = engine::BundleAssets::LoadFromFile(path, failure);
+        if (bundle || IsRegularFile(path)) return true;
+        known.erase(path);
+        failure.clear();
+        return false;
+    }
+    if (!IsRegularFile(path)) return false;
+    known.insert(path);
+    bundle = engine::BundleAssets::LoadFromFile(path, failure);
+    return true;
 }
 
 }  // namespace
@@ -95,17 +129,27 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames
         }
     } else if (slot->second.state == ELoadState::New) {
         slot->second.state = ELoadState::Loading;
-        const std::string url = OrvResourceManager::GetAssetUrl(bundleName);
-        engine::Debug::Log("Load \"" + assetName + "\" From " + url);
+        // The device copy when there is one (as GetAssetUrl decides), else
+        // the server. On the device the file is opened and its index read at
+        // once; asset bytes are read when asked for, so nothing is copied.
+        const std::string file = bundleName + RMSGlobal::RESOURCES_EXTENSION;
+        std::string localPath = OrvResourceManager::GetResourceLocalPath(file);
         std::shared_ptr<engine::BundleAssets> loadedBundle;
         std::string failure;
-        bool local = false;
-        if (url.rfind(kFileScheme, 0) == 0) {
-            // On the device: the file is opened and its index read at once;
-            // asset bytes are read when asked for, so nothing is copied here.
-            loadedBundle = engine::BundleAssets::LoadFromFile(url.substr(std::strlen(kFileScheme)), failure);
+        bool local = OpenDeviceBundle(localPath, loadedBundle, failure);
+        std::string url;
+        if (local) {
+            url.reserve(localPath.size() + 7);
+            url.append(kFileScheme).append(localPath);
+        } else {
+            url = OrvResourceManager::GetResourcePath(file);
+        }
+        std::string line;
+        line.reserve(assetName.size() + url.size() + 13);
+        line.append("Load \"").append(assetName).append("\" From ").append(url);
+        engine::Debug::Log(line);
+        if (local) {
             if (!loadedBundle) failure = "File Error : " + failure;
-            local = true;
         } else {
             auto web = engine::WebRequest::GetAssetBundle(url);
             engine::WebRequests::Default().Send(web);
@@ -156,9 +200,18 @@ engine::Routine AssetLoads::LoadAssetRoutine(std::vector<std::string> assetNames
         // read directly in the next frame (the frame a queued read would
         // finish in), without the engine's read queue and its copies.
         co_yield engine::NextFrame{};
-        if (assets->IsLoaded())
+        if (assets->IsLoaded()) {
+            // In file order: the requests come in no fixed order, and reads
+            // that go forward through the file are served largely from the
+            // file's read buffer instead of a seek and a read each.
+            std::vector<std::size_t> order;
+            order.reserve(count);
             for (std::size_t i = 0; i < count; ++i)
-                if (entries[i]) found[i] = assets->LoadAsset(entries[i]->name, entries[i]->kind);
+                if (entries[i]) order.push_back(i);
+            std::sort(order.begin(), order.end(),
+                      [&](std::size_t a, std::size_t b) { return entries[a]->offset < entries[b]->offset; });
+            for (const std::size_t i : order) found[i] = assets->LoadAsset(entries[i]->name, entries[i]->kind);
+        }
     } else {
         // All reads queued together: they finish in the same poll.
         std::vector<std::shared_ptr<engine::AssetLoadRequest>> reads(count);

@@ -47,6 +47,18 @@ public:
         }
         return nullptr;
     }
+    // The same for a name of up to 16 characters (the caller checks), which
+    // calls nothing.
+    Entry* FindShort(const std::string& name) const {
+        const Slot* pair = &slots_[Index(name.data())];
+        for (int way = 0; way < 2; ++way) {
+            const Slot& slot = pair[way];
+            if (slot.generation != generation_ || slot.data != name.data() || slot.size != name.size()) continue;
+            if (SameShortChars(slot.chars, name.data(), name.size())) return slot.request;
+        }
+        return nullptr;
+    }
+    static constexpr std::size_t kShort = 16;
     // The newest goes first; the one it displaces moves to the second way.
     void Put(const std::string& name, Entry* request) {
         Slot* pair = &slots_[Index(name.data())];
@@ -77,13 +89,29 @@ private:
     };
     // Names are mostly short: up to 16 characters compare as two words.
     static bool SameChars(const char* a, const char* b, std::size_t size) {
-        if (size < 8 || size > 16) return std::memcmp(a, b, size) == 0;
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + size - 8, 8);
-        std::memcpy(&b1, b + size - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        if (size > 16) return std::memcmp(a, b, size) == 0;
+        return SameShortChars(a, b, size);
+    }
+    // Up to 16 characters (not none), with no call: two overlapping words
+    // of 8 or 4 bytes, or the first, middle and last character.
+    static bool SameShortChars(const char* a, const char* b, std::size_t size) {
+        if (size >= 8) {
+            std::uint64_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + size - 8, 8);
+            std::memcpy(&b1, b + size - 8, 8);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        if (size >= 4) {
+            std::uint32_t a0, a1, b0, b1;
+            std::memcpy(&a0, a, 4);
+            std::memcpy(&b0, b, 4);
+            std::memcpy(&a1, a + size - 4, 4);
+            std::memcpy(&b1, b + size - 4, 4);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
     }
     static constexpr int kPairBits = 9;  // 512 pairs, 32 KB
     static std::size_t Index(const char* data) {
@@ -174,23 +202,30 @@ namespace {
     if (engine && hookedEngine != engine) [[unlikely]]
         HookFrameStep(*engine);
 }
+// A name not in the cache: its request found or made, then cached.
+[[gnu::noinline]] AssetRequestInfo& LookUpRequest(const std::string& assetName, std::string_view lockName) {
+    auto [it, added] = S().assetRequests.try_emplace(assetName);
+    if (added) {
+        it->second.assetName = assetName;
+        it->second.lockName = lockName;
+    }
+    Cache().Put(assetName, &*it);
+    return it->second;
+}
+
+// Inlined into every load call; a cached name costs no call of its own.
+[[gnu::always_inline]] inline AssetRequestInfo& FindRequest(const std::string& assetName, std::string_view lockName) {
+    HookCurrentEngine();
+    if (RequestCache::Entry* request = Cache().Find(assetName)) [[likely]]
+        return request->second;
+    return LookUpRequest(assetName, lockName);
+}
 }  // namespace
 
 void AssetLoads::EnsureFrameStep() { HookCurrentEngine(); }
 
 AssetRequestInfo& AssetLoads::RequestFor(const std::string& assetName, const std::string& lockName) {
-    HookCurrentEngine();
-    RequestCache::Entry* request = Cache().Find(assetName);
-    if (!request) {
-        auto [it, added] = S().assetRequests.try_emplace(assetName);
-        if (added) {
-            it->second.assetName = assetName;
-            it->second.lockName = lockName;
-        }
-        request = &*it;
-        Cache().Put(assetName, request);
-    }
-    return request->second;
+    return FindRequest(assetName, lockName);
 }
 
 void AssetLoads::AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler) {
@@ -202,7 +237,37 @@ void AssetLoads::AddHandler(const std::string& assetName, const std::string& loc
 void AssetLoads::Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                       AssetArgs args) {
     if (assetName.empty()) return;
-    Handlers().Append(RequestFor(assetName, lockName).handlers, std::move(callback), std::move(args), false);
+    Handlers().Append(FindRequest(assetName, lockName).handlers, std::move(callback), std::move(args), false);
+}
+
+namespace {
+// Everything the common path below leaves out: a new or uncached name, a
+// full block or chunk.
+[[gnu::noinline]] void AddNativeHandler(const std::string& assetName, std::string_view lockName,
+                                        NativeLoadCallback::Invoke invoke, NativeLoadCallback::Words words) {
+    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, false);
+    HookCurrentEngine();
+}
+}  // namespace
+
+// The common path (a cached name of up to 16 characters, room in the
+// chain's block) calls nothing
+// but the engine check at its end, so it saves and restores no registers;
+// the engine is checked after the handler is added, as nothing in between
+// depends on the hook.
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                            NativeLoadCallback::Words words) {
+    if (assetName.empty()) return;
+    RequestCache::Entry* request = assetName.size() <= RequestCache::kShort ? Cache().FindShort(assetName) : nullptr;
+    if (!request || !Handlers().TryAppend(request->second.handlers, invoke, words)) [[unlikely]]
+        return AddNativeHandler(assetName, lockName, invoke, words);
+    HookCurrentEngine();
+}
+
+void AssetLoads::LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                            NativeLoadCallback::Words words, AssetArgs&& args) {
+    if (assetName.empty()) return;
+    Handlers().Append(FindRequest(assetName, lockName).handlers, invoke, words, std::move(args), false);
 }
 
 void AssetLoads::Unload(const std::string& lockName) {
@@ -218,6 +283,17 @@ void Answer(const std::string& assetName, engine::Object* resource, const OrvRes
     if (!handler || (!resource && !answerMissing)) return;
     try {
         handler(assetName, resource, args);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
+    } catch (...) {
+        engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : unknown");
+    }
+}
+
+// The log line of a handler of the store that threw (called in the catch).
+[[gnu::noinline, gnu::cold]] void LogAnswerFailure(const std::string& assetName) {
+    try {
+        throw;
     } catch (const std::exception& e) {
         engine::Debug::LogError("Load \"" + assetName + "\" Fail !! Callback Exception : " + e.what());
     } catch (...) {
@@ -282,10 +358,14 @@ void AssetLoads::FrameStep() {
                         resource = ResourcesLoad(key);
                         if (!resource) engine::Debug::LogError("Load \"" + key + "\" Fail !! Asset Not Found In Bundle.");
                     }
-                    Handlers().Drain(handlers, [&](const OrvResourceLoadCallback& handler, const AssetArgs& args,
-                                                   bool answerMissing) {
-                        Answer(key, resource, handler, args, answerMissing);
-                    });
+                    // Null reaches only handlers that asked for it.
+                    Handlers().Drain(
+                        handlers,
+                        [&](NativeLoadCallback::Invoke invoke, void* context, const AssetArgs& args,
+                            bool answerMissing) {
+                            if (resource || answerMissing) invoke(context, key, resource, args);
+                        },
+                        [&] { LogAnswerFailure(key); });
                     break;
                 }
             }

@@ -20,6 +20,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +43,13 @@ namespace orv {
 
 class ByteStreamReader;
 
+// A load by a native caller: a lock name of any string type and a callable
+// other than a std::function handler (which takes the plain overload).
+template <typename Lock, typename F>
+concept NativeLoadCall = std::is_convertible_v<const Lock&, std::string_view> &&
+                         !std::is_same_v<std::decay_t<F>, OrvResourceLoadCallback> &&
+                         std::is_invocable_v<std::decay_t<F>&, const std::string&, engine::Object*, const AssetArgs&>;
+
 // Requests by asset or bundle name. Handlers of one request keep their call
 // order; requests of different names are answered in no fixed order.
 using AssetRequests = std::unordered_map<std::string, AssetRequestInfo>;
@@ -59,6 +68,29 @@ public:
     // only gains the handler; its first lock name stays.
     static void Load(const std::string& assetName, const std::string& lockName, OrvResourceLoadCallback callback,
                      AssetArgs args = {});
+    // The same for a native callable (a lambda, a function): one small
+    // enough and trivially copyable is kept without a std::function, and
+    // the lock name is copied only for a new request.
+    template <typename Lock, typename F>
+        requires NativeLoadCall<Lock, F>
+    static void Load(const std::string& assetName, const Lock& lockName, F&& callback) {
+        using Fn = std::decay_t<F>;
+        if constexpr (NativeLoadCallback::kFits<Fn>)
+            LoadNative(assetName, std::string_view(lockName), Native(Fn(std::forward<F>(callback))));
+        else
+            Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
+                 AssetArgs());
+    }
+    template <typename Lock, typename F>
+        requires NativeLoadCall<Lock, F>
+    static void Load(const std::string& assetName, const Lock& lockName, F&& callback, AssetArgs args) {
+        using Fn = std::decay_t<F>;
+        if constexpr (NativeLoadCallback::kFits<Fn>)
+            LoadNative(assetName, std::string_view(lockName), Native(Fn(std::forward<F>(callback))), std::move(args));
+        else
+            Load(assetName, std::string(std::string_view(lockName)), OrvResourceLoadCallback(std::forward<F>(callback)),
+                 std::move(args));
+    }
     static void AddHandler(const std::string& assetName, const std::string& lockName, AssetRequestHandler handler);
     // A text asset: `read` gets a reader over its bytes (closed afterwards).
     static void LoadData(const std::string& assetName, const std::string& lockName,
@@ -115,6 +147,27 @@ public:
     static void ResetForTests();
 
 private:
+    // A native handler as it is passed on: its invoke and its context words,
+    // each in registers (see NativeLoadCallback::Words).
+    struct NativeHandler {
+        NativeLoadCallback::Invoke invoke;
+        NativeLoadCallback::Words words;
+    };
+    template <typename Fn>
+    static NativeHandler Native(const Fn& fn) {
+        return NativeHandler{NativeLoadCallback::InvokeAs<Fn>, NativeLoadCallback::WordsOf(fn)};
+    }
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                           NativeLoadCallback::Words words);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeLoadCallback::Invoke invoke,
+                           NativeLoadCallback::Words words, AssetArgs&& args);
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeHandler handler) {
+        LoadNative(assetName, lockName, handler.invoke, handler.words);
+    }
+    static void LoadNative(const std::string& assetName, std::string_view lockName, NativeHandler handler,
+                           AssetArgs&& args) {
+        LoadNative(assetName, lockName, handler.invoke, handler.words, std::move(args));
+    }
     // What a load needs of the bundle that holds an asset: its name and
     // dependencies, copied (the list may be replaced while a load waits),
     // without its asset names.

@@ -3,6 +3,10 @@
 #include "LoadsFixture.h"
 
 #include <algorithm>
+#include <any>
+#include <map>
+#include <set>
+#include <stdexcept>
 
 #include "engine/Debug.h"
 #include "resources/OrvAtlasManager.h"
@@ -202,6 +206,148 @@ TEST_F(QueuedLoadsTest, ThousandsOfLoadsOfOneBundleInOneFrameKeepEachNamesCallOr
     EXPECT_TRUE(Eval("Ordered").Truthy());
     EXPECT_EQ(Eval("#Seen.Login + #Seen.Logout + #Seen.Icon").AsNumber(), 1875);
     EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Nowhere\" Fail !! Asset Not Found In Bundle."));
+}
+
+TEST_F(QueuedLoadsTest, NativeHandlersOfEveryKindKeepOneCallOrderAndTheirArgs) {
+    AddBundle("ui", {{"Login.txt", "a"}});
+    InstallList();
+    // Kept in the entry (a small lambda, a function pointer), as a
+    // std::function (a lambda that owns a string, one passed as such), and
+    // with args, over more entries than one chunk holds.
+    std::vector<int> order;
+    static std::vector<int>* seen = nullptr;
+    seen = &order;
+    std::vector<int> expected;
+    const auto plain = +[](const std::string&, engine::Object* asset, const orv::AssetArgs& args) {
+        if (asset) seen->push_back(std::any_cast<int>(args.at(0)));
+    };
+    for (int i = 0; i < 1500; ++i) {
+        expected.push_back(i);
+        switch (i % 5) {
+            case 0:
+                AssetLoads::Load("Login", "", [&order, i](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                    order.push_back(i);
+                });
+                break;
+            case 1:
+                AssetLoads::Load("Login", "",
+                                 [&order, tag = std::to_string(i)](const std::string&, engine::Object*,
+                                                                    const orv::AssetArgs&) { order.push_back(std::stoi(tag)); });
+                break;
+            case 2:
+                AssetLoads::Load("Login", "",
+                                 orv::OrvResourceLoadCallback([&order, i](const std::string&, engine::Object*,
+                                                                           const orv::AssetArgs&) { order.push_back(i); }));
+                break;
+            case 3:
+                AssetLoads::Load("Login", "", plain, orv::AssetArgs{std::any(i)});
+                break;
+            default:
+                AssetLoads::Load(
+                    "Login", "",
+                    [&order, i](const std::string&, engine::Object*, const orv::AssetArgs& args) {
+                        order.push_back(std::any_cast<int>(args.at(0)));
+                        if (i == 4) throw std::runtime_error("native handler");
+                    },
+                    orv::AssetArgs{std::any(i)});
+        }
+    }
+    ASSERT_EQ(AssetLoads::assetRequests().at("Login").handlers.size(), 1500u);
+    for (int i = 0; i < 5 && order.size() < expected.size(); ++i) Frames(1);
+    EXPECT_EQ(order, expected);
+    EXPECT_TRUE(log.Contains(engine::LogType::Error, "Load \"Login\" Fail !! Callback Exception : native handler"));
+    seen = nullptr;
+}
+
+// Handlers that throw one after the other, at the end of a block of the
+// handler store and at the start of the next, of both kinds: each is logged
+// and every other handler still answered in order.
+TEST_F(QueuedLoadsTest, ThrowingHandlersInARowAreEachLoggedAndTheRestAnswered) {
+    AddBundle("ui", {{"Login.txt", "a"}});
+    InstallList();
+    std::vector<int> order;
+    const std::set<int> throwing = {0, 13, 14, 15, 16, 40, 41};
+    for (int i = 0; i < 45; ++i) {
+        const bool fails = throwing.contains(i);
+        if (i % 2 == 0) {
+            AssetLoads::Load("Login", "", [&order, i, fails](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                order.push_back(i);
+                if (fails) throw std::runtime_error("native " + std::to_string(i));
+            });
+        } else {
+            AssetLoads::Load("Login", "",
+                             orv::OrvResourceLoadCallback(
+                                 [&order, i, fails](const std::string&, engine::Object*, const orv::AssetArgs&) {
+                                     order.push_back(i);
+                                     if (fails) throw i;  // not a std::exception
+                                 }));
+        }
+    }
+    for (int i = 0; i < 5 && order.size() < 45; ++i) Frames(1);
+    std::vector<int> expected(45);
+    for (int i = 0; i < 45; ++i) expected[i] = i;
+    EXPECT_EQ(order, expected);
+    int known = 0, unknown = 0;
+    for (const auto& line : log.Texts(engine::LogType::Error)) {
+        known += line.rfind("Load \"Login\" Fail !! Callback Exception : native ", 0) == 0;
+        unknown += line == "Load \"Login\" Fail !! Callback Exception : unknown";
+    }
+    EXPECT_EQ(known, 4);    // 0, 14, 16, 40
+    EXPECT_EQ(unknown, 3);  // 13, 15, 41
+    // The store starts over: a new load is answered once.
+    int again = 0;
+    AssetLoads::Load("Login", "", [&again](const std::string&, engine::Object*, const orv::AssetArgs&) { ++again; });
+    for (int i = 0; i < 5 && again == 0; ++i) Frames(1);
+    EXPECT_EQ(again, 1);
+}
+
+// A caller that asks again and again with the same string objects (names of
+// every length the quick compare treats apart), and one that changes a
+// string's characters in place between calls: each call reaches the request
+// of the name it holds at that moment, over more handlers than a block holds.
+TEST_F(QueuedLoadsTest, RepeatedLoadsReachTheRequestOfTheNameTheStringHoldsNow) {
+    const std::vector<std::string> keys = {"a",        "ab",        "abc",              "abcd",
+                                           "abcdefg",  "abcdefgh",  "abcdefghi",        "abcdefghijklmnop",
+                                           "abcdefghijklmnopq", "abcdefghijklmnopqrstuvwxyz1234"};
+    std::map<std::string, std::string> files;
+    for (const std::string& key : keys) {
+        files[key + ".txt"] = key;
+        std::string other = key;
+        other[other.size() / 2] = 'X';  // differs in the middle only
+        files[other + ".txt"] = other;
+        other = key;
+        other.back() = 'Y';  // differs in the last character only
+        files[other + ".txt"] = other;
+    }
+    AddBundle("ui", files);
+    InstallList();
+    std::map<std::string, std::vector<int>> seen;
+    std::vector<std::string> names = keys;  // the same string objects on every call
+    int call = 0;
+    for (int round = 0; round < 20; ++round) {
+        for (std::string& name : names) {
+            const std::string key = name;
+            if (round == 7) name[name.size() / 2] = 'X';
+            if (round == 14) name.back() = 'Y';
+            const int n = call++;
+            AssetLoads::Load(name, "", [&seen, n](const std::string& asset, engine::Object* object, const orv::AssetArgs&) {
+                if (object) seen[asset].push_back(n);
+            });
+            if (round == 7 || round == 14) name = key;  // back, in the same buffer
+        }
+    }
+    for (int i = 0; i < 5 && call > 0; ++i) Frames(1);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::string middle = keys[k], last = keys[k];
+        middle[middle.size() / 2] = 'X';
+        last.back() = 'Y';
+        std::vector<int> expected;
+        for (int round = 0; round < 20; ++round)
+            if (round != 7 && round != 14) expected.push_back(round * static_cast<int>(keys.size()) + static_cast<int>(k));
+        EXPECT_EQ(seen[keys[k]], expected) << keys[k];
+        EXPECT_EQ(seen[middle], std::vector<int>{7 * static_cast<int>(keys.size()) + static_cast<int>(k)}) << middle;
+        EXPECT_EQ(seen[last], std::vector<int>{14 * static_cast<int>(keys.size()) + static_cast<int>(k)}) << last;
+    }
 }
 
 TEST_F(QueuedLoadsTest, LoadDataHandsAReaderAndLoadAudioTheClip) {

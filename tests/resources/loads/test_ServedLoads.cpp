@@ -20,6 +20,34 @@ TEST_F(ServedLoadsTest, ABundleMissingLocallyLoadsFromTheServer) {
     EXPECT_TRUE(fromServer);
 }
 
+TEST_F(ServedLoadsTest, ABundleFileRemovedFromTheDeviceComesFromTheServerNextTime) {
+    AddBundle("ui", {{"Login.txt", "device"}});
+    AddBundle("ui", {{"Login.txt", "served"}}, {}, ServerBundles());
+    InstallList();
+    const auto from = [&](const std::string& start) {
+        int count = 0;
+        for (const auto& line : log.Texts(engine::LogType::Log)) count += line.rfind("Load \"Login\" From " + start, 0) == 0;
+        return count;
+    };
+    Run("Got = 0 OrvResourceManager.Load('Login', '', function(n, a) Got = Got + 1 end)");
+    ASSERT_TRUE(PumpUntil("Got == 1"));
+    EXPECT_EQ(from("file://"), 1);
+    // Released (no lock name), then gone from the device: the next load asks the server.
+    Frames(2);
+    ASSERT_TRUE(AssetLoads::bundleRequests().empty());
+    fs::remove(Persistent() / "ui.bnd3d");
+    Run("OrvResourceManager.Load('Login', '', function(n, a) Got = Got + 1 end)");
+    ASSERT_TRUE(PumpUntil("Got == 2"));
+    EXPECT_EQ(from("file://"), 1);
+    EXPECT_EQ(from(server_->Url(live + "v1/Android/Resources/ui.bnd3d?")), 1);
+    EXPECT_TRUE(log.Texts(engine::LogType::Error).empty());
+    // And back on the device: from the file again.
+    AddBundle("ui", {{"Login.txt", "device"}});
+    Run("OrvResourceManager.Load('Login', '', function(n, a) Got = Got + 1 end)");
+    ASSERT_TRUE(PumpUntil("Got == 3"));
+    EXPECT_EQ(from("file://"), 2);
+}
+
 TEST_F(ServedLoadsTest, TwoAssetsOfOneServedBundleShareOneRequest) {
     AddBundle("ui", {{"Login.txt", "a"}, {"Logout.txt", "b"}}, {}, ServerBundles());
     InstallList();
