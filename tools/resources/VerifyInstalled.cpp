@@ -1,7 +1,5 @@
 #include "resources/VerifyInstalled.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -15,18 +13,13 @@
 #include "resources/BundleList.h"
 #include "resources/Crc32.h"
 #include "resources/LineList.h"
+#include "resources/LocalFiles.h"
 
 namespace orvtool {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::vector<std::uint8_t>> Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -38,7 +31,7 @@ public:
 
     // A served list; a missing one is a problem of the tree, reported too.
     std::optional<std::string> ServedList(const fs::path& path) {
-        auto bytes = Read(path);
+        auto bytes = orv::ReadLocalFile(path);
         if (!bytes) {
             Problem(path.string(), "the served list is missing");
             return std::nullopt;
@@ -52,7 +45,7 @@ public:
             Problem(listedBy, "the name \"" + name + "\" would leave the data folder");
             return std::nullopt;
         }
-        auto bytes = Read(data_ / name);
+        auto bytes = orv::ReadLocalFile(data_ / name);
         if (!bytes) Problem(name, "missing (listed in " + listedBy + ")");
         else ++report_.filesChecked;
         return bytes;
@@ -97,7 +90,7 @@ public:
     }
 
     std::optional<orv::BundleContainer> List(const fs::path& path, bool served) {
-        const auto bytes = Read(path);
+        const auto bytes = orv::ReadLocalFile(path);
         if (!bytes) {
             Problem(served ? path.string() : path.filename().string(), served ? "the served list is missing" : "missing");
             return std::nullopt;
@@ -147,7 +140,7 @@ public:
         Recorded(*served, local, "BasePackageList.dat");
         for (const auto& [key, info] : served->bundles) {
             if (!orv::packs::IsSafeEntryName(info.name)) continue;
-            const auto pack = Read(packFolder / (info.name + ".zfp"));
+            const auto pack = orv::ReadLocalFile(packFolder / (info.name + ".zfp"));
             if (!pack) {
                 Problem((packFolder / (info.name + ".zfp")).string(), "the served package is missing");
                 continue;
@@ -209,7 +202,7 @@ private:
 // The one version the version file names, or the given one.
 std::optional<std::string> ChooseVersion(const fs::path& versionsPath, const std::string& wanted, InstalledChecker& check) {
     if (!wanted.empty()) return wanted;
-    const auto bytes = Read(versionsPath);
+    const auto bytes = orv::ReadLocalFile(versionsPath);
     if (!bytes) {
         check.Problem(versionsPath.string(), "missing");
         return std::nullopt;

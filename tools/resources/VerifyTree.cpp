@@ -1,7 +1,5 @@
 #include "resources/VerifyTree.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -13,18 +11,13 @@
 #include "resources/BundleList.h"
 #include "resources/Crc32.h"
 #include "resources/LineList.h"
+#include "resources/LocalFiles.h"
 
 namespace orvtool {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::vector<std::uint8_t>> Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string Text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
@@ -38,7 +31,7 @@ public:
 
     // The file, counted; none (reported) when missing.
     std::optional<std::vector<std::uint8_t>> File(const fs::path& path, const std::string& listedBy) {
-        auto bytes = Read(path);
+        auto bytes = orv::ReadLocalFile(path);
         if (!bytes) Problem(path, "missing (listed in " + listedBy + ")");
         else ++report_.filesChecked;
         return bytes;
