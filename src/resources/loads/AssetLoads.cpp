@@ -95,23 +95,19 @@ private:
     // Up to 16 characters (not none), with no call: two overlapping words
     // of 8 or 4 bytes, or the first, middle and last character.
     static bool SameShortChars(const char* a, const char* b, std::size_t size) {
-        if (size >= 8) {
-            std::uint64_t a0, a1, b0, b1;
-            std::memcpy(&a0, a, 8);
-            std::memcpy(&b0, b, 8);
-            std::memcpy(&a1, a + size - 8, 8);
-            std::memcpy(&b1, b + size - 8, 8);
-            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-        }
-        if (size >= 4) {
-            std::uint32_t a0, a1, b0, b1;
-            std::memcpy(&a0, a, 4);
-            std::memcpy(&b0, b, 4);
-            std::memcpy(&a1, a + size - 4, 4);
-            std::memcpy(&b1, b + size - 4, 4);
-            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-        }
+        if (size >= 8) return SameEnds<std::uint64_t>(a, b, size);
+        if (size >= 4) return SameEnds<std::uint32_t>(a, b, size);
         return a[0] == b[0] && a[size / 2] == b[size / 2] && a[size - 1] == b[size - 1];
+    }
+    // The first and last sizeof(Word) bytes of both (size >= sizeof(Word)).
+    template <typename Word>
+    static bool SameEnds(const char* a, const char* b, std::size_t size) {
+        Word a0, a1, b0, b1;
+        std::memcpy(&a0, a, sizeof(Word));
+        std::memcpy(&b0, b, sizeof(Word));
+        std::memcpy(&a1, a + size - sizeof(Word), sizeof(Word));
+        std::memcpy(&b1, b + size - sizeof(Word), sizeof(Word));
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
     }
     static constexpr int kPairBits = 9;  // 512 pairs, 32 KB
     static std::size_t Index(const char* data) {
